@@ -1,0 +1,48 @@
+# The two commands a new user needs: `make run` and `make test`.
+BUILD    ?= build
+ASAN     ?= build-asan
+FUZZDIR  ?= build-fuzz
+BENCHDIR ?= build-bench
+PREFIX   ?= /usr/local
+JOBS     ?= $(shell nproc)
+DEMO     := $(BUILD)/demo-bbs
+
+.PHONY: all deps run test test-asan fuzz bench install clean
+
+all: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
+deps:
+	@./scripts/deps.sh
+
+run: deps all
+	@if [ ! -d $(DEMO) ]; then cp -r demo $(DEMO); fi
+	@cd $(DEMO) && TARNVIK="$(abspath $(DEMO))/TARNVIK.INI" PATH="$(abspath $(BUILD))/bin:$$PATH" $(abspath $(BUILD))/tarnset $(ARGS)
+
+test: deps all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The same suite under AddressSanitizer and UBSan, in a build of its own.
+test-asan: deps
+	cmake -S . -B $(ASAN) -G Ninja -DTARNSET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -G Ninja -DTARNSET_FUZZ=ON -DTARNSET_TESTS=ON
+	cmake --build $(FUZZDIR) -j $(JOBS)
+	cd $(FUZZDIR) && for f in tests/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=$${FUZZ_SECONDS:-60} || exit 1; done
+
+bench: deps
+	cmake -S . -B $(BENCHDIR) -G Ninja -DTARNSET_BENCH=ON -DTARNSET_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCHDIR) -j $(JOBS)
+	cd $(BENCHDIR) && for b in bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(FUZZDIR) $(BENCHDIR)

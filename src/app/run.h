@@ -1,0 +1,57 @@
+#pragma once
+// One run of the program: every process-wide value under its own name, the
+// configuration tables and the host. Tests build a fresh Run per case.
+#include <functional>
+#include <string>
+
+#include "config/setup_config.h"
+#include "console/console.h"
+#include "host/host.h"
+#include "media/tone_queue.h"
+
+namespace tarn {
+
+struct Run {
+  explicit Run(Host& h) : host(h), con(h.Screen()), tones(h) {}
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  Host& host;
+  Console& con;
+  ToneQueue tones;
+  SetupConfig cfg;
+
+  // Start-up and command line.
+  std::string ProgramDir;
+  std::string ConfigPath;
+  std::string CommandLine;  // as given, before upper-casing
+  int ColorMode = 1;
+  int SoundOff = 0;
+  int TitleOff = 0;
+  int PickedDoor = 0;
+  int DoorPageBase = 0;
+
+  // Console and input.
+  int MousePresent = 0;
+  std::string WeekdayName;
+  bool statusClockOn = false;
+  double nextStatusTick = 0;
+
+  // Shared by the settings screens.
+  int FocusField = 0;
+  int LastKey = 0;
+  int AllowLowerCase = 0;
+  int ProtocolScreenActive = 0;
+  int PromptRowOffset = 0;
+  int DoorTextMode = 0;
+  std::string currentNode = "1";
+  int OverwriteMode = 0;
+
+  // The hover test of each screen that uses the field editor; the screen sets
+  // its own when it opens. Each returns whether it moved FocusField.
+  std::function<bool(Run&)> NodeScreenHitTest;
+  std::function<bool(Run&)> ProtocolHoverTest;
+  std::function<bool(Run&)> CdromHoverTest;
+};
+
+}  // namespace tarn

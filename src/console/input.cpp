@@ -1,0 +1,86 @@
+#include "console/input.h"
+
+#include "app/run.h"
+#include "console/screen_fx.h"
+#include "render/render.h"
+
+namespace tarn {
+
+void ServiceClock(Run& run) {
+  if (!run.statusClockOn) return;
+  double now = run.host.Now();
+  if (now < run.nextStatusTick) return;
+  UpdateStatusLine(run);
+  run.nextStatusTick = now + 1.0;
+}
+
+void PollInput(Run& run, InputEvent& ev, int mousePresent) {
+  ServiceClock(run);
+  if (auto k = run.host.ReadKey()) {
+    ev.ascii = k->ascii;
+    ev.scan = k->scan;
+    return;
+  }
+  ev.ascii = 0;
+  ev.scan = 0;
+  if (mousePresent == 0) {
+    ev.left = ev.middle = ev.right = 0;
+  } else {
+    ev.left = run.host.MousePresses(0);
+    ev.middle = run.host.MousePresses(2);
+    ev.right = run.host.MousePresses(1);
+  }
+}
+
+InputEvent PollInput(Run& run) {
+  InputEvent ev;
+  PollInput(run, ev, run.MousePresent);
+  return ev;
+}
+
+void ReadMousePosition(Run& run, MouseState& ms) {
+  int x = 0, y = 0;
+  run.host.MousePixel(&x, &y);
+  ms.row = y / 8 + 1;
+  ms.col = x / 8 + 1;
+}
+
+void ReadMouseButtons(Run& run, MouseState& ms) {
+  int b = run.host.MouseButtons();
+  ms.left = (b & 1) ? -1 : 0;
+  ms.right = (b & 2) ? -1 : 0;
+  ms.middle = (b & 4) ? -1 : 0;
+}
+
+int InitMouse(Run& run) { return run.host.MouseReset(); }
+void ShowMouse(Run& run) { run.host.MouseShow(); }
+void HideMouse(Run& run) { run.host.MouseHide(); }
+void MoveMouse(Run& run, int row, int col) { run.host.MouseMoveTo(col * 8 - 5, row * 8 - 5); }
+
+void SetEditColour(Run& run) {
+  if (run.ColorMode == 1)
+    run.con.SetColour(14, 4);
+  else
+    run.con.SetColour(15, 0);
+}
+
+void EndProgram(int status) { throw ProgramExit{status}; }
+
+void QuickExit(Run& run) {
+  run.con.SetColour(14, 0);
+  run.con.ClearText();
+  run.con.SetColour(15, 1);
+  run.con.Write("  ESC Key Pressed - Quick Exit To DOS!  \r");
+  run.con.Write("\r");
+  EndProgram(0);
+}
+
+void Pause(Run& run, double seconds) {
+  double end = run.host.Now() + seconds;
+  while (run.host.Now() < end && !run.host.KeyWaiting()) {
+    ServiceClock(run);
+    run.host.Idle();
+  }
+}
+
+}  // namespace tarn

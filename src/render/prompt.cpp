@@ -1,0 +1,73 @@
+#include "render/prompt.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/run.h"
+#include "console/input.h"
+#include "media/sound_effects.h"
+#include "render/render.h"
+
+namespace tarn {
+namespace {
+
+// 32 - w/2 rounded half to even (w = 5 gives 30, w = 7 gives 28).
+int Margin(int half, int w) { return static_cast<int>(std::nearbyint(half - w / 2.0)); }
+
+}  // namespace
+
+int PromptWidth(std::string_view prompt) {
+  static constexpr std::string_view kHidden = "}{!@#%^*\\`~";
+  int w = 0;
+  for (char c : prompt)
+    if (kHidden.find(c) == std::string_view::npos) ++w;
+  return w;
+}
+
+void ShowPrompt(Run& run, std::string_view prompt) {
+  int w = PromptWidth(prompt);
+  int row = 19 + run.PromptRowOffset;
+  run.con.SetColour(15, 0);
+  run.con.Locate(row, 8);
+  run.con.Write(std::string(64, ' '));
+  run.con.Put(13);
+  run.con.Locate(row, 8);
+  int p = Margin(32, w);
+  std::string text = "\x1b[0;1m" + std::string(p > 0 ? p : 0, ' ');
+  text.append(prompt);
+  text += "\x1b[0;1m";
+  RenderColorText(run, text, 0, 0);
+}
+
+void ShowMusicPrompt(Run& run, std::string_view prompt) {
+  int w = PromptWidth(prompt);
+  RenderAt(run, 20, 4, "\x1b[0;1m" + std::string(75, ' '));
+  run.con.Locate(20, 4);
+  int p = Margin(36, w);
+  std::string text(p > 0 ? p : 0, ' ');
+  text.append(prompt);
+  text += "\x1b[0;1m";
+  RenderColorText(run, text, 0, 0);
+}
+
+void PressDoneButton(Run& run, int row, int col) {
+  if (run.ColorMode == 0) return;
+  Console& con = run.con;
+  if (run.MousePresent) HideMouse(run);
+  con.Locate(row, col - 1);
+  con.SetColour(9, 9);
+  con.Put(' ');
+  con.SetColour(15, 12);
+  con.Write("  Done  ");
+  con.Put(13);
+  con.Locate(row + 1, col);
+  con.SetColour(9, 9);
+  con.Write("         ");
+  con.Put(13);
+  if (run.MousePresent) ShowMouse(run);
+  if (run.SoundOff == 0) PlaySoundEffect(run, 9);
+  Pause(run, 1);
+  con.SetColour(15, 0);
+}
+
+}  // namespace tarn

@@ -1,0 +1,25 @@
+#pragma once
+// The ColorText renderer: the program's colour codes and a small ANSI
+// interpreter driving the console. Every screen draws through it.
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+struct Run;
+
+// mode 0: colour codes; 1: as 0, then the beep; 2: raw (no colour codes, no
+// "``" line break). lineEnd != 0 ends with a line break.
+void RenderColorText(Run& run, std::string_view text, int mode, int lineEnd);
+void RenderAt(Run& run, int row, int col, std::string_view text);
+
+// Replaces every occurrence of code, searching again from the start each time.
+void ReplaceAll(std::string& text, std::string_view code, std::string_view replacement);
+
+// The renderer's preparation step alone (for tests and measuring).
+std::string PrepareColorText(std::string_view text, int mode, bool colour, bool doorTextMode);
+
+// Screen art embedded at build time (art/NAME.ans); empty if there is none.
+std::string_view ArtData(std::string_view name);
+
+}  // namespace tarn
