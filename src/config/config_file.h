@@ -1,0 +1,22 @@
+#pragma once
+// TARNVIK.INI: the default file and marker, the reader and the writer.
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+struct Run;
+
+// The 41 default lines (with the current drive's letter) and TARNVIK.KEY.
+void WriteDefaultConfig(Run& run);
+// Fills run.cfg from ConfigPath, writing the default file first when missing.
+void ReadConfig(Run& run);
+// target = the text after the first occurrence of key in the lower-cased line,
+// trailing spaces removed; unchanged when the key does not occur.
+void FindKeyValue(std::string_view line, std::string_view key, std::string& target);
+// Saves run.cfg over TARNVIK.INI (safe replace, TARNVIK.BAK kept). On failure
+// the old file stays whole; returns false and shows the reason on screen.
+bool WriteConfig(Run& run);
+void PrepareCdromSection(Run& run);
+
+}  // namespace tarn
