@@ -78,11 +78,11 @@ TEST(ParseMusic, Table) {
       {"the tune's closing whole note", State(2, 16, 132, 6), "T090C1",
        {{262, 18.2 * 240 / 90 * 0.75, 18.2 * 240 / 90 * 0.25}}, false, true, State(2, 16, 90, 6)},
       {"leading zeros", kDefault, "T090L08O02B",
-       {{247, 18.2 * 240 / (90 * 8) * 7 / 8, 18.2 * 240 / (90 * 8) / 8}}, false, true, State(2, 8, 90, 7)},
+       {{494, 18.2 * 240 / (90 * 8) * 7 / 8, 18.2 * 240 / (90 * 8) / 8}}, false, true, State(2, 8, 90, 7)},
       {"blanks are ignored", kDefault, "O2 A", {{440, 9.1 * 7 / 8, 9.1 / 8}}, false, true, State(2, 4, 120, 7)},
       // Unreadable strings: what came before stands, the rest is skipped.
       {"octave out of range", kDefault, "O7C", {}, false, false, kDefault},
-      {"unknown command", kDefault, "O3CXD", {{131, 9.1 * 7 / 8, 9.1 / 8}}, false, false, State(3, 4, 120, 7)},
+      {"unknown command", kDefault, "O3CXD", {{523, 9.1 * 7 / 8, 9.1 / 8}}, false, false, State(3, 4, 120, 7)},
       {"settings before the fault persist", kDefault, "O3L8ZO5", {}, false, false, State(3, 8, 120, 7)},
       {"length 0", kDefault, "L0C", {}, false, false, kDefault},
       {"length 65", kDefault, "L65C", {}, false, false, kDefault},
