@@ -373,9 +373,10 @@ void RunPickedDoor(Run& run) {
   bool saved = RunDoorMenu(run);
   run.PickedDoor = 0;
   if (!saved) {
-    // The save's own message stays up; nothing is claimed as done.
+    // The save has said why below; nothing is claimed as done.
+    RenderAt(run, 17, 10, "^The door's settings were not saved: TARNVIK.INI is unchanged.");
     con.SetColour(15, 0);
-    con.Locate(17, 1);
+    con.Locate(18, 1);
     Pause(run, 3);
     EndProgram(1);
   }
