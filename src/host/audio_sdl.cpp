@@ -1,6 +1,7 @@
 // SDL2 audio: the synthesiser runs in SDL's callback; tones are placed on its
 // sample timeline by their host start times.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -24,6 +25,19 @@ double SteadySeconds() {
 
 // SDL and its back-ends must not write on the screen.
 void QuietLog(void*, int, SDL_LogPriority, const char*) {}
+
+// ALSA, which SDL loads while probing, prints its complaints (no card, no
+// "default" device) to standard error itself; hand it a handler that drops
+// them. The library is only looked up, never required.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return;
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+  if (set) set(QuietAlsa);
+  // Kept loaded: SDL uses the same library and the handler must stay valid.
+}
 
 enum class State { Opening, Open, Failed };
 
@@ -61,6 +75,7 @@ void CloseDevice(SDL_AudioDeviceID dev) {
 void OpenDevice(std::shared_ptr<Shared> s) {
   SDL_AudioDeviceID dev = 0;
   SDL_AudioSpec have{};
+  SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{};
     want.freq = SquareSynth::kRate;
@@ -120,7 +135,7 @@ class SdlAudio : public AudioOut {
     while (std::chrono::steady_clock::now() < deadline) {
       {
         std::lock_guard<std::mutex> g(s_->m);
-        if (s_->synth.Cursor() >= s_->synth.End() + 2 * s_->bufferSamples) break;
+        if (s_->synth.Cursor() >= s_->synth.LastToneEnd() + 2 * s_->bufferSamples) break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

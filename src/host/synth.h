@@ -28,6 +28,8 @@ class SquareSynth {
   int64_t Cursor() const { return cursor_; }
   // End of the last tone (the cursor when nothing is scheduled).
   int64_t End() const { return end_ > cursor_ ? end_ : cursor_; }
+  // End of the last tone ever added (0 before any).
+  int64_t LastToneEnd() const { return end_; }
   int Rate() const { return rate_; }
 
  private:
