@@ -81,6 +81,8 @@ void StartUp(Run& run) {
 
   // Step 8: the options (the door list of step 7 is read before them).
   ApplyOptions(run, run.CommandLine);
+  // NO_COLOR (any non-empty value) asks for what COLOR OFF gives.
+  if (auto noColor = run.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) run.ColorMode = 0;
 
   // Step 10: the first-run marker suppresses the welcome, not the logo.
   if (run.host.Files().Exists(run.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
