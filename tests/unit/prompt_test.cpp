@@ -19,7 +19,7 @@ TEST(Prompt, WidthAndPlacement) {
       {"`Enter The Sysop's Name", 22, 29},
       {"abcde", 5, 38},  // 32 - 2.5 rounds to the even 30
       {"abcdefg", 7, 36},  // 32 - 3.5 rounds to the even 28
-      {"a|b", 3, 39},      // "|" counts as visible here
+      {"a|b", 3, 38},      // "|" counts as visible here
   };
   for (const Case& k : cases) {
     EXPECT_EQ(PromptWidth(k.prompt), k.width) << k.prompt;

@@ -31,7 +31,7 @@ TEST(Render, ColourCodesAndLooks) {
       {"dark blinking", 1, "%*~x", {3, 1, "x", 16 + 1, 0}},
       {"black on grey", 1, "\\\\x", {3, 1, "x", 0, 7}},
       {"blinking black on grey", 1, "%\\x", {3, 1, "x", 16, 7}},
-      {"mono drops codes", 0, "*{smart`", {3, 1, "smart", 15, 0}},
+      {"mono drops codes, no colour change", 0, "*{smart`", {3, 1, "smart", 0, 0}},
       {"single backslash stays", 1, "C:\\TARNVIK\\", {3, 1, "C:\\TARNVIK\\", 0, 0}},
       {"percent and star alone are shown", 1, "% * x", {3, 1, "% * x", 0, 0}},
       {"ANSI blinking white on red", 1, "\x1b[0;1;5;37;41mX", {3, 1, "X", 31, 4}},
@@ -179,9 +179,9 @@ TEST(Render, RenderAtKeepsVisibilityAndTextIsNotChanged) {
   std::string text = "}Press ^[{ANY KEY^]} to Continue";
   RenderAt(s.run, 12, 20, text);
   EXPECT_EQ(text, "}Press ^[{ANY KEY^]} to Continue");
-  EXPECT_EQ(s.Text(12, 20, 26), "Press [ANY KEY] to Continue");
-  EXPECT_EQ(s.At(12, 27).attr, MakeAttr(12, 0));
-  EXPECT_EQ(s.At(12, 28).attr, MakeAttr(14, 0));
+  EXPECT_EQ(s.Text(12, 20, 27), "Press [ANY KEY] to Continue");
+  EXPECT_EQ(s.At(12, 26).attr, MakeAttr(12, 0));
+  EXPECT_EQ(s.At(12, 27).attr, MakeAttr(14, 0));
   EXPECT_TRUE(s.run.con.CursorVisible());
 }
 
