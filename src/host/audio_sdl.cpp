@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "host/audio_backends.h"
 #include "host/synth.h"
@@ -53,10 +54,31 @@ struct Shared {
   SquareSynth synth;
   ToneTimeline timeline{synth};
   double clockOffset = 0;  // host clock minus steady clock
+  // Tones sent while the device was still opening; played (late) when it
+  // opens soon enough, dropped otherwise.
+  struct Early {
+    double hz, start, seconds;
+  };
+  std::vector<Early> early;
   bool haveCallback = false;
   double cbHost = 0;    // host time at the end of the last callback
   int64_t cbCursor = 0;  // the synthesiser's cursor then
 };
+
+constexpr double kEarlyKeep = 1.0;  // seconds an early tone may be late
+constexpr size_t kEarlyMax = 256;
+
+// The sample at which a tone starting at host time `start` is heard, for a
+// tone that does not follow the one before it. One buffer and 30 ms of slack,
+// so a tone sent right after the one before it ended (a foreground wait)
+// still joins it seamlessly. A start already passed starts now (the
+// synthesiser moves it up).
+int64_t Map(const Shared& s, double start, double now) {
+  const double rate = SquareSynth::kRate;
+  int64_t margin = s.bufferSamples + std::llround(0.03 * rate);
+  if (s.haveCallback) return s.cbCursor + std::llround((start - s.cbHost) * rate) + margin;
+  return s.synth.Cursor() + std::llround(std::max(0.0, start - now) * rate) + margin;
+}
 
 void Callback(void* user, Uint8* stream, int len) {
   auto* s = static_cast<Shared*>(user);
@@ -96,7 +118,13 @@ void OpenDevice(std::shared_ptr<Shared> s) {
   }
   s->dev = dev;
   s->state = dev ? State::Open : State::Failed;
-  if (dev) s->bufferSamples = have.samples > 0 ? have.samples : 512;
+  if (dev) {
+    s->bufferSamples = have.samples > 0 ? have.samples : 512;
+    double now = SteadySeconds() + s->clockOffset;
+    for (const Shared::Early& e : s->early)
+      if (e.start + e.seconds > now - kEarlyKeep) s->timeline.Add(e.hz, e.start, e.seconds, Map(*s, e.start, now));
+  }
+  s->early.clear();
   lk.unlock();
   s->cv.notify_all();
   if (dev) SDL_PauseAudioDevice(dev, 0);
@@ -145,19 +173,13 @@ class SdlAudio : public AudioOut {
   void Tone(double hz, double start, double seconds) override {
     double now = clock_();
     std::lock_guard<std::mutex> lk(s_->m);
-    if (s_->state != State::Open) return;  // silence until the device is there
     s_->clockOffset = now - SteadySeconds();
-    const double rate = SquareSynth::kRate;
-    // One buffer and 30 ms of slack, so a tone sent right after the one
-    // before it ended (a foreground wait) still joins it seamlessly.
-    int64_t margin = s_->bufferSamples + std::llround(0.03 * rate);
-    int64_t mapped;
-    if (s_->haveCallback)
-      mapped = s_->cbCursor + std::llround((start - s_->cbHost) * rate) + margin;
-    else
-      mapped = s_->synth.Cursor() + std::llround(std::max(0.0, start - now) * rate) + margin;
-    // A start already passed starts now (the synthesiser moves it up).
-    s_->timeline.Add(hz, start, seconds, mapped);
+    if (s_->state == State::Opening) {
+      if (s_->early.size() < kEarlyMax) s_->early.push_back({hz, start, seconds});
+      return;
+    }
+    if (s_->state != State::Open) return;  // no device: silence
+    s_->timeline.Add(hz, start, seconds, Map(*s_, start, now));
   }
 
  private:

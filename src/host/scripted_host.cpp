@@ -137,6 +137,7 @@ void ScriptedHost::Idle() {
   now_ += idleStep;
   if (now_ > timeLimit) throw std::runtime_error("scripted session ran past its time limit");
   Deliver();
+  if (onIdle) onIdle(*this);
 }
 
 int ScriptedHost::MouseReset() {

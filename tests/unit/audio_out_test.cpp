@@ -1,6 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +179,58 @@ TEST(AudioOut, OffUnknownOrUnwritableMeansSilenceWithoutAnError) {
     out->Tone(440, 0, 0.1);
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+}  // namespace
+}  // namespace tarn
+
+namespace tarn {
+namespace {
+
+bool SdlHasDriver(const char* name) {
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+    if (std::string(SDL_GetAudioDriver(i)) == name) return true;
+  return false;
+}
+
+double Steady() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The SDL output through SDL's own "disk" driver, which writes what the
+// device would play to a file: the tone arrives whole, at its frequency.
+TEST(SdlAudio, RendersThroughSdlsCallback) {
+  if (!SdlHasDriver("disk")) GTEST_SKIP() << "SDL has no disk driver here";
+  TempDir dir;
+  std::string raw = (dir / "device.raw").string();
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  {
+    auto out = OpenAudioOut([](const std::string&) { return std::optional<std::string>(); }, Steady);
+    // Sent at once: the device is still opening, the tone waits for it.
+    out->Tone(1000, Steady(), 0.1);
+  }  // the destructor lets it play out
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  std::ifstream in(raw, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string bytes = ss.str();
+  std::vector<int16_t> v(bytes.size() / 2);
+  std::memcpy(v.data(), bytes.data(), v.size() * 2);
+  auto s = Stretches(v, 100);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].second - s[0].first, 4800u);
+  EXPECT_NEAR(RisingEdges(v, s[0].first, s[0].second), 100, 1);
+}
+
+TEST(SdlAudio, ADeviceThatDoesNotOpenIsSilence) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    auto out = OpenAudioOut([](const std::string&) { return std::optional<std::string>("sdl"); }, Steady);
+    out->Tone(440, Steady(), 0.05);
+  }
+  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
