@@ -34,9 +34,15 @@ constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction gOld[NSIG];
 
 void WriteAll(int fd, const char* p, size_t n) {
+  int waits = 0;
   while (n > 0) {
     ssize_t w = write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EAGAIN && waits++ < 20) {  // a full output queue: wait a little
+      pollfd pf{fd, POLLOUT, 0};
+      poll(&pf, 1, 100);
+      continue;
+    }
     if (w <= 0) return;  // a terminal that is gone: nothing more to do
     p += w;
     n -= static_cast<size_t>(w);

@@ -119,7 +119,8 @@ TerminalHost::TerminalHost() : settings_(SettingsFromEnv(RealEnv)) {
     std::fprintf(stderr, "tarnset: %s.\n", settings_.refusal.c_str());
     throw ProgramExit{1};
   }
-  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking: a read never waits, whatever mode the terminal is in.
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0 || !isatty(fd_) || tcgetattr(fd_, &saved_) != 0) {
     std::fprintf(stderr, "tarnset: needs a terminal to run in (no /dev/tty).\n");
     if (fd_ >= 0) close(fd_);
@@ -219,7 +220,8 @@ void TerminalHost::HandleSignals() {
 }
 
 void TerminalHost::ReadInput() {
-  if (!full_) return;
+  // Not while stopped or handed over: the terminal is in its own modes then.
+  if (!full_ || !term::RestoreArmed()) return;
   char buf[4096];
   // Bounded per call, so a flood cannot keep the program from running.
   for (int i = 0; i < 16; ++i) {
@@ -251,6 +253,7 @@ void TerminalHost::Wait(double seconds) {
     LeaveFullScreen(false);
     throw ProgramExit{128 + SIGHUP};
   }
+  HandleSignals();
   ReadInput();
 }
 

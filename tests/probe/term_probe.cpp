@@ -8,7 +8,7 @@
 // between the insert and overwrite shapes; Ctrl+P parks the mouse pointer at
 // row 25, column 40; Ctrl+R runs the program named by PROBE_RUN through
 // FindProgram; Ctrl+X crashes (SIGSEGV); Ctrl+W draws a long wipe without a
-// wait point. Arguments: "mouse" resets the mouse driver and shows the
+// wait point; Ctrl+L writes a line to standard error. Arguments: "mouse" resets the mouse driver and shows the
 // pointer; "blink" puts a blinking cell at row 10, column 1.
 #include <csignal>
 #include <cstdio>
@@ -100,6 +100,9 @@ int Run(int argc, char** argv) {
         Line(con, 8, "RAN " + path + " " + std::to_string(status));
         break;
       }
+      case 12:  // Ctrl+L: a library talking on standard error
+        std::fprintf(stderr, "probe stderr line\n");
+        break;
       case 24:  // Ctrl+X
         std::raise(SIGSEGV);
         break;
