@@ -155,7 +155,7 @@ TEST_F(ReadConfigTable, MatchingRules) {
   };
   for (const auto& c : cases) {
     ScriptedHost h;
-    Run r(h);
+    tarn::Run r(h);
     std::filesystem::create_directories(h.Dir() / "TARNVIK");
     r.ProgramDir = "C:\\TARNVIK\\";
     r.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
@@ -347,7 +347,7 @@ TEST(ConfigFirstRun, BatchFilesNameTheCurrentDrive) {
   host.env["TARNVIK_DRIVE_D"] = host.Dir().string();
   host.ResetFiles();
   ASSERT_EQ(host.Files().CurrentDrive(), 'D');
-  Run run(host);
+  tarn::Run run(host);
   run.ProgramDir = "C:\\TARNVIK\\";
   run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
   ReadConfig(run);

@@ -66,7 +66,7 @@ class ConfigTest : public ::testing::Test {
   }
 
   ScriptedHost host;
-  Run run{host};
+  tarn::Run run{host};
 };
 
 }  // namespace tarn::test

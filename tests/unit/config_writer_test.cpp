@@ -1,6 +1,9 @@
 // The configuration writer: the layout of a save, the old file as template,
 // round trips, and the safe save (backup kept, old file whole on any fault).
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,7 +244,8 @@ void ExpectSameConfig(const SetupConfig& a, const SetupConfig& b) {
     EXPECT_EQ(a.protocols[i].batchName, b.protocols[i].batchName) << "protocol " << i;
   }
   EXPECT_EQ(a.cdromCount, b.cdromCount);
-  for (int n = 1; n <= kMaxCdroms; ++n) {
+  // Records past the count are not in the file (a save marks them OFFLINE in memory).
+  for (int n = 1; n <= TextToNumber(b.cdromCount) && n <= kMaxCdroms; ++n) {
     const CdromEntry &x = a.cdroms[n], &y = b.cdroms[n];
     EXPECT_EQ(x.volume + x.name + x.driveLetter + x.viewLevel + x.downloadLevel + x.typeFilePath + x.type,
               y.volume + y.name + y.driveLetter + y.viewLevel + y.downloadLevel + y.typeFilePath + y.type)
@@ -251,8 +255,8 @@ void ExpectSameConfig(const SetupConfig& a, const SetupConfig& b) {
 }
 
 // Reads TARNVIK.INI into a fresh run with the same door list.
-SetupConfig ReadBack(ScriptedHost& host, const Run& from) {
-  Run fresh(host);
+SetupConfig ReadBack(ScriptedHost& host, const tarn::Run& from) {
+  tarn::Run fresh(host);
   fresh.ProgramDir = from.ProgramDir;
   fresh.ConfigPath = from.ConfigPath;
   fresh.cfg.doorCount = from.cfg.doorCount;
@@ -361,16 +365,35 @@ TEST_F(ConfigTest, KeyEndsTheFailureMessageAndIsTaken) {
   EXPECT_EQ(host.bells, 1);
 }
 
+// Makes a directory unwritable: permissions for a user, the immutable flag
+// for root (whom permissions do not stop). False when neither can be had.
+bool LockDirectory(const std::filesystem::path& dir, bool lock) {
+  if (geteuid() != 0) {
+    namespace fs = std::filesystem;
+    fs::permissions(dir, lock ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all);
+    return true;
+  }
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = lock ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return ok;
+}
+
 TEST_F(ConfigTest, ReadOnlyDirectoryKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   ReadConfig(run);
   const std::string old = Ini();
-  std::filesystem::permissions(host.Dir() / "TARNVIK", std::filesystem::perms::owner_read |
-                                                           std::filesystem::perms::owner_exec);
+  const auto dir = host.Dir() / "TARNVIK";
+  if (!LockDirectory(dir, true)) GTEST_SKIP() << "cannot make a directory read-only here";
   run.cfg.sysop = "x";
-  EXPECT_FALSE(WriteConfig(run));
-  std::filesystem::permissions(host.Dir() / "TARNVIK", std::filesystem::perms::owner_all);
+  bool saved = WriteConfig(run);
+  LockDirectory(dir, false);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(Ini(), old);
+  EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP"));
 }
 
 // A process saving in a loop, killed at random moments: TARNVIK.INI is
@@ -388,15 +411,24 @@ TEST_F(ConfigTest, KilledWhileSavingLeavesAWholeFile) {
 
   std::mt19937 rng(7);
   for (int round = 0; round < 25; ++round) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(pipeFds[0]);
       for (int i = 0;; ++i) {
         run.cfg.sysop = i % 2 ? "A" : "B";
         WriteConfig(run);
+        if (i == 0 && write(pipeFds[1], "s", 1) != 1) _exit(1);
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % 20000));
+    close(pipeFds[1]);
+    // Once the child is saving, kill it at a random moment of its loop.
+    char c;
+    ASSERT_EQ(read(pipeFds[0], &c, 1), 1);
+    close(pipeFds[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 8000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
