@@ -257,14 +257,16 @@ TEST_F(ConfigTest, OwnHeadersBeforeTheDoorsStayTheProgramsOwn) {
 }
 
 TEST_F(ConfigTest, DoorSections) {
-  Doors({"  My Door  ", "Second", "Missing", "Twice"});
+  Doors({"  My Door  ", "Second", "Missing", "Twice", "Adjacent"});
   run.cfg.doorTexts[3] = "[Missing]\r\nold=1\r\n";
   Read({"[BBS]", " ", "[my door]", "", "key1=a", "", "key2=b ", "[Second]", "k=1", "[Twice]", "v=1", "[Other]",
-        "[TWICE]", "v=2"});
+        "[TWICE]", "v=2", "[Adjacent]", "a=1", "[ADJACENT]", "a=2"});
   EXPECT_EQ(run.cfg.doorTexts[1], "[my door]\r\nkey1=a\r\nkey2=b \r\n");  // as written, empty lines dropped
   EXPECT_EQ(run.cfg.doorTexts[2], "[Second]\r\nk=1\r\n");
   EXPECT_EQ(run.cfg.doorTexts[3], "[Missing]\r\nold=1\r\n");  // no section: kept
   EXPECT_EQ(run.cfg.doorTexts[4], "[TWICE]\r\nv=2\r\n");       // a later repetition replaces
+  // ...but the header that ends a taken section is not compared itself.
+  EXPECT_EQ(run.cfg.doorTexts[5], "[Adjacent]\r\na=1\r\n");
 }
 
 TEST_F(ConfigTest, FindDoorSectionGivesTheReadersSection) {
