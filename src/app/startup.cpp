@@ -8,6 +8,7 @@
 #include "host/dosfs.h"
 #include "install/installer.h"
 #include "render/render.h"
+#include "screens/main_menu.h"
 
 namespace tarn {
 namespace {
@@ -82,6 +83,9 @@ void StartUp(Run& run) {
 
   // Step 10: the first-run marker suppresses the welcome, not the logo.
   if (run.host.Files().Exists(run.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
+
+  // Step 11: the main menu ends the program itself.
+  if (run.PickedDoor == 0) RunMainMenu(run);
 
   EndProgram(0);
 }
