@@ -89,6 +89,7 @@ bool CheckDataFile(Run& run, std::string& value) {
   value = Upper(value);
   for (const char* f : kDropFiles)
     if (value.find(f) != std::string::npos) return true;
+  SetEditColour(run);
   Blank(run, 10, 51, 21);
   run.con.Locate(10, 52, 1);
   value.clear();
