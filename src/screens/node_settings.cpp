@@ -121,7 +121,7 @@ void RunToggleField(Run& run, const NodeToggleField& tg) {
     if (NodeScreenHitTest(run)) break;
     if (ev.ascii == ' ' || held) tg.step(run, pos);
   }
-  if (tg.field == 13) ShowNodeIndicator(run, false);
+  if (tg.field == kNodeStepField) ShowNodeIndicator(run, false);
 }
 
 }  // namespace

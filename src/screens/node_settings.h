@@ -8,7 +8,7 @@ namespace tarn {
 
 struct Run;
 
-constexpr int kNodeFieldCount = 13;  // fields 1-13; 14 is Done
+constexpr int kNodeStepField = 13;  // the Node button: steps currentNode
 constexpr int kNodeDoneField = 14;
 
 // Opens the screen at node 1 and field 1; returns after Done has saved.
