@@ -6,6 +6,7 @@
 #include "app/run.h"
 #include "console/input.h"
 #include "host/dosfs.h"
+#include "install/installer.h"
 #include "media/title.h"
 #include "render/render.h"
 
@@ -50,13 +51,8 @@ void ApplyOptions(Run& run, const std::string& commandLine) {
 void StartUp(Run& run) {
   Console& con = run.con;
   // Step 3: the installer returns only when TARNVIK is set.
+  InstallIntoAutoexec(run);
   auto tarnvik = run.host.GetEnv("TARNVIK");
-  if (!tarnvik || tarnvik->empty()) {
-    con.SetColour(15, 0);
-    con.ClearText();
-    con.Write("TARNVIK is not set: it must name the TARNVIK.INI file of the door system.\r");
-    EndProgram(1);
-  }
 
   // Step 4: the program directory is everything before TARNVIK.INI.
   std::string value = Upper(*tarnvik);

@@ -191,7 +191,7 @@ DosFs& ScriptedHost::Files() {
           if (it == envCopy.end()) return std::nullopt;
           return it->second;
         },
-        dir_.string());
+        (workDir.empty() ? dir_ : dir_ / workDir).string());
   }
   return *fs_;
 }

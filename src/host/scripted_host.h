@@ -88,6 +88,9 @@ class ScriptedHost : public Host {
 
   // Recreate the file services after env changes (drive map is read once).
   void ResetFiles() { fs_.reset(); }
+  // The working directory, relative to Dir() (empty: Dir() itself); read
+  // when the file services are made.
+  std::string workDir;
 
  private:
   enum class Kind { Key, Move, Buttons };
