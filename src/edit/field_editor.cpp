@@ -1,0 +1,115 @@
+#include "edit/field_editor.h"
+
+#include <string>
+
+#include "app/run.h"
+#include "config/setup_config.h"
+#include "console/input.h"
+#include "host/keys.h"
+#include "render/render.h"
+
+namespace tarn {
+namespace {
+
+// Which settings screen is open decides the screen-wide keys and the hover test.
+enum class Context { Node, Cdrom, Protocol };
+
+Context ContextOf(const Run& run) {
+  if (run.ProtocolScreenActive) return Context::Protocol;
+  if (run.PromptRowOffset != 0) return Context::Cdrom;
+  return Context::Node;
+}
+
+bool HoverMovedFocus(Run& run, Context ctx) {
+  const std::function<bool(Run&)>& test = ctx == Context::Protocol ? run.ProtocolHoverTest
+                                          : ctx == Context::Cdrom  ? run.CdromHoverTest
+                                                                   : run.NodeScreenHitTest;
+  return test && test(run);
+}
+
+// Page Up / Page Down on the node screen: the neighbouring node, wrapping.
+// The count is kept to the node table, so a node count in the file of 0 or
+// of more than the table holds never selects a node that does not exist.
+void StepNode(Run& run, int scan) {
+  long count = TextToNumber(run.cfg.nodeCount);
+  if (count < 1) count = 1;
+  if (count > kMaxNodes) count = kMaxNodes;
+  long node = TextToNumber(run.currentNode);
+  if (scan == kScanPgUp) {
+    if (--node < 1) node = count;
+  } else {
+    if (++node > count) node = 1;
+  }
+  run.currentNode = std::to_string(node);
+  RenderAt(run, 16, 52, "\x1b[1;33;41m" + run.currentNode + "\x1b[0m");
+}
+
+}  // namespace
+
+void EraseLeft(Run& run, int count) {
+  for (int i = 0; i < count; ++i) RenderColorText(run, "\b \b", 0, 0);
+  run.con.SetCursorVisible(true);
+}
+
+void EditTextField(Run& run, int maxLength, std::string& value, int* /*keyVar*/) {
+  const Context ctx = ContextOf(run);
+  size_t cursor = 0;
+  if (value.empty()) {
+    value.assign(maxLength > 0 ? maxLength : 0, ' ');
+  } else {
+    RenderColorText(run, value, 2, 0);
+    cursor = value.size();
+    // A shorter value leaves the field's last cell free.
+    if (static_cast<int>(value.size()) < maxLength) value.resize(maxLength - 1, ' ');
+  }
+  const size_t editLength = value.size();
+  if (run.MousePresent) ShowMouse(run);
+  SetEditColour(run);
+
+  InputEvent ev;
+  for (;;) {
+    PollInput(run, ev, run.MousePresent);
+    run.LastKey = ev.scan;
+    if (ev.scan == kScanEsc) QuickExit(run);
+
+    if (ctx == Context::Node && (ev.scan == kScanPgUp || ev.scan == kScanPgDn)) {
+      StepNode(run, ev.scan);
+      return;  // untrimmed, no line end: the node screen redraws everything
+    }
+    if (ev.scan == kScanEnter && run.MousePresent) {
+      if (ctx != Context::Protocol) ++run.FocusField;
+      // Parked off the fields, so the hover test does not pull the focus back.
+      MoveMouse(run, 25, 40);
+      break;
+    }
+    if (ev.scan == kScanUp || ev.scan == kScanDown) break;
+    if (ctx == Context::Protocol && (ev.scan == kScanLeft || ev.scan == kScanRight)) break;
+    if (run.MousePresent && HoverMovedFocus(run, ctx)) break;
+    if (ev.scan == kScanEnter) break;
+
+    const int a = ev.ascii;
+    if (a == 0) continue;
+    if (a == 13) break;  // a carriage return without the Enter key, e.g. Ctrl+M
+    if (a == 8) {
+      if (cursor > 0) {
+        if (run.MousePresent) HideMouse(run);
+        EraseLeft(run, 1);
+        if (run.MousePresent) ShowMouse(run);
+        value[--cursor] = ' ';
+      }
+    } else if (a >= 32 && a <= 126 && cursor < editLength) {
+      char c = static_cast<char>(a);
+      if (c >= 'a' && c <= 'z' && run.AllowLowerCase != 1) c = static_cast<char>(c - 32);
+      value[cursor++] = c;
+      if (run.MousePresent) HideMouse(run);
+      RenderColorText(run, std::string(1, c), 2, 0);
+      if (run.MousePresent) ShowMouse(run);
+    }
+  }
+
+  size_t end = value.find_last_not_of(' ');
+  value.erase(end == std::string::npos ? 0 : end + 1);
+  run.con.Put(13);
+}
+
+}  // namespace tarn
