@@ -71,17 +71,18 @@ int ByteSum(std::string_view text) {
 
 int ReadVolumeLabel(DosFs& fs, const std::string& drive, std::string& label) {
   label.clear();
-  std::string prefix = DrivePrefix(drive);
-  char letter = prefix.empty() ? fs.CurrentDrive() : prefix[0];
-  std::string raw;
-  int err = fs.VolumeLabel(letter, raw);
+  std::vector<DirEntry> found;
+  int err = fs.FindAll(DrivePrefix(drive) + "\\*.*", kAttrVolume, found);
   if (err != kDosOk) return err;
-  // DOS keeps eleven characters of a label, blank-padded.
-  raw = raw.substr(0, kLabelMax);
-  while (!raw.empty() && raw.back() == ' ') raw.pop_back();
-  if (raw.empty()) return kDosNoMoreFiles;  // what a label search finds on a disc without one
-  label = raw;
-  return kDosOk;
+  for (const DirEntry& e : found) {
+    if (!(e.attr & kAttrVolume)) continue;
+    // The search shows a long label as a file name, a dot after the eighth
+    // character; the label itself has none.
+    std::string name = e.name.size() > 8 ? e.name.substr(0, 8) + e.name.substr(9) : e.name;
+    label = name.substr(0, kLabelMax);
+    return kDosOk;
+  }
+  return kDosNoMoreFiles;
 }
 
 std::string MakeDiscLabel(DosFs& fs, const std::string& drive, const std::string& title) {
