@@ -1,9 +1,14 @@
 #pragma once
 // DOS file services on the host's files, through the drive map: drive X is the
 // host path in TARNVIK_DRIVE_X (a directory, an ISO image or a mount point),
-// C: is "/" when nothing is set. Both DOS paths (C:\TARNVIK\TARNVIK.INI) and
-// host paths (/srv/bbs/TARNVIK.INI) are accepted; every component is resolved
-// case-insensitively (exact match first), new files keep the name as given.
+// C: is "/" when TARNVIK_DRIVE_C is not set. Both DOS paths
+// (C:\TARNVIK\TARNVIK.INI, TARNVIK.INI, \TARNVIK\X, D:X; "\" and "/" both
+// separate) and host paths (anything starting with "/") are accepted. Every
+// component is resolved case-insensitively (ASCII letters): an exact match
+// first, else the first match in byte order; new files keep the name as
+// given. "." and ".." are folded and never climb above a drive's root. A
+// drive mapped to an ISO image is read-only: files can be read, anything else
+// fails with 5 (access denied). No call ever prompts or prints.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,9 +25,12 @@ enum DosError : int {
   kDosFileNotFound = 2,
   kDosPathNotFound = 3,
   kDosAccessDenied = 5,
+  kDosNotSameDevice = 17,
   kDosNoMoreFiles = 18,
+  kDosWriteProtect = 19,
   kDosNotReady = 21,
   kDosWriteFault = 29,
+  kDosReadFault = 30,
   kDosDiskFull = 39,
 };
 
@@ -45,7 +53,10 @@ struct DirEntry {
 };
 
 // An open file. Lines are read with CR LF, LF or CR as their end (a missing
-// last end is fine, any byte value, any length); written with CR LF.
+// last end is fine, any byte value including NUL, any length; a single ^Z as
+// the very last byte, the old DOS end-of-text mark, is not part of the
+// text); written with CR LF. Writes are buffered: Close tells whether all
+// data reached the file.
 class DosFile {
  public:
   virtual ~DosFile() = default;
@@ -54,6 +65,9 @@ class DosFile {
   virtual bool WriteLine(const std::string& line) = 0;  // appends CR LF
   virtual bool Write(const std::string& bytes) = 0;
   virtual bool Close() = 0;  // flushes; false when the data did not reach the file
+  // DOS error of the last failure (a read fault ends reading like the end of
+  // the file), 0 when none.
+  virtual int LastError() const { return 0; }
 };
 
 enum class OpenMode { Read, Write, Append };
@@ -64,7 +78,9 @@ class DosFs {
   DosFs(std::function<std::optional<std::string>(const std::string&)> env, std::string cwd);
   ~DosFs();
 
-  // Host path for a DOS or host path; nullopt for an unmapped drive.
+  // Host path for a DOS or host path, existing components matched as above
+  // and the rest as given; nullopt for an unmapped drive or a path inside an
+  // ISO image.
   std::optional<std::string> HostPath(const std::string& path) const;
   // DOS form of a host path, when a mapped drive holds it.
   std::optional<std::string> DosPath(const std::string& hostPath) const;
@@ -72,31 +88,52 @@ class DosFs {
   std::optional<std::string> DriveRoot(char letter) const;
 
   char CurrentDrive() const;       // 'C' ...
-  std::string CurrentDir() const;  // "\TARNVIK" (upper case, backslashes)
+  std::string CurrentDir() const;  // "\TARNVIK" (upper case, backslashes), "\" at the root
 
-  bool Exists(const std::string& path) const;  // never a prompt
+  bool Exists(const std::string& path) const;  // a file or directory; never a prompt
+  // Read: 2 missing, 3 no such directory, 5 a directory. Write creates or
+  // truncates, Append creates or appends. 21 for a drive that is gone.
   std::unique_ptr<DosFile> Open(const std::string& path, OpenMode mode, int* error = nullptr);
-  bool Delete(const std::string& path, int* error = nullptr);
+  bool Delete(const std::string& path, int* error = nullptr);  // files only (5 for a directory)
+  // Also into another directory of the same drive; 17 across drives, 5 when
+  // `to` exists (as DOS, never overwrites; a change of case only is fine).
   bool Rename(const std::string& from, const std::string& to, int* error = nullptr);
 
-  // Directory search: DOS wildcards on 8.3 names, attribute mask, entries in
-  // byte order of the upper-cased name. Returns a DOS error (0, 2, 3, 18, 21).
+  // Directory search: DOS wildcards on 8.3 names (see DosWildMatch), entries
+  // in a fixed order: "." and ".." first (never in a root), then byte order
+  // of the upper-cased name. Plain and read-only files always match; hidden,
+  // system and directory entries only when their bits are in the mask. Mask 8
+  // alone gives the volume label entry only (name with a dot after the eighth
+  // character); 8 with other bits puts it first in a root search when the
+  // pattern matches it. Host names that are no valid 8.3 name, and entries
+  // that are neither files nor directories, are not listed. Returns 0, or
+  // 2 for an empty pattern or an empty name part, 3 for a missing directory
+  // or an unmapped drive, 18 when nothing matched (also: no label for mask
+  // 8), 21 when the drive's directory, image or device is gone or unreadable.
   int FindAll(const std::string& pattern, int attrMask, std::vector<DirEntry>& out) const;
 
   // Replaces `path` whole: writes `tmpName` in the same directory, checks,
-  // flushes and syncs it, keeps the old file as `backupName` (if given) and
-  // renames the new file into place atomically, keeping the old permissions.
-  // On failure the old file is untouched and *message says why.
+  // flushes and syncs it, keeps the old file as `backupName` (if given; a
+  // hard link, or a copy where links are not supported) and renames the new
+  // file into place atomically, keeping the old owner and permissions. A
+  // symbolic link is followed: the file it names is replaced. `tmpName` and
+  // `backupName` are names (a directory part is ignored), matched
+  // case-insensitively like any path. On failure the temporary file is
+  // removed, the old file is untouched and *message says why.
   bool SafeReplace(const std::string& path, const std::string& contents, const std::string& tmpName,
                    const std::string& backupName, std::string* message);
 
-  // Volume label of a drive (ISO image, block device, or none for a plain
-  // directory). Returns a DOS error; label empty when the drive has none.
+  // Volume label of a drive: an ISO image's primary volume identifier; for
+  // the mount point of a block device the device's primary volume identifier
+  // (ISO 9660) or libblkid's label; a plain directory has none. Returns 0
+  // with an empty label when the drive has none, 3 for an unmapped drive, 21
+  // when its image or device is gone or unreadable. Drive 0 or '@': the
+  // current drive.
   int VolumeLabel(char drive, std::string& label) const;
 
   // Fault injection for tests: called before each step of SafeReplace with
-  // the step's name ("create", "write", "sync", "rename"); returning a DOS
-  // error makes that step fail.
+  // the step's name ("create", "write", "sync", "check", "backup",
+  // "rename"); returning a DOS error makes that step fail.
   std::function<int(const std::string& step)> faultHook;
 
  private:

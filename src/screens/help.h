@@ -1,0 +1,12 @@
+#pragma once
+// The main menu's help entry: TARNVIK.HLP in the external viewer TVKLIST.
+
+namespace tarn {
+
+struct Run;
+
+// Runs the viewer on ProgramDir + TARNVIK.HLP (no shell: the program found on
+// PATH, the file's host path as its one argument), or says what is missing.
+void ShowHelp(Run& run);
+
+}  // namespace tarn

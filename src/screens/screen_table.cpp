@@ -1,0 +1,44 @@
+#include "screens/screen_table.h"
+
+// One include per screen; each sits in its own slot so adding one never
+// touches another's line.
+#include "screens/help.h"
+
+// slot 1: #include "screens/node_settings.h"
+
+// slot 3: #include "screens/door_menu.h"
+
+// slot 5: #include "screens/protocols.h"
+
+// slot 7: #include "screens/cdroms.h"
+
+namespace tarn {
+namespace {
+
+struct MenuScreen {
+  int menuItem;
+  void (*screen)(Run&);
+};
+
+// Replace a slot's comment with its line when the screen lands.
+constexpr MenuScreen kScreens[] = {
+    // slot 1: {1, RunNodeSettings},
+
+    // slot 3: {3, DoorMenu},
+
+    // slot 5: {5, EditProtocols},
+
+    // slot 7: {7, EditCdroms},
+
+    {9, ShowHelp},
+};
+
+}  // namespace
+
+void (*ScreenFor(int menuItem))(Run&) {
+  for (const MenuScreen& s : kScreens)
+    if (s.menuItem == menuItem) return s.screen;
+  return nullptr;
+}
+
+}  // namespace tarn
