@@ -390,9 +390,10 @@ void CdromScreen::DeleteField() {
 
   auto drawButton = [&](bool pressed) {
     if (!colour) {
+      // Reverse while pressed; drawn back plain over the marks beside it.
       con_.SetColour(pressed ? 0 : 15, pressed ? 15 : 0);
-      con_.Locate(15, 62);
-      con_.Write(" Delete ");
+      con_.Locate(15, pressed ? 62 : 61);
+      con_.Write(pressed ? " Delete " : "  Delete  ");
       return;
     }
     if (pressed) {

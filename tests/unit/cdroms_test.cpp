@@ -129,20 +129,27 @@ TEST(CdromScreen, MoveTable) {
 }
 
 TEST(CdromScreen, DriveFieldCannotBeLeftWithoutADrive) {
-  Session s(1);
   // Keys and a pointer resting on the title do nothing while the drive is
-  // empty; the letter typed then lets the pointer take the focus.
-  s.host.At(1).Mouse(8, 50);
-  s.Press({kDown, kEnter, kUp, kRight, kLeft}, 0.05);
-  s.host.After(0.3).Key('x', ScanCodeFor('x'));
-  s.host.After(0.3).Key(27, kScanEsc);
-  std::vector<int> focus;
-  s.host.probe = [&] {
-    if (focus.empty() || focus.back() != s.run->FocusField) focus.push_back(s.run->FocusField);
-  };
-  ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(focus, (std::vector<int>{kDrive, kTitle}));
-  EXPECT_EQ(s.run->cfg.cdroms[1].driveLetter, "X");
+  // empty. Once a letter is typed the pointer on the title takes the focus;
+  // a pointer moved away again has left nothing behind, so Down goes on to
+  // the Disk Number.
+  for (bool pointerStays : {true, false}) {
+    SCOPED_TRACE(pointerStays ? "pointer stays on the title" : "pointer moved away");
+    Session s(1);
+    s.host.At(1).Mouse(8, 50);
+    s.Press({kDown, kEnter, kUp, kRight, kLeft}, 0.05);
+    if (!pointerStays) s.host.After(0.3).Mouse(25, 40);
+    s.host.After(0.3).Key('x', ScanCodeFor('x'));
+    if (!pointerStays) s.host.After(0.1).Key(0, kScanDown);
+    s.host.After(0.3).Key(27, kScanEsc);
+    std::vector<int> focus;
+    s.host.probe = [&] {
+      if (focus.empty() || focus.back() != s.run->FocusField) focus.push_back(s.run->FocusField);
+    };
+    ASSERT_TRUE(s.RunScreen());
+    EXPECT_EQ(focus, (std::vector<int>{kDrive, pointerStays ? kTitle : kNumber}));
+    EXPECT_EQ(s.run->cfg.cdroms[1].driveLetter, "X");
+  }
 }
 
 TEST(CdromScreen, DiskNumberStepsAndWraps) {
@@ -271,10 +278,9 @@ TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
     if (rows.empty() || rows.back() != now) rows.push_back(now);
   };
   ASSERT_TRUE(s.RunScreen());
-  ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(rows[1], " Drive OFFLINE:isk Number | " + std::string(30, 'P') + "   ");
-  EXPECT_EQ(rows.back(), " Drive E:     Disk Number | C:\\CD\\1" + std::string(26, ' '));
-  EXPECT_EQ(rows.back(), rows.front());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], " Drive OFFLINE:isk Number | " + std::string(30, 'P') + "   ");
+  EXPECT_EQ(rows[1], " Drive E:     Disk Number | C:\\CD\\1" + std::string(26, ' '));
 }
 
 TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
@@ -335,7 +341,8 @@ TEST_F(CdromLabelTest, EnterReadsTheLabelFromTheRecordsDrive) {
   s.Complete(1, "E");
   s.run->cfg.cdroms[1].volume = "OLD";
   s.Press({kRight, kDown, kDown, kDown});  // Label
-  s.host.When("To Read Label").Key(13, kScanEnter).Key(27, kScanEsc);
+  s.host.When("To Read Label").Key(13, kScanEnter);
+  s.host.After(0.2).Key(27, kScanEsc);
   bool shown = false;
   s.host.probe = [&] {
     if (s.Screen().Text(12, 43, 13) == " ROM1        " && s.Screen().At(12, 44).attr == MakeAttr(1, 7))
@@ -447,6 +454,26 @@ TEST(CdromScreen, MonochromeForm) {
   s.Press({kEsc}, 0.1);
   ASSERT_TRUE(s.RunScreen());
   EXPECT_TRUE(checked);
+}
+
+TEST(CdromScreen, MonochromeDeleteLeavesNoMarksBehind) {
+  Session s(0, 0);
+  s.Complete(1, "E");
+  s.Complete(2, "E");
+  s.Press({kUp, kUp});  // Done, Delete
+  s.host.When("CDROM RECORD 1").Key('d', kScanD);
+  s.host.When("Disc 2").Key(0, kScanUp);  // on to the CD type
+  s.host.After(0.2).Key(27, kScanEsc);
+  bool checked = false;
+  s.host.probe = [&] {
+    if (s.run->FocusField != kType || checked) return;
+    checked = true;
+    EXPECT_EQ(s.Screen().Text(15, 61, 10), "  Delete  ");
+    EXPECT_TRUE(test::AttrRun(s.Screen(), 15, 61, 10, MakeAttr(15, 0)));
+  };
+  ASSERT_TRUE(s.RunScreen());
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(s.run->cfg.cdroms[1].name, "Disc 2");
 }
 
 TEST(CdromScreen, DonePressesTheButtonAndSaves) {

@@ -157,7 +157,7 @@ class ProbeHost : public ScriptedHost {
 TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
   ProbeHost host;
   host.mouseButtons = 0;
-  Run run(host);
+  tarn::Run run(host);
   run.ProgramDir = "C:\\TARNVIK\\";
   run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
   host.WriteFile("TARNVIK/TARNVIK.DAT", "");
@@ -198,7 +198,8 @@ TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
     EXPECT_EQ(run.ProtocolScreenActive, 1);
     EXPECT_EQ(run.FocusField, kPath);
   };
-  host.When("Path to Batch Files").After(0.2).Key(27, kScanEsc);
+  host.When("Path to Batch Files").Key(0, 0);  // a key that does nothing, to time the next
+  host.After(0.2).Key(27, kScanEsc);
   EXPECT_THROW(EditProtocols(run), ProgramExit);
   EXPECT_TRUE(seen);
 }
