@@ -35,13 +35,12 @@ void SetFieldColour(Run& run) {
     run.con.SetColour(0, 7);
 }
 
-// Writes text in the current colour, cut at lastCol so that a long value from
-// a hand-edited file cannot run into the next field or row.
+// Writes text in the current colour cell by cell, cut at lastCol, so that a
+// long value or a control character from a hand-edited file can neither run
+// into the next field nor move the cursor or clear the screen.
 void PutClipped(Run& run, int row, int col, const std::string& text, int lastCol) {
-  run.con.Locate(row, col);
-  if (col > lastCol) return;
-  size_t room = static_cast<size_t>(lastCol - col + 1);
-  run.con.Write(std::string_view(text).substr(0, room));
+  for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= lastCol; ++i)
+    run.con.SetCell(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), run.con.Attr());
 }
 
 // One typed field of the table: its blanks start one column left of the value.

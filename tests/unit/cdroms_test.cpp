@@ -283,6 +283,22 @@ TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
   EXPECT_EQ(rows[1], " Drive E:     Disk Number | C:\\CD\\1" + std::string(26, ' '));
 }
 
+TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {
+  Session s;
+  s.Complete(1, "E");
+  s.run->cfg.cdroms[1].name = "A\fB\tC";
+  bool checked = false;
+  s.host.probe = [&] {
+    if (checked) return;
+    checked = true;
+    EXPECT_EQ(s.Screen().Text(8, 44, 6), "A\fB\tC ");
+    EXPECT_EQ(s.Screen().Text(4, 32, 19), "CDROM Configuration");  // not cleared
+  };
+  s.Press({kEsc}, 0.1);
+  ASSERT_TRUE(s.RunScreen());
+  EXPECT_TRUE(checked);
+}
+
 TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
   Session s;
   s.Complete(1, "E");

@@ -162,6 +162,7 @@ TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
   run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
   host.WriteFile("TARNVIK/TARNVIK.DAT", "");
   ReadConfig(run);
+  run.cfg.protocols[8].type = "Q\fR";  // from a hand-edited file
   Console& c = run.con;
   bool seen = false;
   host.probe = [&] {
@@ -188,6 +189,7 @@ TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
     EXPECT_TRUE(test::AttrRun(c, 4, 29, 20, MakeAttr(1, 7)));
     EXPECT_EQ(c.Text(14, 30, 7), "HS-Link");
     EXPECT_EQ(c.Text(16, 14, 3), "   ");
+    EXPECT_EQ(c.Text(18, 30, 4), "Q\fR ");
     EXPECT_EQ(c.Text(20, 29, 20), std::string(20, ' '));
     EXPECT_TRUE(test::AttrRun(c, 20, 63, 12, MakeAttr(1, 7)));
     EXPECT_EQ(c.Text(22, 41, 4), "Done");
