@@ -7,6 +7,7 @@
 #include "config/setup_config.h"
 #include "console/console.h"
 #include "host/host.h"
+#include "media/music.h"
 #include "media/tone_queue.h"
 
 namespace tarn {
@@ -19,6 +20,7 @@ struct Run {
   Host& host;
   Console& con;
   ToneQueue tones;
+  MusicState music;  // music settings carried from one string to the next
   SetupConfig cfg;
 
   // Start-up and command line.

@@ -17,8 +17,10 @@ class AudioOut {
   virtual void Tone(double hz, double start, double seconds) = 0;
 };
 
-// Chooses the output from TARNVIK_AUDIO (read through env); clock is the
-// host's monotonic clock in seconds.
+// Chooses the output from TARNVIK_AUDIO (read through env): unset, "sdl", "on"
+// or "auto" SDL; "wav:FILE" a WAV file; "off" or anything else silence. clock
+// is the host's monotonic clock in seconds, called only from the caller's
+// thread. Destroy the output on every way out so a WAV file is finished.
 std::unique_ptr<AudioOut> OpenAudioOut(std::function<std::optional<std::string>(const std::string&)> env,
                                        std::function<double()> clock);
 

@@ -654,6 +654,7 @@ int DosFs::FindAll(const std::string& pattern, int attrMask, std::vector<DirEntr
     names.erase(std::unique(names.begin(), names.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
                 names.end());
     for (const auto& [upper, real] : names) {
+      if (!DosWildMatch(namePart, upper)) continue;
       struct stat st;
       if (::stat(Join(w.host, real).c_str(), &st) != 0) continue;
       if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;

@@ -132,8 +132,9 @@ class DosFs {
   int VolumeLabel(char drive, std::string& label) const;
 
   // Fault injection for tests: called before each step of SafeReplace with
-  // the step's name ("create", "write", "sync", "check", "backup",
-  // "rename"); returning a DOS error makes that step fail.
+  // the step's name ("create", "write", "sync", "check", "backup", "link",
+  // "rename"); returning a DOS error makes that step fail ("link": the backup
+  // is then made as a copy, as where hard links are not supported).
   std::function<int(const std::string& step)> faultHook;
 
  private:

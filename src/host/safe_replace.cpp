@@ -204,8 +204,9 @@ bool SafeReplaceFile(const std::string& dir, const std::string& target, const st
     if (injected("backup")) return fail(errno, "keeping the old file as " + backup);
     if (::unlink(backupPath.c_str()) != 0 && errno != ENOENT)
       return fail(errno, "removing the old " + backup);
-    if (::link(targetPath.c_str(), backupPath.c_str()) != 0) {
-      if (!LinkUnsupported(errno) || !CopyFile(targetPath, backupPath, old.st_mode & 07777))
+    bool noLink = injected("link");
+    if (noLink || ::link(targetPath.c_str(), backupPath.c_str()) != 0) {
+      if (!(noLink || LinkUnsupported(errno)) || !CopyFile(targetPath, backupPath, old.st_mode & 07777))
         return fail(errno, "keeping the old file as " + backup);
     }
   }

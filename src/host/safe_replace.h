@@ -10,8 +10,10 @@
 namespace tarn {
 
 // Steps, in order, as named to `hook`: "create", "write", "sync", "check",
-// "backup" (only when there is an old file and a backup name), "rename".
-// A hook returning a DOS error makes that step fail as if the system had.
+// "backup" and "link" (only when there is an old file and a backup name),
+// "rename". A hook returning a DOS error makes that step fail as if the
+// system had; a failed "link" acts as a file system without hard links, so
+// the backup is made as a copy.
 using SafeReplaceHook = std::function<int(const std::string& step)>;
 
 // `dir` is the host directory; `target`, `tmp` and `backup` are names in it

@@ -137,6 +137,7 @@ void ScriptedHost::Idle() {
   now_ += idleStep;
   if (now_ > timeLimit) throw std::runtime_error("scripted session ran past its time limit");
   Deliver();
+  if (onIdle) onIdle(*this);
 }
 
 int ScriptedHost::MouseReset() {
@@ -190,7 +191,7 @@ DosFs& ScriptedHost::Files() {
           if (it == envCopy.end()) return std::nullopt;
           return it->second;
         },
-        dir_.string());
+        (workDir.empty() ? dir_ : dir_ / workDir).string());
   }
   return *fs_;
 }

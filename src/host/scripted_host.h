@@ -4,6 +4,7 @@
 // like a session: "when this text shows, press these keys; expect...".
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ class ScriptedHost : public Host {
   ScriptedHost& Click(int row, int col);        // move, press and release the left button
 
   bool ScriptDone() const { return steps_.empty(); }
+  // Called after every idle step: lets a test look at the screen mid-way.
+  std::function<void(ScriptedHost&)> onIdle;
   // Virtual seconds each idle step advances (default 10 ms).
   double idleStep = 0.01;
   // Safety net: a test that waits past this virtual time fails instead of hanging.
@@ -85,6 +88,9 @@ class ScriptedHost : public Host {
 
   // Recreate the file services after env changes (drive map is read once).
   void ResetFiles() { fs_.reset(); }
+  // The working directory, relative to Dir() (empty: Dir() itself); read
+  // when the file services are made.
+  std::string workDir;
 
  private:
   enum class Kind { Key, Move, Buttons };

@@ -1,6 +1,6 @@
 #include "media/tone_queue.h"
 
-#include <algorithm>
+#include <cmath>
 
 #include "host/host.h"
 
@@ -12,16 +12,26 @@ int ToneQueue::Pending() {
   return static_cast<int>(ends_.size());
 }
 
-void ToneQueue::Play(double hz, double ticks) {
-  double seconds = ticks / kTicksPerSecond;
-  if (seconds <= 0) return;
+void ToneQueue::PlayNote(double hz, double soundTicks, double restTicks) {
+  if (!std::isfinite(hz) || hz < 0) hz = 0;
+  double sound = std::isfinite(soundTicks) && soundTicks > 0 ? soundTicks / kTicksPerSecond : 0;
+  double rest = std::isfinite(restTicks) && restTicks > 0 ? restTicks / kTicksPerSecond : 0;
+  if (sound + rest <= 0) return;
   if (background_) {
     while (Pending() >= kCapacity) host_.Idle();
   }
-  double start = std::max(host_.Now(), end_);
-  host_.Tone(hz, start, seconds);
-  end_ = start + seconds;
+  double now = host_.Now();
+  double start = now;
+  if (end_ > now) {
+    start = end_;  // behind the notes still queued
+  } else if (!background_ && joinable_ && now - end_ < kJoinSeconds) {
+    start = end_;  // right after the tone this caller just waited for
+  }
+  if (sound > 0) host_.Tone(hz, start, sound);
+  if (rest > 0) host_.Tone(0, start + sound, rest);
+  end_ = start + sound + rest;
   ends_.push_back(end_);
+  joinable_ = !background_;
   if (!background_) {
     while (host_.Now() < end_) host_.Idle();
   }

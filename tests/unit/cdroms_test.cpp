@@ -17,6 +17,7 @@
 #include "console/cp437.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "support/probe_host.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -31,16 +32,6 @@ const Key kEnter{13, kScanEnter}, kDown{0, kScanDown}, kUp{0, kScanUp}, kLeft{0,
     kRight{0, kScanRight}, kEsc{27, kScanEsc}, kPadPlus{'+', kScanPadPlus},
     kPadMinus{'-', kScanPadMinus}, kEquals{'=', kScanEquals}, kMinus{'-', kScanMinus},
     kD{'d', kScanD};
-
-// Lets a test look at the screen while the editor waits.
-class ProbeHost : public ScriptedHost {
- public:
-  std::function<void()> probe;
-  void Idle() override {
-    ScriptedHost::Idle();
-    if (probe) probe();
-  }
-};
 
 struct Session {
   explicit Session(int mouse = 0, int colour = 1) {
@@ -79,7 +70,7 @@ struct Session {
   const Console& Screen() { return run->con; }
   std::string Ini() const { return host.ReadFile("TARNVIK/TARNVIK.INI"); }
 
-  ProbeHost host;
+  test::ProbeHost host;
   std::unique_ptr<Run> run;
 };
 
@@ -278,9 +269,11 @@ TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
     if (rows.empty() || rows.back() != now) rows.push_back(now);
   };
   ASSERT_TRUE(s.RunScreen());
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], " Drive OFFLINE:isk Number | " + std::string(30, 'P') + "   ");
-  EXPECT_EQ(rows[1], " Drive E:     Disk Number | C:\\CD\\1" + std::string(26, ' '));
+  // Record 1, record 2, record 1 again.
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], " Drive E:     Disk Number | C:\\CD\\1" + std::string(26, ' '));
+  EXPECT_EQ(rows[1], " Drive OFFLINE:isk Number | " + std::string(30, 'P') + "   ");
+  EXPECT_EQ(rows[2], rows[0]);
 }
 
 TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {

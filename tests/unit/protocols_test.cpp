@@ -13,6 +13,7 @@
 #include "console/cp437.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "support/probe_host.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -144,18 +145,8 @@ TEST(ProtocolScreen, NavigationStepRulesInOrder) {
     EXPECT_EQ(ProtocolNavigate(c.from, c.key), c.to) << c.from << " key " << c.key;
 }
 
-// Stops the screen in the opening edit and looks at what it drew.
-class ProbeHost : public ScriptedHost {
- public:
-  std::function<void()> probe;
-  void Idle() override {
-    ScriptedHost::Idle();
-    if (probe) probe();
-  }
-};
-
 TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
-  ProbeHost host;
+  test::ProbeHost host;
   host.mouseButtons = 0;
   tarn::Run run(host);
   run.ProgramDir = "C:\\TARNVIK\\";

@@ -1,0 +1,89 @@
+#include "app/startup.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/run.h"
+#include "console/input.h"
+#include "host/dosfs.h"
+#include "install/installer.h"
+#include "render/render.h"
+
+namespace tarn {
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+// The number after "PICK=": leading blanks skipped, no digits is 0, rounded.
+int PickNumber(const std::string& line, size_t pos) {
+  size_t i = pos;
+  while (i < line.size() && line[i] == ' ') ++i;
+  size_t start = i;
+  while (i < line.size() && ((line[i] >= '0' && line[i] <= '9') || line[i] == '.')) ++i;
+  if (i == start) return 0;
+  double v = std::strtod(line.substr(start, i - start).c_str(), nullptr);
+  if (v > 32767) v = 32767;  // a 16-bit value
+  return static_cast<int>(std::nearbyint(v));
+}
+
+}  // namespace
+
+void ApplyOptions(Run& run, const std::string& commandLine) {
+  size_t lead = commandLine.find_first_not_of(' ');
+  std::string line = Upper(lead == std::string::npos ? std::string() : commandLine.substr(lead));
+  run.ColorMode = 1;
+  if (line.find("SOUND OFF") != std::string::npos) run.SoundOff = 1;
+  if (line.find("COLOR OFF") != std::string::npos) run.ColorMode = 0;
+  if (line.find("TITLE OFF") != std::string::npos) run.TitleOff = 1;
+  if (line.find("TITLE ON") != std::string::npos) run.TitleOff = 0;
+  size_t pick = line.find("PICK=");
+  if (pick != std::string::npos) {
+    run.PickedDoor = PickNumber(line, pick + 5);
+    if (run.PickedDoor > 20) run.DoorPageBase = 20;
+  }
+}
+
+void StartUp(Run& run) {
+  Console& con = run.con;
+  // Step 3: the installer returns only when TARNVIK is set.
+  InstallIntoAutoexec(run);
+  auto tarnvik = run.host.GetEnv("TARNVIK");
+
+  // Step 4: the program directory is everything before TARNVIK.INI.
+  std::string value = Upper(*tarnvik);
+  size_t at = value.find("TARNVIK.INI");
+  if (at == std::string::npos) {
+    con.SetColour(15, 0);
+    con.ClearText();
+    con.Write("TARNVIK=" + *tarnvik + "\r");
+    con.Write("TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI\r");
+    EndProgram(1);
+  }
+  run.ProgramDir = value.substr(0, at);
+  run.ConfigPath = run.ProgramDir + "TARNVIK.INI";
+
+  // Steps 5 and 6: nothing runs without the door settings description file.
+  con.ClearText();
+  if (!run.host.Files().Exists(run.ProgramDir + "TARNVIK.DAT")) {
+    run.host.Bell();
+    con.Write("Missing file: " + run.ProgramDir + "TARNVIK.DAT");
+    con.Put(13);
+    EndProgram(1);
+  }
+
+  // Step 8: the options (the door list of step 7 is read before them).
+  ApplyOptions(run, run.CommandLine);
+  // NO_COLOR (any non-empty value) asks for what COLOR OFF gives.
+  if (auto noColor = run.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) run.ColorMode = 0;
+
+  // Step 10: the first-run marker suppresses the welcome, not the logo.
+  if (run.host.Files().Exists(run.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
+
+  EndProgram(0);
+}
+
+}  // namespace tarn

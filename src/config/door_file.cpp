@@ -1,0 +1,211 @@
+#include "config/door_file.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/run.h"
+#include "config/config_file.h"
+#include "config/setup_config.h"
+#include "host/dosfs.h"
+
+namespace tarn {
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(' ');
+  return s.substr(b, e - b + 1);
+}
+
+// A number the way the door file's maker wrote them: leading blanks skipped,
+// an optional sign and decimal fraction, reading stops at the first other
+// character, rounded to a whole number (halves to even). No number is 0.
+long DoorNumber(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  size_t start = i;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  std::string num(s.substr(start, i - start));
+  double v = std::strtod(num.c_str(), nullptr);
+  if (v > 1e9) v = 1e9;
+  if (v < -1e9) v = -1e9;
+  return std::lround(std::nearbyint(v));
+}
+
+}  // namespace
+
+void ParseDoorList(const LineSource& next, SetupConfig& cfg) {
+  for (int i = 1; i <= kMaxDoors; ++i) cfg.doorNames[i] = std::string(kDoorNameWidth, ' ');
+  cfg.doorCount = 0;
+  std::string line;
+  if (!next(line)) return;
+  long count = DoorNumber(line.size() > 6 ? std::string_view(line).substr(6) : std::string_view{});
+  if (count < 0) count = 0;
+  if (count > kMaxDoors) count = kMaxDoors;  // the table holds 100
+  int read = 0;
+  while (read < count && next(line)) {
+    ++read;
+    std::string entry = " " + line + std::string(kDoorNameWidth, ' ');
+    cfg.doorNames[read] = entry.substr(0, kDoorNameWidth);
+  }
+  // A list cut short by the end of the file has only the names it holds.
+  cfg.doorCount = read;
+}
+
+LineSource OpenDoorFile(Run& run) {
+  std::shared_ptr<DosFile> file = run.host.Files().Open(run.ProgramDir + "TARNVIK.DAT", OpenMode::Read);
+  if (!file) return [](std::string&) { return false; };
+  return [file](std::string& line) { return file->ReadLine(line); };
+}
+
+void ReadDoorList(Run& run) { ParseDoorList(OpenDoorFile(run), run.cfg); }
+
+std::string DoorHeader(std::string_view doorName) { return Upper("[" + std::string(TrimSpaces(doorName)) + "]"); }
+
+bool LookUpInSection(std::string_view section, std::string_view key, std::string& value) {
+  if (key.empty()) return false;
+  std::string upperKey = Upper(key);
+  std::string lowerKey = Lower(key);
+  // The section's lines, without its header line.
+  std::vector<std::string_view> lines;
+  size_t pos = section.find('\n');
+  pos = pos == std::string_view::npos ? section.size() : pos + 1;
+  while (pos < section.size()) {
+    size_t end = section.find('\n', pos);
+    if (end == std::string_view::npos) end = section.size();
+    std::string_view l = section.substr(pos, end - pos);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    lines.push_back(l);
+    pos = end + 1;
+  }
+  // A line that starts with the key is that setting's own line; one that only
+  // contains it (a longer key ending in the same text) is the second choice.
+  for (std::string_view l : lines) {
+    if (Upper(l.substr(0, std::min(l.size(), key.size()))) == upperKey) {
+      FindKeyValue(l, lowerKey, value);
+      return true;
+    }
+  }
+  for (std::string_view l : lines) {
+    if (Upper(l).find(upperKey) != std::string::npos) {
+      FindKeyValue(l, lowerKey, value);
+      return true;
+    }
+  }
+  return false;
+}
+
+void LookUpDoorValue(Run& run, std::string_view ownSection, std::string_view key, std::string& value) {
+  // An empty key is in every line: it names nothing.
+  if (key.empty()) return;
+  if (!ownSection.empty()) {
+    LookUpInSection(ownSection, key, value);
+    return;
+  }
+  std::unique_ptr<DosFile> ini = run.host.Files().Open(run.ConfigPath, OpenMode::Read);
+  if (!ini) return;
+  std::string upperKey = Upper(key);
+  std::string line;
+  while (ini->ReadLine(line)) {
+    if (Upper(line).find(upperKey) != std::string::npos) {
+      FindKeyValue(line, Lower(key), value);
+      break;
+    }
+  }
+  ini->Close();
+}
+
+void ApplyDoorValueCase(std::string_view key, std::string& value) {
+  if (!key.empty() && static_cast<unsigned char>(key[0]) < 91) value = Upper(value);
+}
+
+int DoorInputLimit(std::string_view description) {
+  size_t at = description.find("Characters Max.");
+  if (at == std::string_view::npos) return kDefaultDoorInputLimit;
+  // The two characters before the blank in front of the text; fewer when it
+  // stands at the very start.
+  size_t from = at >= 3 ? at - 3 : 0;
+  size_t to = at >= 1 ? at - 1 : 0;
+  return static_cast<int>(DoorNumber(description.substr(from, to > from ? to - from : 0)));
+}
+
+DoorSectionReader::DoorSectionReader(LineSource next, std::string_view doorName)
+    : next_(std::move(next)), header_(DoorHeader(doorName)) {
+  // A cell without a door has no name and so no section.
+  if (TrimSpaces(doorName).empty()) done_ = true;
+}
+
+bool DoorSectionReader::NextSection(std::string& headerLine) {
+  std::string line;
+  // Lines of settings not taken belong to the section, not the top level.
+  while (remaining_ > 0) {
+    for (int k = 0; k < 3; ++k)
+      if (!next_(line)) {
+        done_ = true;
+        remaining_ = 0;
+        break;
+      }
+    if (remaining_ > 0) --remaining_;
+  }
+  while (!done_) {
+    if (!next_(line) || line == "[END]") {
+      done_ = true;
+      break;
+    }
+    if (Upper(line) != header_) continue;
+    headerLine = line;
+    std::string count;
+    if (!next_(count)) {
+      done_ = true;
+      remaining_ = 0;
+      return true;
+    }
+    long n = DoorNumber(count);
+    remaining_ = n > 0 ? n : 0;
+    return true;
+  }
+  return false;
+}
+
+bool DoorSectionReader::NextSetting(DoorSetting& setting) {
+  while (remaining_ > 0) {
+    --remaining_;
+    DoorSetting s;
+    if (!next_(s.key) || !next_(s.defaultValue) || !next_(s.description)) {
+      done_ = true;
+      remaining_ = 0;
+      return false;
+    }
+    if (s.key.empty()) continue;
+    setting = std::move(s);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tarn

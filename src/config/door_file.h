@@ -1,0 +1,80 @@
+#pragma once
+// TARNVIK.DAT, the door settings description file: the door list, the
+// settings each door offers, and where a setting's current value comes from.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+struct Run;
+struct SetupConfig;
+
+// Gives the next line of a file (without its line end); false at the end.
+using LineSource = std::function<bool(std::string& line)>;
+
+// Width of a doorNames entry and of a cell of the door list.
+constexpr int kDoorNameWidth = 17;
+constexpr int kDefaultDoorInputLimit = 70;
+
+// Fills doorCount and doorNames from ProgramDir + "TARNVIK.DAT". A file that
+// cannot be opened leaves no doors.
+void ReadDoorList(Run& run);
+// The same from any line source. More than 100 doors announced fills 100; a
+// list cut short by the end of the file counts the names actually there.
+void ParseDoorList(const LineSource& next, SetupConfig& cfg);
+
+// The header a door's section carries: "[" + trimmed name + "]", upper case.
+std::string DoorHeader(std::string_view doorName);
+
+// Replaces value with the text after key in the first line holding it (any
+// case), trailing spaces removed; unchanged when no line holds it. The
+// door's own saved section (its doorTexts text) is searched first, a line
+// starting with the key preferred over one merely containing it, so two doors
+// sharing a key never see each other's value. Only a door with no saved
+// section yet falls back to the whole of TARNVIK.INI.
+void LookUpDoorValue(Run& run, std::string_view ownSection, std::string_view key, std::string& value);
+// The own-section half alone; true when the section held the key.
+bool LookUpInSection(std::string_view section, std::string_view key, std::string& value);
+
+// Value case rule: a key whose first character is below 91 (capitals,
+// digits, most punctuation) shows its value in upper case.
+void ApplyDoorValueCase(std::string_view key, std::string& value);
+// Input limit from a description: the two characters three and two places
+// before "Characters Max." read as a number; 70 without that text.
+int DoorInputLimit(std::string_view description);
+
+// One setting as the file describes it.
+struct DoorSetting {
+  std::string key;
+  std::string defaultValue;
+  std::string description;
+};
+
+// Walks TARNVIK.DAT for one door's sections, the way the pager goes through
+// them: NextSection finds the next header (the top level is read until
+// "[END]" or the end of the file), NextSetting gives that section's settings
+// in order. A section cut short by the end of the file simply ends.
+class DoorSectionReader {
+ public:
+  DoorSectionReader(LineSource next, std::string_view doorName);
+
+  // True with the header line as written when another section of the door
+  // starts; false at "[END]" or the end of the file.
+  bool NextSection(std::string& headerLine);
+  // True with the next setting of the current section; false when it is done.
+  // Settings with an empty key are passed over: no line could carry them.
+  bool NextSetting(DoorSetting& setting);
+
+ private:
+  LineSource next_;
+  std::string header_;
+  long remaining_ = 0;
+  bool done_ = false;
+};
+
+// Opens ProgramDir + "TARNVIK.DAT" as a line source; an empty source when the
+// file cannot be opened.
+LineSource OpenDoorFile(Run& run);
+
+}  // namespace tarn

@@ -1,0 +1,169 @@
+#include "edit/line_editor.h"
+
+#include "app/run.h"
+#include "console/input.h"
+#include "host/keys.h"
+
+namespace tarn {
+namespace {
+
+struct Shapes {
+  int insertStart, insertStop, overStart, overStop;
+};
+constexpr Shapes kColourShapes{6, 7, 1, 7};
+constexpr Shapes kMonoShapes{12, 14, 1, 14};
+
+void SetShape(Console& con, const Shapes& s, bool overwrite) {
+  if (overwrite)
+    con.SetCursorShape(s.overStart, s.overStop);
+  else
+    con.SetCursorShape(s.insertStart, s.insertStop);
+}
+
+void Beep(Run& run) { run.tones.Play(900, 1); }
+
+void TrimRight(std::string& s) {
+  size_t e = s.find_last_not_of(' ');
+  s.erase(e == std::string::npos ? 0 : e + 1);
+}
+
+// Index just after the last non-space character.
+int EndOfText(const std::string& s) {
+  size_t e = s.find_last_not_of(' ');
+  return e == std::string::npos ? 0 : static_cast<int>(e) + 1;
+}
+
+}  // namespace
+
+void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisplay) {
+  Console& con = run.con;
+  const int row = con.Row();
+  const int start = con.Col();
+  if (start + maxLength >= 80) {
+    maxLength = kLineEditNoRoom;
+    return;
+  }
+  if (static_cast<int>(text.size()) > maxLength || maxLength <= 0) {
+    maxLength = kLineEditTooLong;
+    return;
+  }
+  const Shapes& shapes = colourDisplay ? kColourShapes : kMonoShapes;
+  con.SetCursorVisible(true);
+  SetShape(con, shapes, run.OverwriteMode != 0);
+
+  // Characters go straight into their cells: a value read from a file may
+  // hold control bytes, which must show as glyphs, not act on the screen.
+  auto show = [&](int from, int trailingBlanks) {
+    uint8_t attr = con.Attr();
+    for (int i = from; i < static_cast<int>(text.size()); ++i)
+      con.SetCell(row, start + i, static_cast<uint8_t>(text[i]), attr);
+    for (int i = 0; i < trailingBlanks; ++i) con.SetCell(row, start + static_cast<int>(text.size()) + i, ' ', attr);
+  };
+
+  show(0, 0);
+  int pos = static_cast<int>(text.size());  // cursor, as an index into text
+  con.Locate(row, start + pos);
+
+  for (;;) {
+    InputEvent ev;
+    PollInput(run, ev, 0);
+    if (ev.ascii == 0 && ev.scan == 0) continue;
+    const int len = static_cast<int>(text.size());
+    const bool extended = ev.ascii == 0 || ev.ascii == 0xE0;
+
+    if (extended) {
+      switch (ev.scan) {
+        case kScanLeft:
+          if (pos > 0) --pos; else Beep(run);
+          break;
+        case kScanRight:
+          if (pos < maxLength) {
+            if (pos == len) {
+              text += ' ';
+              show(len, 0);
+            }
+            ++pos;
+          } else {
+            Beep(run);
+          }
+          break;
+        case kScanCtrlLeft: {
+          int target = 0;
+          for (int i = pos - 1; i >= 1; --i)
+            if (text[i - 1] == ' ' && text[i] != ' ') {
+              target = i;
+              break;
+            }
+          pos = target;
+          break;
+        }
+        case kScanCtrlRight: {
+          int target = -1;
+          for (int j = pos; j + 1 < len; ++j)
+            if (text[j] == ' ' && text[j + 1] != ' ') {
+              target = j + 1;
+              break;
+            }
+          pos = target >= 0 ? target : EndOfText(text);
+          break;
+        }
+        case kScanEnd: pos = EndOfText(text); break;
+        case kScanHome: pos = 0; break;
+        case kScanDelete:
+          if (pos < len) {
+            text.erase(pos, 1);
+            show(0, 1);
+          } else {
+            Beep(run);
+          }
+          break;
+        case kScanInsert:
+          run.OverwriteMode = run.OverwriteMode ? 0 : -1;
+          SetShape(con, shapes, run.OverwriteMode != 0);
+          break;
+        default: Beep(run); break;
+      }
+    } else {
+      const int c = ev.ascii;
+      if (c == 13 || c == 27) {
+        TrimRight(text);
+        maxLength = c == 13 ? static_cast<int>(text.size()) : kLineEditEscape;
+        SetShape(con, shapes, false);
+        con.Locate(row, start + pos);
+        return;
+      } else if (c == 8) {
+        if (pos > 0) {
+          text.erase(pos - 1, 1);
+          show(0, 1);
+          --pos;
+        } else {
+          Beep(run);
+        }
+      } else if (c == 25) {  // Ctrl+Y
+        for (int i = 0; i < len; ++i) con.SetCell(row, start + i, ' ', con.Attr());
+        text.clear();
+        pos = 0;
+      } else if (c >= 32 && c <= 126) {
+        if (pos < maxLength) {
+          if (pos == len)
+            text += static_cast<char>(c);
+          else if (run.OverwriteMode == 0)
+            text.insert(text.begin() + pos, static_cast<char>(c));
+          else
+            text[pos] = static_cast<char>(c);
+          // A full line in insert mode loses its last character.
+          if (static_cast<int>(text.size()) > maxLength) text.pop_back();
+          show(0, 0);
+          ++pos;
+        } else {
+          Beep(run);
+        }
+      } else {
+        Beep(run);
+      }
+    }
+    con.Locate(row, start + pos);
+  }
+}
+
+}  // namespace tarn

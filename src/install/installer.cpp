@@ -1,0 +1,204 @@
+#include "install/installer.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "console/input.h"
+#include "edit/field_editor.h"
+#include "host/dosfs.h"
+#include "render/render.h"
+
+namespace tarn {
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+// The directory list of a PATH line: the rest after PATH with blanks, one
+// "=" and blanks removed. nullopt for a line that is no PATH line.
+std::optional<std::string> PathList(const std::string& line) {
+  if (line.size() < 4 || Upper(line.substr(0, 4)) != "PATH") return std::nullopt;
+  size_t i = 4;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i < line.size() && line[i] == '=') ++i;
+  while (i < line.size() && line[i] == ' ') ++i;
+  return line.substr(i);
+}
+
+// Colour codes of our own text are interpreted; a path or a line of the
+// user's file is shown as it is (a "~" or "\\" in it is no colour code).
+void Show(Run& run, const std::string& text, int lineEnd = 1) { RenderColorText(run, text, 0, lineEnd); }
+void ShowRaw(Run& run, const std::string& text, int lineEnd = 1) { RenderColorText(run, text, 2, lineEnd); }
+
+void Line(Run& run, const std::string& text = "") {
+  run.con.Write(text);
+  run.con.Put(13);
+}
+
+std::string Ask(Run& run, int maxLength) {
+  std::string answer;
+  run.AllowLowerCase = 0;
+  EditTextField(run, maxLength, answer, &run.LastKey);
+  return answer;
+}
+
+// A host path for a POSIX shell, quoted only when it needs to be.
+std::string ShellWord(const std::string& s) {
+  bool plain = !s.empty();
+  for (char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+          std::string_view("/._-+,:@%").find(c) != std::string_view::npos))
+      plain = false;
+  if (plain) return s;
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct Attempt {
+  std::string programDir, setLine, pathEntry;
+};
+
+// The PATH line as it is to be written, asking first when the list is long.
+std::string NewPathLine(Run& run, const std::string& line, const std::string& list, const Attempt& a) {
+  if (Upper(list).find("TARNVIK;") != std::string::npos) return line;
+  if (list.size() > 128) {
+    Show(run, "\r\n}I need to add {", 0);
+    ShowRaw(run, a.pathEntry, 0);
+    Show(run, "} to your path statement,");
+    Show(run, "\r\nCurrently, your path statement exceeds 128 bytes.");
+    Show(run, "\r\nThe new PATH statement will be:@");
+    Show(run, "");
+    Show(run, "PATH = {", 0);
+    ShowRaw(run, a.pathEntry, 0);
+    Show(run, "@", 0);
+    ShowRaw(run, list);
+    Show(run, "\r\n}Should I Modify the PATH statement anyway? ^({Y/N^)} : ", 0);
+    if (Ask(run, 1) != "Y") return line;
+  }
+  return "PATH = " + a.pathEntry + list;
+}
+
+// After a failed attempt: ENTER tries again, QUIT ends the program.
+void RetryOrQuit(Run& run) {
+  Line(run);
+  run.con.Write("Hit [ENTER] to try again or type QUIT to quit the install : ");
+  if (Ask(run, 5) == "QUIT") {
+    run.con.ClearText();
+    EndProgram(1);
+  }
+}
+
+[[noreturn]] void AskForReboot(Run& run, const Attempt& a) {
+  run.con.Locate(12, 9);
+  Show(run, "}Please @REBOOT} Your Computer, Then Run @TARNSET.EXE} to Continue...");
+  // On Linux the reboot stands for the shell that starts TARNSET.
+  std::string hostDir = run.host.Files().HostPath(a.programDir).value_or("");
+  std::string ini = hostDir + (hostDir.empty() || hostDir.back() != '/' ? "/" : "") + "TARNVIK.INI";
+  run.con.Locate(14, 9);
+  Show(run, "}On Linux, instead: @export TARNVIK=", 0);
+  ShowRaw(run, ShellWord(ini));
+  EndProgram(0);
+}
+
+}  // namespace
+
+void InstallIntoAutoexec(Run& run) {
+  Console& con = run.con;
+  DosFs& files = run.host.Files();
+  for (;;) {
+    con.SetColour(15, 0);
+    run.ColorMode = 1;
+    if (auto v = run.host.GetEnv("TARNVIK"); v && !v->empty()) return;
+
+    Attempt a;
+    a.programDir = std::string(1, files.CurrentDrive()) + ":" + files.CurrentDir();
+    a.setLine = "SET TARNVIK=" + a.programDir + "\\TARNVIK.INI";
+    a.pathEntry = a.programDir + ";";
+    con.ClearText();
+
+    Show(run, "}I need to modify your {AUTOEXEC.BAT} file.");
+    Line(run);
+    Line(run, "A new SET command will be written to line two:");
+    Line(run);
+    Show(run, "@", 0);
+    ShowRaw(run, a.setLine);
+    Line(run);
+    Show(run, "}The path to the TARNVIK directory will be added to your PATH statement.");
+    Line(run);
+    Show(run, "Please enter drive letter where {AUTOEXEC.BAT} is located : ", 0);
+    std::string letter = Ask(run, 1);
+
+    const std::string file = letter + ":\\AUTOEXEC.BAT";
+    const bool isLetter = letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z';
+    if (!isLetter || !files.DriveRoot(letter[0]) || !files.Exists(file)) {
+      con.SetColour(15, 0);
+      Line(run);
+      Line(run, "INSTALL ERROR: " + file + " not found...");
+      RetryOrQuit(run);
+      continue;
+    }
+
+    int error = 0;
+    std::vector<std::string> lines;
+    bool hasSet = false;
+    if (auto in = files.Open(file, OpenMode::Read, &error)) {
+      std::string line;
+      while (in->ReadLine(line)) {
+        if (line.find("SET TARNVIK=") != std::string::npos) hasSet = true;
+        lines.push_back(line);
+      }
+      error = in->LastError();
+      in->Close();
+    } else if (error == 0) {
+      error = kDosAccessDenied;
+    }
+    if (error != 0) {
+      con.SetColour(15, 0);
+      Line(run);
+      Line(run, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
+      RetryOrQuit(run);
+      continue;
+    }
+    if (hasSet) {
+      con.ClearText();
+      AskForReboot(run, a);
+    }
+
+    // The new file is made whole in memory, then replaces the old one in one
+    // step; the old file stays as AUTOEXEC.TVK. An empty file gets the SET line alone.
+    std::string contents;
+    for (size_t i = 0; i < lines.size() || i == 0; ++i) {
+      if (i < lines.size()) {
+        const std::string& line = lines[i];
+        auto list = PathList(line);
+        contents += (list ? NewPathLine(run, line, *list, a) : line) + "\r\n";
+      }
+      if (i == 0) contents += a.setLine + "\r\n";
+    }
+    std::string why;
+    if (!files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK", &why)) {
+      con.SetColour(15, 0);
+      Line(run);
+      Line(run, "INSTALL ERROR: " + letter + ":\\" + why + ".");
+      RetryOrQuit(run);
+      continue;
+    }
+
+    con.SetColour(15, 0);
+    con.ClearText();
+    con.Locate(9, 1);
+    Line(run, "                             AUTOEXEC.BAT updated.");
+    Line(run);
+    Line(run, "      A copy of your old AUTOEXEC.BAT has been copied to AUTOEXEC.TVK");
+    Line(run);
+    AskForReboot(run, a);
+  }
+}
+
+}  // namespace tarn

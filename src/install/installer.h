@@ -1,0 +1,14 @@
+#pragma once
+// The first run: without the TARNVIK variable, AUTOEXEC.BAT of the drive the
+// user names gets a SET TARNVIK= line and the program directory in its PATH.
+
+namespace tarn {
+
+struct Run;
+
+// Returns only when TARNVIK is set and not empty. Otherwise it changes
+// AUTOEXEC.BAT (or leaves it, when it already sets TARNVIK), asks for a
+// reboot and ends the program; QUIT at the error prompt ends it as well.
+void InstallIntoAutoexec(Run& run);
+
+}  // namespace tarn

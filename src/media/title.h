@@ -1,0 +1,10 @@
+#pragma once
+// The title logo shown at start-up; it stays until the next screen clears it.
+
+namespace tarn {
+
+struct Run;
+
+void ShowTitleLogo(Run& run);
+
+}  // namespace tarn

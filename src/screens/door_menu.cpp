@@ -1,0 +1,393 @@
+#include "screens/door_menu.h"
+
+#include <string>
+
+#include "app/run.h"
+#include "config/config_file.h"
+#include "config/door_file.h"
+#include "console/cp437.h"
+#include "console/input.h"
+#include "edit/line_editor.h"
+#include "host/keys.h"
+#include "media/sound_effects.h"
+#include "render/render.h"
+
+namespace tarn {
+namespace {
+
+constexpr int kCells = 20;
+constexpr int kNextPage = 21;
+constexpr int kDone = 22;
+constexpr int kMessageTop = 15, kMessageBottom = 19;
+constexpr int kButtonRow = 21;
+
+std::string Block() { return std::string("█"_cp); }
+
+// What ended a wait: a key of the five, a button held down, or the pointer
+// moving the focus to another element.
+struct Choice {
+  int scan = 0;
+  bool button = false;
+  bool moved = false;
+  bool Activates() const { return !moved && (scan == kScanEnter || button); }
+};
+
+Choice WaitForChoice(Run& run) {
+  for (;;) {
+    InputEvent ev;
+    PollInput(run, ev, run.MousePresent);
+    if (ev.scan == kScanEsc) QuickExit(run);
+    Choice c;
+    if (ev.ascii == 13) ev.scan = kScanEnter;
+    if (ev.scan == kScanEnter || ev.scan == kScanDown || ev.scan == kScanUp || ev.scan == kScanRight ||
+        ev.scan == kScanLeft)
+      c.scan = ev.scan;
+    if (run.MousePresent) {
+      c.moved = DoorHoverTest(run);
+      MouseState ms;
+      ReadMouseButtons(run, ms);
+      c.button = ms.left || ms.middle || ms.right;
+    }
+    if (c.scan || c.button || c.moved) return c;
+  }
+}
+
+// A held button acts once: the next wait must not take the same press for a
+// new choice (a click on Next Page would otherwise open the first door).
+void WaitButtonsUp(Run& run) {
+  MouseState ms;
+  for (;;) {
+    ReadMouseButtons(run, ms);
+    if (!ms.left && !ms.middle && !ms.right) return;
+    run.host.Idle();
+  }
+}
+
+// The doorNames entry of a door, 17 spaces outside the table.
+std::string CellName(const Run& run, int door) {
+  if (door < 1 || door > kMaxDoors) return std::string(kDoorNameWidth, ' ');
+  const std::string& n = run.cfg.doorNames[door];
+  return n.empty() ? std::string(kDoorNameWidth, ' ') : n;
+}
+
+// Names are shown as written: they are not markup, and an underscore must
+// not break the grid while a cell is served.
+void WriteName(Run& run, const std::string& name) {
+  for (char c : name) {
+    uint8_t b = static_cast<uint8_t>(c);
+    int row = run.con.Row(), col = run.con.Col();
+    run.con.SetCell(row, col, b, run.con.Attr());
+    run.con.Locate(row, col + 1 > kCols ? kCols : col + 1);
+  }
+}
+
+void DrawButtonRow(Run& run) {
+  if (run.cfg.doorCount > kCells)
+    RenderAt(run, kButtonRow, 4,
+             "\x1b[1;42;37m  Next Page  \x1b[0m" + std::string(52, ' ') + "\x1b[1;41;37m  Done  ");
+  else
+    RenderAt(run, kButtonRow, 4, std::string(65, ' ') + "\x1b[1;41;37m  Done  ");
+}
+
+void DrawDoorScreen(Run& run) {
+  if (run.MousePresent) HideMouse(run);
+  run.con.ClearText();
+  run.con.SetCursorVisible(false);
+  run.con.Locate(1, 1);
+  RenderColorText(run, ArtData("doors"), 0, 0);
+  DrawButtonRow(run);
+}
+
+void ShowMovePrompt(Run& run) {
+  if (run.MousePresent)
+    RenderAt(run, 17, 11, "}  Use ^[{ARROW KEYS^]} or ^[{MOUSE^]} to Move, ^[{ENTER^]} to Select ");
+  else
+    RenderAt(run, 17, 17, "}  Use ^[{ARROW KEYS^]} to Move, ^[{ENTER^]} to Select ");
+}
+
+// Goes through every section of the door in TARNVIK.DAT, one setting after
+// another, building the door's new text.
+void EditDoorSettings(Run& run, int door) {
+  Console& con = run.con;
+  if (door < 1 || door > run.cfg.doorCount) return;  // a cell without a door
+  // Values come from the door's text as saved, not from what is being built.
+  const std::string saved = run.cfg.doorTexts[door];
+  DoorSectionReader reader(OpenDoorFile(run), run.cfg.doorNames[door]);
+  std::string header;
+  while (reader.NextSection(header)) {
+    std::string text = header + "\r\n";
+    DoorSetting s;
+    while (reader.NextSetting(s)) {
+      std::string value = s.defaultValue;
+      LookUpDoorValue(run, saved, s.key, value);
+      ApplyDoorValueCase(s.key, value);
+
+      con.SetColour(run.ColorMode ? 11 : 15, 0);
+      ClearDoorMessages(run);
+      RenderAt(run, kMessageTop, 5, s.description);
+
+      con.SetColour(15, 0);
+      con.Locate(kButtonRow, 4);
+      con.Write(std::string(73, ' '));
+      con.Locate(kButtonRow, 4, 1);
+      con.SetColour(run.ColorMode ? 10 : 15, 0);
+      con.Write("> ");
+      con.SetColour(15, 0);
+
+      // Whatever the editor leaves is taken, after Escape or a refusal too.
+      int limit = DoorInputLimit(s.description);
+      EditLineInPlace(run, limit, value, 1);
+      con.SetCursorVisible(false);
+      text += s.key + value + "\r\n";
+    }
+    run.cfg.doorTexts[door] = text;
+  }
+}
+
+}  // namespace
+
+int DoorCellRow(int cell) { return 4 + 2 * ((cell - 1) / 4); }
+int DoorCellCol(int cell) { return 5 + 18 * ((cell - 1) % 4); }
+
+int DoorFocusFromCell(int focus, int scan) {
+  switch (scan) {
+    case kScanDown:
+      if (focus == kCells) return kNextPage;
+      focus += 4;
+      return focus > kCells ? focus - kCells + 1 : focus;  // 21, 22, 23 -> 2, 3, 4
+    case kScanUp:
+      if (focus >= 2 && focus <= 4) return focus + 15;  // bottom of the column before
+      focus -= 4;
+      return focus <= 0 ? kNextPage : focus;
+    case kScanRight: return focus + 1 > kDone ? 1 : focus + 1;
+    case kScanLeft: return focus - 1 < 1 ? kDone : focus - 1;
+    default: return focus;
+  }
+}
+
+int DoorFocusFromNextPage(int focus, int scan) {
+  if (scan == kScanUp || scan == kScanLeft) return kCells;
+  if (scan == kScanDown || scan == kScanRight) return kDone;
+  return focus;
+}
+
+int DoorFocusFromDone(int focus, int scan, int doorCount) {
+  if (scan == kScanUp) return kCells;
+  if (scan == kScanRight || scan == kScanDown) return 1;
+  if (scan == kScanLeft) return doorCount > kCells ? kNextPage : 1;
+  return focus;
+}
+
+void ClearDoorMessages(Run& run) {
+  for (int row = kMessageTop; row <= kMessageBottom; ++row) {
+    run.con.Locate(row, 4);
+    run.con.Write(std::string(73, ' '));
+  }
+}
+
+void DrawDoorPage(Run& run) {
+  if (run.MousePresent) HideMouse(run);
+  run.con.SetColour(run.ColorMode ? 14 : 15, 0);
+  for (int k = 1; k <= kCells; ++k) {
+    run.con.Locate(DoorCellRow(k), DoorCellCol(k));
+    WriteName(run, CellName(run, run.DoorPageBase + k));
+  }
+  // Hidden only while drawing; the hide counter stays balanced.
+  if (run.MousePresent) ShowMouse(run);
+}
+
+void PlaceDoorCursor(Run& run) {
+  int k = run.FocusField - run.DoorPageBase;
+  if (k >= 1 && k <= kCells) run.con.Locate(DoorCellRow(k), DoorCellCol(k));
+}
+
+bool DoorHoverTest(Run& run) {
+  if (!run.MousePresent) return false;
+  MouseState ms;
+  ReadMousePosition(run, ms);
+  int target = 0;
+  if (ms.row == kButtonRow && ms.col >= 4 && ms.col <= 16 && run.cfg.doorCount > kCells) {
+    target = kNextPage;
+  } else if (ms.row == kButtonRow && ms.col >= 69 && ms.col <= 76) {
+    target = kDone;
+  } else if (ms.row >= 4 && ms.row <= 12 && ms.row % 2 == 0) {
+    for (int c = 0; c < 4; ++c)
+      if (ms.col >= 5 + 18 * c && ms.col <= 21 + 18 * c) target = (ms.row - 4) / 2 * 4 + c + 1;
+  }
+  if (target == 0 || target == run.FocusField) return false;
+  run.FocusField = target;
+  return true;
+}
+
+bool DoorCell(Run& run) {
+  Console& con = run.con;
+  run.DoorTextMode = 1;
+  if (run.ColorMode)
+    SetEditColour(run);
+  else
+    con.SetColour(0, 15);
+  if (run.PickedDoor != 0) run.DoorPageBase = 0;
+
+  if (run.MousePresent) HideMouse(run);
+  WriteName(run, CellName(run, run.DoorPageBase + run.FocusField));
+  con.Put(13);
+  if (run.MousePresent) ShowMouse(run);
+
+  if (run.PickedDoor != 0) {
+    run.FocusField = run.PickedDoor;
+    PlaceDoorCursor(run);
+  } else {
+    Choice c = WaitForChoice(run);
+    // Chosen: Enter or a button on a cell, also one the pointer just moved to.
+    bool chosen = (c.Activates() || (c.moved && c.button)) && run.FocusField >= 1 && run.FocusField <= kCells;
+    if (!chosen) {
+      if (!c.moved && c.scan) {
+        run.FocusField = DoorFocusFromCell(run.FocusField, c.scan);
+        if (run.MousePresent) MoveMouse(run, 24, 40);
+      }
+      DrawDoorPage(run);
+      return true;
+    }
+    // The pointer may have moved the focus as the button went down: the
+    // door under it is the one chosen.
+    if (c.button) WaitButtonsUp(run);
+  }
+
+  if (run.MousePresent) MoveMouse(run, 24, 40);
+  EditDoorSettings(run, run.DoorPageBase + run.FocusField);
+
+  run.DoorTextMode = 0;
+  ClearDoorMessages(run);
+  con.Locate(kButtonRow, 4);
+  bool saved = WriteConfig(run);
+  DrawButtonRow(run);
+  return saved;
+}
+
+namespace {
+
+bool RunDoorMenu(Run& run) {
+  Console& con = run.con;
+  con.SetColour(14, 0);
+  ReadDoorList(run);
+  // A picked door is shown on its own page.
+  if (run.PickedDoor >= 1 && run.PickedDoor <= run.cfg.doorCount)
+    run.DoorPageBase = (run.PickedDoor - 1) / kCells * kCells;
+  // The page kept from the last visit must still exist.
+  if (run.DoorPageBase < 0 || run.DoorPageBase % kCells != 0 ||
+      (run.DoorPageBase > 0 && run.DoorPageBase >= run.cfg.doorCount) || run.DoorPageBase + kCells > kMaxDoors)
+    run.DoorPageBase = 0;
+
+  DrawDoorScreen(run);
+  DrawDoorPage(run);
+  run.FocusField = 1;
+  if (run.MousePresent) {
+    ShowMouse(run);
+    MoveMouse(run, 24, 40);
+  }
+  if (run.PickedDoor != 0) {
+    run.FocusField = run.PickedDoor;
+    PlaceDoorCursor(run);
+    return DoorCell(run);
+  }
+
+  for (;;) {
+    if (run.cfg.doorCount <= kCells && run.FocusField == kNextPage) run.FocusField = kDone;
+
+    if (run.FocusField == kNextPage) {
+      run.DoorTextMode = 0;
+      ClearDoorMessages(run);
+      if (run.MousePresent)
+        RenderAt(run, 17, 19, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} for Next Page");
+      else
+        RenderAt(run, 17, 31, "}Hit ^[{ENTER^]} to Next Page");
+      RenderAt(run, kButtonRow, 4, "\x1b[1;5;42;37m" + Block() + "\x1b[11C" + Block());
+      Choice c = WaitForChoice(run);
+      RenderAt(run, kButtonRow, 4, "\x1b[0;1;5;37;42m \x1b[11C \x1b[0m");
+      ClearDoorMessages(run);
+      if (c.Activates()) {
+        run.DoorPageBase += kCells;
+        if (run.DoorPageBase >= run.cfg.doorCount) run.DoorPageBase = 0;  // the pages cycle
+        DrawDoorPage(run);
+        run.FocusField = 1;
+        if (c.button) WaitButtonsUp(run);
+      } else if (!c.moved) {
+        run.FocusField = DoorFocusFromNextPage(run.FocusField, c.scan);
+      }
+    }
+
+    if (run.FocusField == kDone) {
+      run.DoorTextMode = 0;
+      ClearDoorMessages(run);
+      if (run.MousePresent)
+        RenderAt(run, 17, 24, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} to Exit");
+      else
+        RenderAt(run, 17, 30, "}Hit ^[{ENTER^]} to Exit");
+      int from = run.cfg.doorCount > kCells ? 17 : 4;
+      RenderAt(run, kButtonRow, from,
+               std::string(69 - from, ' ') + "\x1b[1;5;41;37m" + Block() + "\x1b[6C" + Block());
+      Choice c = WaitForChoice(run);
+      RenderAt(run, kButtonRow, 69, "\x1b[0;1;5;37;41m \x1b[6C \x1b[0m");
+      ClearDoorMessages(run);
+      if (c.Activates()) {
+        if (run.SoundOff == 0) PlaySoundEffect(run, 9);
+        bool saved = WriteConfig(run);
+        if (run.MousePresent) HideMouse(run);
+        if (c.button) WaitButtonsUp(run);
+        return saved;
+      }
+      if (!c.moved) run.FocusField = DoorFocusFromDone(run.FocusField, c.scan, run.cfg.doorCount);
+    }
+
+    ShowMovePrompt(run);
+    if (run.FocusField >= 1 && run.FocusField <= kCells) {
+      con.Locate(DoorCellRow(run.FocusField), DoorCellCol(run.FocusField));
+      DoorCell(run);
+    }
+  }
+}
+
+}  // namespace
+
+void DoorMenu(Run& run) { RunDoorMenu(run); }
+
+void RunPickedDoor(Run& run) {
+  Console& con = run.con;
+  // The keyboard alone drives this path.
+  run.MousePresent = 0;
+  con.SetColour(15, 0);
+  if (run.PickedDoor < 1 || run.PickedDoor > run.cfg.doorCount) {
+    con.ClearText();
+    std::string n = std::to_string(run.PickedDoor);
+    std::string count = std::to_string(run.cfg.doorCount);
+    RenderAt(run, 12, 10,
+             "^There is no door number {" + n + "^: TARNVIK.DAT lists {" + count + "^ door" +
+                 (run.cfg.doorCount == 1 ? "" : "s") + ".");
+    RenderAt(run, 14, 10, "}Nothing was changed.");
+    con.SetColour(15, 0);
+    con.Locate(17, 1);
+    Pause(run, 3);
+    EndProgram(1);
+  }
+  ReadConfig(run);
+  bool saved = RunDoorMenu(run);
+  run.PickedDoor = 0;
+  if (!saved) {
+    // The save has said why below; nothing is claimed as done.
+    RenderAt(run, 17, 10, "^The door's settings were not saved: TARNVIK.INI is unchanged.");
+    con.SetColour(15, 0);
+    con.Locate(18, 1);
+    Pause(run, 3);
+    EndProgram(1);
+  }
+  con.SetColour(15, 0);
+  con.ClearText();
+  con.Locate(13, 19);
+  PlaySoundEffect(run, 5);
+  RenderColorText(run, "`The Installation of this Door is Complete!", 0, 0);
+  con.Locate(17, 1);
+  Pause(run, 3);
+  EndProgram(0);
+}
+
+}  // namespace tarn

@@ -1,0 +1,44 @@
+#pragma once
+// The door settings pager: the doors of TARNVIK.DAT twenty to a page, and
+// the settings of a chosen door one after another. Also the picked-door
+// path of the command line (PICK=n).
+
+namespace tarn {
+
+struct Run;
+
+// Runs the pager until Done (or, with PickedDoor set, until that door's
+// settings are done). Every chosen door and Done save the configuration.
+void DoorMenu(Run& run);
+
+// Serves the focused grid cell once: highlights it and either moves the
+// focus or goes through the door's settings and saves. Returns false only
+// when that save failed.
+bool DoorCell(Run& run);
+
+// Writes doorNames DoorPageBase + 1 to + 20 into the twenty cells.
+void DrawDoorPage(Run& run);
+// Blanks the message area (rows 15-19, columns 4-76) in the current colour.
+void ClearDoorMessages(Run& run);
+// For a picked door (FocusField holds its number): the cursor to its cell
+// when the page shown holds it; otherwise the cursor stays.
+void PlaceDoorCursor(Run& run);
+// Moves FocusField to the element under the pointer; true when it moved.
+bool DoorHoverTest(Run& run);
+
+// Focus after a key, from a grid cell (1-20), from Next Page (21) and from
+// Done (22). Keys other than the four arrows leave the focus unchanged.
+int DoorFocusFromCell(int focus, int scan);
+int DoorFocusFromNextPage(int focus, int scan);
+int DoorFocusFromDone(int focus, int scan, int doorCount);
+
+// First row and column of grid cell 1-20.
+int DoorCellRow(int cell);
+int DoorCellCol(int cell);
+
+// The picked-door path: no mouse, the configuration read, that door's
+// settings at once, the closing message, and the end of the program. A
+// number that names no door says so and ends without touching TARNVIK.INI.
+[[noreturn]] void RunPickedDoor(Run& run);
+
+}  // namespace tarn

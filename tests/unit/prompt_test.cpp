@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "render/prompt.h"
+#include "support/session.h"
+
+namespace tarn {
+namespace {
+
+using test::Session;
+
+TEST(Prompt, WidthAndPlacement) {
+  struct Case {
+    const char* prompt;
+    int width, startCol;
+  };
+  const Case cases[] = {
+      {"", 0, 40},
+      {"}{~`", 0, 40},
+      {"`Enter The Sysop's Name", 22, 29},
+      {"abcde", 5, 38},  // 32 - 2.5 rounds to the even 30
+      {"abcdefg", 7, 36},  // 32 - 3.5 rounds to the even 28
+      {"a|b", 3, 38},      // "|" counts as visible here
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(PromptWidth(k.prompt), k.width) << k.prompt;
+    if (k.width == 0) continue;
+    Session s;
+    s.run.con.Locate(19, 1);
+    s.run.con.Write(std::string(80, 'x'));
+    ShowPrompt(s.run, k.prompt);
+    EXPECT_EQ(s.Text(19, 1, 7), "xxxxxxx") << k.prompt;
+    EXPECT_EQ(s.Text(19, 72, 9), "xxxxxxxxx") << k.prompt;
+    EXPECT_EQ(s.Text(19, 8, k.startCol - 8), std::string(k.startCol - 8, ' ')) << k.prompt;
+    EXPECT_NE(s.Text(19, k.startCol, 1), " ") << k.prompt;
+  }
+}
+
+TEST(Prompt, ColoursAndOffset) {
+  Session s;
+  s.run.PromptRowOffset = 2;
+  ShowPrompt(s.run, "`Enter The Sysop's Name");
+  EXPECT_EQ(s.Text(21, 29, 22), "Enter The Sysop's Name");
+  EXPECT_EQ(s.At(21, 29).attr, MakeAttr(10, 0));
+  EXPECT_EQ(s.run.con.Fg(), 15);  // white on black afterwards
+  EXPECT_EQ(s.run.con.Bg(), 0);
+}
+
+TEST(Prompt, MusicPromptRow20) {
+  Session s;
+  s.run.con.Locate(20, 1);
+  s.run.con.Write(std::string(80, 'x'));
+  ShowMusicPrompt(s.run, "@Welcome to the {TARNVIK DOOR SYSTEM!");
+  EXPECT_EQ(PromptWidth("@Welcome to the {TARNVIK DOOR SYSTEM!"), 34);
+  EXPECT_EQ(s.Text(20, 23, 35), "Welcome to the TARNVIK DOOR SYSTEM!");
+  EXPECT_EQ(s.Text(20, 1, 3), "xxx");
+  EXPECT_EQ(s.Text(20, 79, 2), "xx");
+  EXPECT_EQ(s.Text(20, 4, 19), std::string(19, ' '));
+}
+
+TEST(Prompt, DoneButtonPressedLook) {
+  Session s;
+  s.run.SoundOff = 1;
+  double t0 = s.host.Now();
+  PressDoneButton(s.run, 16, 39);
+  EXPECT_EQ(s.At(16, 38).attr, MakeAttr(9, 9));
+  EXPECT_EQ(s.Text(16, 39, 8), "  Done  ");
+  EXPECT_EQ(s.At(16, 39).attr, MakeAttr(15, 12));
+  EXPECT_EQ(s.Text(17, 39, 9), std::string(9, ' '));
+  EXPECT_EQ(s.At(17, 47).attr, MakeAttr(9, 9));
+  EXPECT_NEAR(s.host.Now() - t0, 1.0, 0.05);
+  EXPECT_TRUE(s.host.tones.empty());
+}
+
+TEST(Prompt, DoneButtonEndsEarlyOnKeyAndKeepsIt) {
+  Session s;
+  s.run.SoundOff = 1;
+  s.host.At(0.3).Key(13, 28);
+  PressDoneButton(s.run, 16, 39);
+  EXPECT_LT(s.host.Now(), 0.5);
+  EXPECT_TRUE(s.host.KeyWaiting());
+}
+
+TEST(Prompt, DoneButtonDoesNothingInMonochrome) {
+  Session s;
+  s.run.ColorMode = 0;
+  PressDoneButton(s.run, 16, 39);
+  EXPECT_EQ(s.Text(16, 39, 8), std::string(8, ' '));
+  EXPECT_EQ(s.host.Now(), 0);
+  EXPECT_TRUE(s.host.tones.empty());
+}
+
+}  // namespace
+}  // namespace tarn

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "console/cp437.h"
+#include "console/input.h"
+#include "console/screen_fx.h"
+#include "support/session.h"
+
+namespace tarn {
+namespace {
+
+using test::Session;
+
+void FillScreen(Console& c) {
+  for (int r = 1; r <= kRows; ++r)
+    for (int col = 1; col <= kCols; ++col) c.SetCell(r, col, 'o', 0x1f);
+}
+
+TEST(ScreenWipe, ClearsAllCellsAndKeepsCursorAndColour) {
+  Session s;
+  FillScreen(s.run.con);
+  s.run.con.Locate(7, 9, 1);
+  s.run.con.SetColour(14, 4);
+  ScreenWipe(s.run, 0);
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) ASSERT_EQ(s.At(r, c), (Cell{' ', 0})) << r << "," << c;
+  EXPECT_EQ(s.run.con.Row(), 7);
+  EXPECT_EQ(s.run.con.Col(), 9);
+  EXPECT_EQ(s.run.con.Fg(), 14);
+  EXPECT_NEAR(s.host.Now(), kWipeSeconds, 0.02);
+}
+
+TEST(ScreenWipe, StripesOpenFromTheMiddleOfEachBand) {
+  // Half-way, offsets 4, 3, 5, 2 of every band are cleared (columns 5, 4, 6, 3
+  // of the first band) and the other four still show the old content.
+  Session s;
+  FillScreen(s.run.con);
+  std::string row10, row25;
+  s.host.onIdle = [&](ScriptedHost& h) {
+    if (row10.empty() && h.Now() >= kWipeSeconds / 2) {
+      row10 = h.Screen().Text(10, 1, kCols);
+      row25 = h.Screen().Text(25, 1, kCols);
+    }
+  };
+  ScreenWipe(s.run, 0);
+  ASSERT_FALSE(row10.empty());
+  EXPECT_EQ(row10.substr(0, 8), "oo    oo");
+  EXPECT_EQ(row10.substr(72, 8), "oo    oo");
+  EXPECT_EQ(row25.substr(8, 8), "oo    oo");
+}
+
+TEST(StatusLine, BarOnRow25AndCursorBack) {
+  Session s;  // the scripted calendar is Wednesday 3 March 1993, 14:05:09
+  ReadWeekdayName(s.run);
+  EXPECT_EQ(s.run.WeekdayName, "Wednesday");
+  EXPECT_EQ(GetWeekday(s.run), 4);
+  s.run.con.Locate(12, 34);
+  UpdateStatusLine(s.run);
+  std::string expect = std::string(" Wednesday 03-03-1993 ■ 14:05:09 ■ Tarnvik Door Manager"_cp);
+  expect.resize(80, ' ');
+  EXPECT_EQ(s.Row(25), expect);
+  EXPECT_EQ(s.At(25, 80).attr, MakeAttr(0, 11));
+  EXPECT_EQ(s.run.con.Row(), 12);
+  EXPECT_EQ(s.run.con.Col(), 34);
+  s.run.ColorMode = 0;
+  UpdateStatusLine(s.run);
+  EXPECT_EQ(s.At(25, 1).attr, MakeAttr(0, 15));
+}
+
+TEST(StatusLine, WeekdaysFromSundayToSaturday) {
+  for (int wday = 0; wday < 7; ++wday) {
+    Session s;
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 20 + wday;  // 20 December 2026 is a Sunday
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    s.host.SetLocalTime(t);
+    EXPECT_EQ(GetWeekday(s.run), wday + 1);
+  }
+}
+
+TEST(StatusLine, ClockTicksOncePerSecondBetweenPollsOnlyWhileOn) {
+  Session s;
+  ReadWeekdayName(s.run);
+  StatusClockOn(s.run);
+  while (s.host.Now() < 2.5) PollInput(s.run);
+  EXPECT_NE(s.Row(25).find("14:05:11"), std::string::npos);
+  StatusClockOff(s.run);
+  while (s.host.Now() < 5.5) PollInput(s.run);
+  EXPECT_NE(s.Row(25).find("14:05:11"), std::string::npos);  // kept the last bar
+  s.run.con.ClearText();
+  EXPECT_NE(s.Row(25).find("Tarnvik"), std::string::npos);
+  ScreenWipe(s.run, 0);
+  EXPECT_EQ(s.Row(25), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace tarn
