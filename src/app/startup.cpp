@@ -7,6 +7,7 @@
 #include "console/input.h"
 #include "host/dosfs.h"
 #include "install/installer.h"
+#include "media/title.h"
 #include "render/render.h"
 
 namespace tarn {
@@ -79,6 +80,9 @@ void StartUp(Run& run) {
   ApplyOptions(run, run.CommandLine);
   // NO_COLOR (any non-empty value) asks for what COLOR OFF gives.
   if (auto noColor = run.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) run.ColorMode = 0;
+
+  // Step 9: the title logo.
+  if (run.TitleOff == 0) ShowTitleLogo(run);
 
   // Step 10: the first-run marker suppresses the welcome, not the logo.
   if (run.host.Files().Exists(run.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;

@@ -4,7 +4,7 @@
 // touches another's line.
 #include "screens/help.h"
 
-// slot 1: #include "screens/node_settings.h"
+#include "screens/node_settings.h"
 
 // slot 3: #include "screens/door_menu.h"
 
@@ -22,7 +22,7 @@ struct MenuScreen {
 
 // Replace a slot's comment with its line when the screen lands.
 constexpr MenuScreen kScreens[] = {
-    // slot 1: {1, RunNodeSettings},
+    {1, RunNodeSettings},
 
     // slot 3: {3, DoorMenu},
 
