@@ -8,9 +8,9 @@
 
 // slot 3: #include "screens/door_menu.h"
 
-// slot 5: #include "screens/protocols.h"
+#include "screens/protocols.h"
 
-// slot 7: #include "screens/cdroms.h"
+#include "screens/cdroms.h"
 
 namespace tarn {
 namespace {
@@ -26,9 +26,9 @@ constexpr MenuScreen kScreens[] = {
 
     // slot 3: {3, DoorMenu},
 
-    // slot 5: {5, EditProtocols},
+    {5, EditProtocols},
 
-    // slot 7: {7, EditCdroms},
+    {7, EditCdroms},
 
     {9, ShowHelp},
 };
