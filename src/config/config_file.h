@@ -2,6 +2,7 @@
 // TARNVIK.INI: the default file and marker, the reader and the writer.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarn {
 
@@ -17,6 +18,13 @@ void FindKeyValue(std::string_view line, std::string_view key, std::string& targ
 // Saves run.cfg over TARNVIK.INI (safe replace, TARNVIK.BAK kept). On failure
 // the old file stays whole; returns false and shows the reason on screen.
 bool WriteConfig(Run& run);
+// Marks drive-less CD-ROMs "OFFLINE" and sets cdromCount to the number of
+// complete records (the ones a save writes).
 void PrepareCdromSection(Run& run);
+
+// The lines of TARNVIK.INI as they are on disk now (for lookups such as a
+// door's own section, see FindDoorSection in config/config_lines.h). False,
+// with nothing shown, when the file cannot be read.
+bool LoadConfigLines(Run& run, std::vector<std::string>& lines);
 
 }  // namespace tarn

@@ -1,0 +1,524 @@
+#include "config/config_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <unordered_set>
+
+#include "config/config_file.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// DOS changes the case of A-Z only; code page 437 letters stay as they are.
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+
+bool IsHeaderLine(std::string_view line) { return !line.empty() && line.front() == '['; }
+
+bool IsSpacesOnly(std::string_view line) {
+  return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
+}
+
+// The value after `key` at `pos` in the original line, trailing spaces removed.
+void TakeValue(std::string_view line, size_t pos, std::string& target) {
+  std::string_view v = line.substr(pos);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  target.assign(v);
+}
+
+// FindKeyValue with the lower-cased line already at hand.
+void FindKeyValueIn(std::string_view line, std::string_view lower, std::string_view key, std::string& target) {
+  size_t p = lower.find(key);
+  if (p != std::string_view::npos) TakeValue(line, p + key.size(), target);
+}
+
+constexpr std::string_view kProtocolHeader = "[EXTERNAL PROTOCOLS]";
+constexpr std::string_view kCdromHeader = "[CDROMS]";
+constexpr std::array<std::string_view, 4> kOwnHeaders = {"[BBS]", "[BBS SETUP]", kProtocolHeader, kCdromHeader};
+
+constexpr std::array<std::string_view, 7> kCdromKeys = {
+    "volume=",         "cdrom name=",      "cdrom drive letter=", "view directory level=",
+    "download level=", "cdtype filepath=", "cdtype="};
+
+std::string* CdromField(CdromEntry& e, int field) {
+  switch (field) {
+    case 0: return &e.volume;
+    case 1: return &e.name;
+    case 2: return &e.driveLetter;
+    case 3: return &e.viewLevel;
+    case 4: return &e.downloadLevel;
+    case 5: return &e.typeFilePath;
+    default: return &e.type;
+  }
+}
+
+long Clamp(long v, long hi) { return v < 0 ? 0 : v > hi ? hi : v; }
+
+// What one line of the file is to the reader (and so to the writer).
+enum class Role : uint8_t {
+  Door,        // inside a door section: only the door pass looks at it
+  Main,        // searched for BBS, node and COM port keys and the two headers
+  Protocol,    // one of a protocol's three lines (field 0 type, 1 letter, 2 batch)
+  CdromCount,  // the line after "[CDROMS]"
+  Cdrom,       // one of a CD-ROM's seven lines
+};
+
+struct LineRole {
+  Role role = Role::Main;
+  uint8_t index = 0;  // protocol or CD-ROM number
+  uint8_t field = 0;
+  bool protocolHeader = false;
+  bool cdromHeader = false;
+};
+
+// Walks the lines as the reader does. A protocol section runs from its header
+// to the next header; within it a line holding a protocol key starts the next
+// triple, so a stray line in between does not end the section. The lines of a
+// protocol or CD-ROM record are taken by position but never across a header,
+// a door section or the end of the file. `cdromCount` is the count before
+// reading; the CD-ROM section updates it as the reader would.
+std::vector<LineRole> Classify(const ConfigLines& lines, const std::vector<bool>& door, std::string cdromCount) {
+  const size_t n = lines.size();
+  std::vector<LineRole> roles(n);
+  auto stops = [&](size_t k) { return k >= n || door[k] || IsHeaderLine(lines[k]); };
+  bool protocolsOpen = false;
+  int protocol = 1;
+  size_t k = 0;
+  while (k < n) {
+    if (door[k]) {
+      roles[k].role = Role::Door;
+      protocolsOpen = false;
+      ++k;
+      continue;
+    }
+    const std::string& line = lines[k];
+    if (IsHeaderLine(line)) protocolsOpen = false;
+    std::string upper = Upper(line);
+    if (protocolsOpen && protocol <= kMaxProtocols &&
+        (Contains(upper, "PROTOCOL TYPE=") || Contains(upper, "PROTOCOL MENU LETTER=") ||
+         Contains(upper, "PROTOCOL BATCHNAME="))) {
+      for (int f = 0; f < 3 && (f == 0 || !stops(k)); ++f, ++k)
+        roles[k] = {Role::Protocol, static_cast<uint8_t>(protocol), static_cast<uint8_t>(f)};
+      ++protocol;
+      continue;
+    }
+    roles[k].role = Role::Main;
+    if (Contains(upper, kProtocolHeader)) {
+      roles[k].protocolHeader = true;
+      protocolsOpen = true;
+      protocol = 1;
+    }
+    if (Contains(upper, kCdromHeader)) {
+      roles[k].cdromHeader = true;
+      protocolsOpen = false;
+      ++k;
+      if (stops(k)) continue;
+      roles[k].role = Role::CdromCount;
+      std::string lower = Lower(lines[k]);
+      FindKeyValueIn(lower, lower, "cdroms=", cdromCount);
+      ++k;
+      long count = Clamp(TextToNumber(cdromCount), kMaxCdroms);
+      for (long cd = 1; cd <= count; ++cd)
+        for (int f = 0; f < 7; ++f, ++k) {
+          if (stops(k)) goto cdromsDone;
+          roles[k] = {Role::Cdrom, static_cast<uint8_t>(cd), static_cast<uint8_t>(f)};
+        }
+    cdromsDone:
+      continue;
+    }
+    ++k;
+  }
+  return roles;
+}
+
+constexpr std::array<std::string_view, 6> kBbsKeys = {"bbs name=", "bbs type=", "bbs data=",
+                                                      "bbs version=", "sysop=", "nodes="};
+
+std::array<std::string*, 6> BbsFields(SetupConfig& cfg) {
+  return {&cfg.bbsName, &cfg.bbsType, &cfg.bbsData, &cfg.bbsVersion, &cfg.sysop, &cfg.nodeCount};
+}
+
+// Canonical decimal 1..limit right at `p` (no leading zero); returns the
+// number and moves p past the digits, or 0.
+int NumberAt(std::string_view s, size_t& p, int limit) {
+  size_t q = p;
+  while (q < s.size() && s[q] >= '0' && s[q] <= '9' && q - p < 3) ++q;
+  if (q == p || s[p] == '0' || (q < s.size() && s[q] >= '0' && s[q] <= '9')) return 0;
+  int v = 0;
+  for (size_t i = p; i < q; ++i) v = v * 10 + (s[i] - '0');
+  if (v > limit) return 0;
+  p = q;
+  return v;
+}
+
+// The keys "node"N" baud=" ... "node"N"=" for N up to `limit`, and
+// "comport"N" irq=" / " base=", each taken from its first occurrence, as
+// searching every key in turn would, but in one sweep over the line.
+void ApplyNumberedKeys(SetupConfig& cfg, std::string_view line, std::string_view lower, int nodeLimit) {
+  static constexpr std::array<std::string_view, 4> kNodeSuffix = {" baud=", " lock=", " comport=", "="};
+  static constexpr std::array<std::string_view, 2> kComSuffix = {" irq=", " base="};
+  // Which keys this line has set already: the first occurrence wins.
+  std::vector<int> taken;
+  auto once = [&](int id) {
+    if (std::find(taken.begin(), taken.end(), id) != taken.end()) return false;
+    taken.push_back(id);
+    return true;
+  };
+  for (size_t at = lower.find("node"); at != std::string_view::npos; at = lower.find("node", at + 1)) {
+    size_t p = at + 4;
+    int n = NumberAt(lower, p, nodeLimit);
+    if (n == 0) continue;
+    for (int f = 0; f < 4; ++f) {
+      if (lower.substr(p, kNodeSuffix[f].size()) != kNodeSuffix[f]) continue;
+      if (once(n * 8 + f)) {
+        NodeEntry& e = cfg.nodes[n];
+        std::string* t = f == 0 ? &e.baud : f == 1 ? &e.lock : f == 2 ? &e.comPort : &e.path;
+        TakeValue(line, p + kNodeSuffix[f].size(), *t);
+      }
+      break;
+    }
+  }
+  for (size_t at = lower.find("comport"); at != std::string_view::npos; at = lower.find("comport", at + 1)) {
+    size_t p = at + 7;
+    int n = NumberAt(lower, p, kMaxComPorts);
+    if (n == 0) continue;
+    for (int f = 0; f < 2; ++f) {
+      if (lower.substr(p, kComSuffix[f].size()) != kComSuffix[f]) continue;
+      if (once(1000 + n * 8 + f)) TakeValue(line, p + kComSuffix[f].size(), f == 0 ? cfg.comPorts[n].irq : cfg.comPorts[n].base);
+      break;
+    }
+  }
+}
+
+std::vector<std::string> DoorHeaders(const SetupConfig& cfg) {
+  std::vector<std::string> out;
+  int count = static_cast<int>(Clamp(cfg.doorCount, kMaxDoors));
+  for (int i = 1; i <= count; ++i) out.push_back(DoorHeader(cfg.doorNames[i]));
+  return out;
+}
+
+// The door pass for one header over the door section headers: the section of
+// the last header that matches (a header that ends a taken section is not
+// itself compared). Returns the index of the header line, or npos.
+size_t FindSectionStart(const ConfigLines& lines, const std::vector<size_t>& headers,
+                        const std::vector<std::string>& upperHeaders, std::string_view header) {
+  size_t found = std::string::npos;
+  for (size_t j = 0; j < headers.size(); ++j) {
+    if (upperHeaders[j] != header) continue;
+    found = headers[j];
+    ++j;  // the line that ends this section
+  }
+  return found;
+}
+
+struct DoorIndex {
+  std::vector<size_t> headers;       // lines beginning with "[" inside door sections
+  std::vector<std::string> upper;    // their upper-cased text
+};
+
+DoorIndex IndexDoorHeaders(const ConfigLines& lines, const std::vector<bool>& door) {
+  DoorIndex ix;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (!IsHeaderLine(lines[k])) continue;
+    // A program header ends a door section too; it is never a door's.
+    ix.headers.push_back(k);
+    ix.upper.push_back(door[k] ? Upper(lines[k]) : std::string());
+  }
+  return ix;
+}
+
+void SectionLines(const ConfigLines& lines, size_t start, ConfigLines& out) {
+  out.clear();
+  out.push_back(lines[start]);
+  for (size_t k = start + 1; k < lines.size() && !IsHeaderLine(lines[k]); ++k)
+    if (!lines[k].empty()) out.push_back(lines[k]);
+}
+
+void AddLine(std::string& out, std::string_view a, std::string_view b = {}) {
+  out.append(a);
+  out.append(b);
+  out.append(kCrLf);
+}
+
+void WriteNodeBlock(std::string& out, const SetupConfig& cfg) {
+  AddLine(out, "nodes=", cfg.nodeCount);
+  long count = Clamp(TextToNumber(cfg.nodeCount), kMaxNodes);
+  for (long n = 1; n <= count; ++n) {
+    const NodeEntry& e = cfg.nodes[n];
+    std::string node = "node" + std::to_string(n);
+    AddLine(out, node + " baud=", e.baud);
+    AddLine(out, node + " lock=", e.lock);
+    AddLine(out, node + " comport=", e.comPort);
+    AddLine(out, node + "=", e.path);
+  }
+  for (int n = 1; n <= kMaxComPorts; ++n) {
+    std::string com = "comport" + std::to_string(n);
+    AddLine(out, com + " irq=", cfg.comPorts[n].irq);
+    AddLine(out, com + " base=", cfg.comPorts[n].base);
+  }
+}
+
+void WriteProtocolBlock(std::string& out, const SetupConfig& cfg) {
+  AddLine(out, "");
+  AddLine(out, kProtocolHeader);
+  for (int i = 1; i <= kMaxProtocols; ++i) {
+    const ProtocolEntry& p = cfg.protocols[i];
+    AddLine(out, "protocol type=", p.type);
+    AddLine(out, "protocol menu letter=", p.menuLetter);
+    AddLine(out, "protocol batchname=", cfg.batchDirectory + "\\" + p.batchName);
+  }
+}
+
+bool CompleteCdrom(const CdromEntry& e) {
+  return !e.name.empty() && !e.typeFilePath.empty() && !e.viewLevel.empty() && !e.downloadLevel.empty() &&
+         !e.type.empty();
+}
+
+void WriteCdromBlock(std::string& out, SetupConfig& cfg) {
+  PrepareCdromSection(cfg);
+  AddLine(out, "");
+  AddLine(out, kCdromHeader);
+  AddLine(out, "cdroms=", cfg.cdromCount);
+  for (int n = 1; n <= kMaxCdroms; ++n) {
+    CdromEntry& e = cfg.cdroms[n];
+    if (!CompleteCdrom(e)) continue;
+    for (int f = 0; f < 7; ++f) AddLine(out, kCdromKeys[f], *CdromField(e, f));
+  }
+}
+
+}  // namespace
+
+void FindKeyValue(std::string_view line, std::string_view key, std::string& target) {
+  FindKeyValueIn(line, Lower(line), key, target);
+}
+
+ConfigLines SplitConfigLines(std::string_view bytes) {
+  ConfigLines lines;
+  size_t start = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    lines.emplace_back(bytes.substr(start, i - start));
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  return lines;
+}
+
+ConfigLines DefaultConfigLines(char drive) {
+  const std::string d(1, drive);
+  return {
+      "[BBS]",
+      "bbs name=",
+      "bbs type=GAP",
+      "bbs data=DOOR.SYS",
+      "bbs version=6/S",
+      "sysop=",
+      "nodes=1",
+      "node1=",
+      "node1 baud=AUTO",
+      "node1 lock=NO LOCK",
+      "node1 comport=1",
+      "comport1 irq=4",
+      "comport1 base=03F8",
+      "comport2 irq=3",
+      "comport2 base=02F8",
+      "comport3 irq=4",
+      "comport3 base=03E8",
+      "comport4 irq=3",
+      "comport4 base=02E8",
+      "[External Protocols]",
+      "protocol type=Xmodem",
+      "protocol menu letter=X",
+      "protocol batchname=" + d + ":\\TARNVIK\\EXTSX.BAT",
+      "protocol type=Xmodem 1K",
+      "protocol menu letter=1",
+      "protocol batchname=" + d + ":\\TARNVIK\\EXTS1.BAT",
+      "protocol type=Xmodem 1K-G",
+      "protocol menu letter=F",
+      "protocol batchname=" + d + ":\\TARNVIK\\EXTSF.BAT",
+      "protocol type=Ymodem-G",
+      "protocol menu letter=G",
+      "protocol batchname=" + d + ":\\TARNVIK\\EXTSG.BAT",
+      "protocol type=Zmodem",
+      "protocol menu letter=Z",
+      "protocol batchname=" + d + ":\\TARNVIK\\EXTSZ.BAT",
+      "protocol type=HS-Link",
+      "protocol menu letter=H",
+      "protocol batchname=" + d + ":\\TARNVIK\\EXTSH.BAT",
+      "[CDROMS]",
+      "cdroms=0",
+      " ",
+  };
+}
+
+std::string DoorHeader(std::string_view doorName) { return "[" + Upper(TrimSpaces(doorName)) + "]"; }
+
+std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& cfg) {
+  std::vector<std::string> doorList = DoorHeaders(cfg);
+  std::unordered_set<std::string> doors(doorList.begin(), doorList.end());
+  std::vector<bool> door(lines.size(), false);
+  bool doorArea = false;  // past the single-space line
+  bool inDoor = false;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    if (IsSpacesOnly(line)) doorArea = true;
+    if (IsHeaderLine(line)) {
+      std::string upper = Upper(line);
+      if (doorArea && doors.count(upper))
+        inDoor = true;
+      else
+        inDoor = std::none_of(kOwnHeaders.begin(), kOwnHeaders.end(),
+                              [&](std::string_view h) { return Contains(upper, h); });
+    }
+    door[k] = inDoor;
+  }
+  return door;
+}
+
+void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
+  cfg.nodeCount = "1";
+  std::vector<bool> door = DoorSectionLines(lines, cfg);
+  std::vector<LineRole> roles = Classify(lines, door, cfg.cdromCount);
+  bool protocolSection = false;
+  auto bbs = BbsFields(cfg);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
+    const LineRole& r = roles[k];
+    switch (r.role) {
+      case Role::Door:
+        break;
+      case Role::Main: {
+        std::string lower = Lower(line);
+        for (size_t i = 0; i < kBbsKeys.size(); ++i) FindKeyValueIn(line, lower, kBbsKeys[i], *bbs[i]);
+        ApplyNumberedKeys(cfg, line, lower, static_cast<int>(Clamp(TextToNumber(cfg.nodeCount), kMaxNodes)));
+        protocolSection |= r.protocolHeader;
+        break;
+      }
+      case Role::Protocol: {
+        ProtocolEntry& p = cfg.protocols[r.index];
+        if (r.field == 0) FindKeyValue(line, "protocol type=", p.type);
+        if (r.field == 1) FindKeyValue(Upper(line), "protocol menu letter=", p.menuLetter);
+        if (r.field == 2) FindKeyValue(Upper(line), "protocol batchname=", p.batchName);
+        break;
+      }
+      case Role::CdromCount:
+        FindKeyValue(Lower(line), "cdroms=", cfg.cdromCount);
+        break;
+      case Role::Cdrom:
+        FindKeyValue(line, kCdromKeys[r.field], *CdromField(cfg.cdroms[r.index], r.field));
+        break;
+    }
+  }
+  if (protocolSection) {
+    for (int i = 1; i <= kMaxProtocols; ++i) {
+      std::string& name = cfg.protocols[i].batchName;
+      size_t slash = name.rfind('\\');
+      if (slash == std::string::npos) continue;
+      cfg.batchDirectory = Upper(std::string_view(name).substr(0, slash));
+      name = Upper(std::string_view(name).substr(slash + 1));
+    }
+  }
+  // Door sections: the whole text of each door's section, empty lines dropped.
+  DoorIndex ix = IndexDoorHeaders(lines, door);
+  std::vector<std::string> headers = DoorHeaders(cfg);
+  ConfigLines section;
+  for (size_t i = 0; i < headers.size(); ++i) {
+    size_t start = FindSectionStart(lines, ix.headers, ix.upper, headers[i]);
+    if (start == std::string::npos) continue;
+    SectionLines(lines, start, section);
+    std::string text;
+    for (const std::string& l : section) AddLine(text, l);
+    cfg.doorTexts[i + 1] = std::move(text);
+  }
+}
+
+bool FindDoorSection(const ConfigLines& lines, const SetupConfig& cfg, std::string_view doorName,
+                     ConfigLines& section) {
+  std::vector<bool> door = DoorSectionLines(lines, cfg);
+  DoorIndex ix = IndexDoorHeaders(lines, door);
+  size_t start = FindSectionStart(lines, ix.headers, ix.upper, DoorHeader(doorName));
+  if (start == std::string::npos) return false;
+  SectionLines(lines, start, section);
+  return true;
+}
+
+void PrepareCdromSection(SetupConfig& cfg) {
+  int complete = 0;
+  for (int n = 1; n <= kMaxCdroms; ++n) {
+    CdromEntry& e = cfg.cdroms[n];
+    if (e.driveLetter.empty()) e.driveLetter = "OFFLINE";
+    if (CompleteCdrom(e)) ++complete;
+  }
+  cfg.cdromCount = std::to_string(complete);
+}
+
+std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
+  std::vector<bool> door = DoorSectionLines(old, cfg);
+  std::vector<LineRole> roles = Classify(old, door, std::string());
+  std::vector<std::string> lowered(old.size());
+  bool hasNodesLine = false;
+  for (size_t k = 0; k < old.size(); ++k) {
+    if (roles[k].role != Role::Main) continue;
+    lowered[k] = Lower(old[k]);
+    hasNodesLine |= Contains(lowered[k], "nodes=");
+  }
+  // Without a "nodes=" line the node and COM port lines still have to be
+  // saved: they go after the BBS values, before the first other section.
+  bool nodesWritten = hasNodesLine;
+  std::string out;
+  out.reserve(64 * 1024);
+  auto placeNodes = [&] {
+    if (nodesWritten) return;
+    WriteNodeBlock(out, cfg);
+    nodesWritten = true;
+  };
+  AddLine(out, "[BBS SETUP]");
+  auto bbs = BbsFields(cfg);
+  for (size_t k = 0; k < old.size(); ++k) {
+    const LineRole& r = roles[k];
+    if (r.role != Role::Main) continue;
+    const std::string& lower = lowered[k];
+    for (size_t i = 0; i + 1 < kBbsKeys.size(); ++i)
+      if (Contains(lower, kBbsKeys[i])) AddLine(out, kBbsKeys[i], *bbs[i]);
+    if (Contains(lower, "nodes=")) WriteNodeBlock(out, cfg);
+    if (r.protocolHeader) {
+      placeNodes();
+      WriteProtocolBlock(out, cfg);
+    }
+    if (r.cdromHeader) {
+      placeNodes();
+      WriteCdromBlock(out, cfg);
+    }
+  }
+  placeNodes();
+  AddLine(out, " ");
+  for (int i = 1; i <= kMaxDoorTexts; ++i)
+    if (!cfg.doorTexts[i].empty()) AddLine(out, cfg.doorTexts[i]);
+  return out;
+}
+
+}  // namespace tarn

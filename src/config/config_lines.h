@@ -1,0 +1,48 @@
+#pragma once
+// The reader's and the writer's work on TARNVIK.INI held in memory as lines:
+// which lines belong to door sections, the read into SetupConfig and the text
+// of a save. No file access here; config_file.cpp does the files.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/setup_config.h"
+
+namespace tarn {
+
+using ConfigLines = std::vector<std::string>;
+
+// Splits file bytes into lines: CR LF, LF or CR ends a line, a missing last
+// end is fine, any other byte is kept.
+ConfigLines SplitConfigLines(std::string_view bytes);
+
+// The 41 lines of the default file; `drive` names the batch files' drive.
+ConfigLines DefaultConfigLines(char drive);
+
+// "[" + name without surrounding spaces + "]", upper case.
+std::string DoorHeader(std::string_view doorName);
+
+// For every line: does it lie in a door section? A section runs from its
+// header to the next line beginning with "[". A header is a door's unless it
+// is one of the program's own ([BBS], [BBS SETUP], [EXTERNAL PROTOCOLS],
+// [CDROMS]); after the single-space line that precedes the doors, a header
+// naming a listed door is that door's even when it looks like one of them.
+std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& cfg);
+
+// Fills cfg from the lines exactly as reading the file would (nodeCount is
+// set to "1" first). Door lines never change BBS, node or COM port values.
+void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines);
+
+// The whole new file, CR LF after every line, with `old` as the template.
+// Runs PrepareCdromSection for each CD-ROM header.
+std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old);
+
+// Marks drive-less CD-ROMs "OFFLINE" and counts the complete records.
+void PrepareCdromSection(SetupConfig& cfg);
+
+// The lines of the section ReadConfig takes for door `doorName` (header
+// first, empty lines dropped), or false when the file has none for it.
+bool FindDoorSection(const ConfigLines& lines, const SetupConfig& cfg, std::string_view doorName,
+                     ConfigLines& section);
+
+}  // namespace tarn

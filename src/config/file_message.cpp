@@ -1,0 +1,55 @@
+#include "config/file_message.h"
+
+#include <string>
+
+#include "app/run.h"
+#include "console/input.h"
+#include "host/dosfs.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr size_t kWidth = kCols - 2;  // a blank either side
+
+void FillRow(Run& run, int row, std::string_view text, uint8_t attr) {
+  std::string line = " ";
+  line.append(text.substr(0, kWidth));
+  line.resize(kCols, ' ');
+  for (int c = 1; c <= kCols; ++c) run.con.SetCell(row, c, static_cast<uint8_t>(line[c - 1]), attr);
+}
+
+}  // namespace
+
+void ShowFileMessage(Run& run, std::string_view text) {
+  const uint8_t attr = run.ColorMode ? MakeAttr(15, 4) : MakeAttr(0, 7);
+  if (text.size() <= kWidth) {
+    FillRow(run, 24, text, attr);
+  } else {
+    // Two rows, broken at a blank where there is one.
+    size_t cut = text.substr(0, kWidth + 1).rfind(' ');
+    if (cut == std::string_view::npos || cut == 0) cut = kWidth;
+    FillRow(run, 23, text.substr(0, cut), attr);
+    std::string_view rest = text.substr(cut);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    FillRow(run, 24, rest, attr);
+  }
+  if (!run.SoundOff) run.host.Bell();
+  Pause(run, 3);
+  // The key only dismissed the message; it must not act on the next screen.
+  if (run.host.KeyWaiting()) run.host.ReadKey();
+}
+
+const char* DosErrorText(int error) {
+  switch (error) {
+    case kDosFileNotFound: return "file not found";
+    case kDosPathNotFound: return "path not found";
+    case kDosAccessDenied: return "access denied";
+    case kDosNotReady: return "drive not ready";
+    case kDosWriteFault: return "write fault";
+    case kDosDiskFull: return "disk full";
+    default: return "file error";
+  }
+}
+
+}  // namespace tarn

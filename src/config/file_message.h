@@ -1,0 +1,16 @@
+#pragma once
+// A file problem told to the sysop: row 24 (rows 23 and 24 for a longer
+// text) in white on red, or reverse without colour; a beep; then up to three
+// seconds, which a key ends (the key is taken).
+#include <string_view>
+
+namespace tarn {
+
+struct Run;
+
+void ShowFileMessage(Run& run, std::string_view text);
+
+// Plain words for a DOS error number of the file services.
+const char* DosErrorText(int error);
+
+}  // namespace tarn

@@ -1,0 +1,72 @@
+#pragma once
+// A run with its program directory C:\TARNVIK\ in the scripted host's
+// temporary drive C, and small helpers to write and read TARNVIK.INI.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "config/config_file.h"
+#include "config/config_lines.h"
+#include "host/scripted_host.h"
+#include "support/config_samples.h"
+
+namespace tarn::test {
+
+inline std::string Join(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// Lines of a file whose every line must end in CR LF.
+inline std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "last line without CR LF: " << text.substr(start);
+      lines.push_back(text.substr(start));
+      break;
+    }
+    std::string line = text.substr(start, end - start);
+    if (line.find_first_of("\r\n") != std::string::npos) ADD_FAILURE() << "bare CR or LF in " << line;
+    lines.push_back(line);
+    start = end + 2;
+  }
+  return lines;
+}
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  ConfigTest() {
+    std::filesystem::create_directories(host.Dir() / "TARNVIK");
+    run.ProgramDir = "C:\\TARNVIK\\";
+    run.ConfigPath = run.ProgramDir + "TARNVIK.INI";
+  }
+
+  void WriteIni(const std::vector<std::string>& lines) { host.WriteFile("TARNVIK/TARNVIK.INI", Join(lines)); }
+  std::string Ini() const { return host.ReadFile("TARNVIK/TARNVIK.INI"); }
+  std::vector<std::string> IniLines() const { return CrLfLines(Ini()); }
+
+  void Doors(std::initializer_list<std::string> names) {
+    int i = 0;
+    for (const auto& n : names) run.cfg.doorNames[++i] = DoorEntry(n);
+    run.cfg.doorCount = i;
+  }
+
+  // Reads `lines` as TARNVIK.INI into the run.
+  void Read(const std::vector<std::string>& lines) {
+    WriteIni(lines);
+    ReadConfig(run);
+  }
+
+  ScriptedHost host;
+  tarn::Run run{host};
+};
+
+}  // namespace tarn::test
