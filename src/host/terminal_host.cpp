@@ -254,7 +254,14 @@ void TerminalHost::Wait(double seconds) {
     throw ProgramExit{128 + SIGHUP};
   }
   HandleSignals();
-  ReadInput();
+  if (r > 0) {
+    ReadInput();
+  } else {
+    decoder_.Expire(Clock(), events_);  // a lone Escape may be due
+    for (const TermEvent& e : events_)
+      if (e.kind == TermEvent::Kind::Key && keys_.size() < kMaxKeys) keys_.push_back(e.key);
+    events_.clear();
+  }
 }
 
 bool TerminalHost::Dirty(double now) {
