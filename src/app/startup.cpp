@@ -7,7 +7,9 @@
 #include "console/input.h"
 #include "host/dosfs.h"
 #include "install/installer.h"
+#include "media/title.h"
 #include "render/render.h"
+#include "screens/main_menu.h"
 
 namespace tarn {
 namespace {
@@ -80,8 +82,14 @@ void StartUp(Run& run) {
   // NO_COLOR (any non-empty value) asks for what COLOR OFF gives.
   if (auto noColor = run.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) run.ColorMode = 0;
 
+  // Step 9: the title logo.
+  if (run.TitleOff == 0) ShowTitleLogo(run);
+
   // Step 10: the first-run marker suppresses the welcome, not the logo.
   if (run.host.Files().Exists(run.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
+
+  // Step 11: the main menu ends the program itself.
+  if (run.PickedDoor == 0) RunMainMenu(run);
 
   EndProgram(0);
 }

@@ -33,7 +33,7 @@ void UpdateStatusLine(Run& run) {
   Console& con = run.con;
   int row = con.Row(), col = con.Col();
   std::tm t = run.host.LocalTime();
-  char date[16], time[16];
+  char date[32], time[32];
   std::snprintf(date, sizeof date, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
   std::string line = " " + run.WeekdayName + " " + date + std::string(" ■ "_cp) + time +

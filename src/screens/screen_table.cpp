@@ -4,13 +4,13 @@
 // touches another's line.
 #include "screens/help.h"
 
-// slot 1: #include "screens/node_settings.h"
+#include "screens/node_settings.h"
 
 // slot 3: #include "screens/door_menu.h"
 
-// slot 5: #include "screens/protocols.h"
+#include "screens/protocols.h"
 
-// slot 7: #include "screens/cdroms.h"
+#include "screens/cdroms.h"
 
 namespace tarn {
 namespace {
@@ -22,13 +22,13 @@ struct MenuScreen {
 
 // Replace a slot's comment with its line when the screen lands.
 constexpr MenuScreen kScreens[] = {
-    // slot 1: {1, RunNodeSettings},
+    {1, RunNodeSettings},
 
     // slot 3: {3, DoorMenu},
 
-    // slot 5: {5, EditProtocols},
+    {5, EditProtocols},
 
-    // slot 7: {7, EditCdroms},
+    {7, EditCdroms},
 
     {9, ShowHelp},
 };

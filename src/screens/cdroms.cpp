@@ -1,0 +1,552 @@
+#include "screens/cdroms.h"
+
+#include <array>
+#include <string>
+
+#include "app/run.h"
+#include "config/config_file.h"
+#include "console/cp437.h"
+#include "console/input.h"
+#include "edit/field_editor.h"
+#include "host/keys.h"
+#include "render/prompt.h"
+#include "render/render.h"
+#include "screens/disc_label.h"
+
+namespace tarn {
+namespace {
+
+enum Field : int {
+  kDrive = 1,
+  kNumber,
+  kTitle,
+  kPath,
+  kLabel,
+  kAccess,
+  kDownload,
+  kType,
+  kDelete,
+  kDone,
+};
+
+struct DiskType {
+  char letter;
+  const char* name;
+};
+constexpr std::array<DiskType, 8> kDiskTypes = {{
+    {0, ""},
+    {'A', "Night Owl (CARRS), Storm-1"},
+    {'B', "Shareware Grab Bag"},
+    {'C', "RBBS In-A-Box"},
+    {'D', "So Much Shareware, CUSTOM"},
+    {'E', "So Much Stareware"},
+    {'F', "ROM-1"},
+    {'W', "Walnut Creek"},
+}};
+
+// How a value is shown: blanks in the field colour, the value at column 44,
+// cut at lastCol; the art from the blanks' end to lastCol is put back first,
+// so a shorter value never leaves the tail of a longer one behind.
+struct Display {
+  int row, blankCol, blanks, lastCol;
+  std::string CdromEntry::*member;
+};
+constexpr Display kDriveShown{6, 43, 10, 68, &CdromEntry::driveLetter};
+constexpr std::array<Display, 6> kShown = {{
+    {8, 44, 29, 73, &CdromEntry::name},
+    {10, 44, 29, 73, &CdromEntry::typeFilePath},
+    {12, 43, 13, 55, &CdromEntry::volume},
+    {14, 43, 4, 47, &CdromEntry::viewLevel},
+    {16, 43, 4, 47, &CdromEntry::downloadLevel},
+    {18, 43, 3, 45, &CdromEntry::type},
+}};
+
+// The typed fields and their editor settings.
+struct TextField {
+  int field;
+  const char* prompt;
+  int row, editBlanks, afterBlanks, maxLength, allowLowerCase;
+  std::string CdromEntry::*member;
+};
+constexpr std::array<TextField, 4> kTextFields = {{
+    {kTitle, "`Enter the {Title` of this disk", 8, 30, 29, 28, 1, &CdromEntry::name},
+    {kPath, "`Enter the {DRIVE` and{ PATH `to }DISCWICK CDTYPE `files", 10, 30, 29, 30, 0,
+     &CdromEntry::typeFilePath},
+    {kAccess, "`Enter {USER LEVEL `allowed to }ACCESS` this CDROM", 14, 5, 5, 3, 0,
+     &CdromEntry::viewLevel},
+    {kDownload, "`Enter the {USER LEVEL `allowed to }DOWNLOAD` files", 16, 5, 5, 3, 0,
+     &CdromEntry::downloadLevel},
+}};
+
+struct Region {
+  int field, row, first, last;
+};
+constexpr std::array<Region, 10> kRegions = {{
+    {kDrive, 6, 43, 52},
+    {kNumber, 6, 56, 72},
+    {kTitle, 8, 43, 72},
+    {kPath, 10, 43, 72},
+    {kLabel, 12, 43, 55},
+    {kAccess, 14, 43, 47},
+    {kDownload, 16, 43, 47},
+    {kType, 18, 43, 45},
+    {kDelete, 15, 62, 69},
+    {kDone, 17, 63, 68},
+}};
+
+constexpr double kHoldRepeat = 0.13;
+
+bool IsNavKey(int scan) {
+  return scan == kScanDown || scan == kScanEnter || scan == kScanUp || scan == kScanRight ||
+         scan == kScanLeft;
+}
+
+std::string Block() { return std::string(1, static_cast<char>("█"_cp[0])); }
+
+class CdromScreen {
+ public:
+  explicit CdromScreen(Run& run) : run_(run), con_(run.con) {}
+
+  void Loop();
+
+ private:
+  CdromEntry& Record() { return run_.cfg.cdroms[CurrentDisk]; }
+
+  void DrawScreen();
+  void SetFieldColour() {
+    if (run_.ColorMode == 1)
+      con_.SetColour(1, 7);
+    else
+      con_.SetColour(0, 7);
+  }
+  void RestoreArt(int row, int first, int last) {
+    for (int c = first; c <= last; ++c) {
+      const Cell& cell = art_[(row - 1) * kCols + (c - 1)];
+      con_.SetCell(row, c, cell.ch, cell.attr);
+    }
+  }
+  void Show(const Display& d, const std::string& value);
+  void ShowDrive(bool editing);
+  void ShowRecord();
+  void ShowNumber(bool editing);
+  void ShowSelectPrompt();
+  void ClearPromptRow(int row);
+  bool Held(MouseState& ms);
+  void HoldPause();
+  void Park(int row, int col) {
+    if (run_.MousePresent) MoveMouse(run_, row, col);
+  }
+
+  void DriveField();
+  void NumberField();
+  void TextFieldEdit(const TextField& f);
+  void LabelField();
+  void TypeField();
+  void DeleteField();
+  bool DoneField();
+
+  Run& run_;
+  Console& con_;
+  int CurrentDisk = 1;
+  std::array<Cell, kRows * kCols> art_{};
+};
+
+void CdromScreen::DrawScreen() {
+  if (run_.MousePresent) HideMouse(run_);
+  con_.SetColour(15, 0);
+  con_.ClearText();
+  RenderAt(run_, 1, 1, ArtData(run_.ColorMode != 0 ? "cdroms" : "cdroms_mono"));
+  art_ = con_.Cells();
+  if (run_.MousePresent) ShowMouse(run_);
+}
+
+void CdromScreen::Show(const Display& d, const std::string& value) {
+  RestoreArt(d.row, d.blankCol + d.blanks, d.lastCol);
+  con_.Locate(d.row, d.blankCol);
+  con_.Write(std::string(d.blanks, ' '));
+  // Cell by cell: a control character from a hand-edited file shows as its
+  // glyph instead of moving the cursor or clearing the screen.
+  std::string_view shown = std::string_view(value).substr(0, d.lastCol - 44 + 1);
+  for (size_t i = 0; i < shown.size(); ++i)
+    con_.SetCell(d.row, 44 + static_cast<int>(i), static_cast<uint8_t>(shown[i]), con_.Attr());
+}
+
+void CdromScreen::ShowDrive(bool editing) {
+  if (editing)
+    SetEditColour(run_);
+  else
+    SetFieldColour();
+  Show(kDriveShown, "Drive " + Record().driveLetter + ":");
+}
+
+void CdromScreen::ShowRecord() {
+  ShowDrive(false);
+  SetFieldColour();
+  for (const Display& d : kShown) Show(d, Record().*d.member);
+}
+
+void CdromScreen::ShowNumber(bool editing) {
+  if (editing)
+    SetEditColour(run_);
+  else if (run_.ColorMode == 1)
+    con_.SetColour(0, 2);
+  else
+    con_.SetColour(0, 7);
+  con_.Locate(6, 69);
+  con_.Write("    ");
+  con_.Locate(6, 69);
+  con_.Write(" " + std::to_string(CurrentDisk));
+}
+
+void CdromScreen::ShowSelectPrompt() {
+  ShowPrompt(run_, run_.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select"
+                                     : "}Use {ARROW KEYS }to Select");
+}
+
+void CdromScreen::ClearPromptRow(int row) {
+  con_.SetColour(15, 0);
+  con_.Locate(row, 8);
+  con_.Write(std::string(64, ' '));
+}
+
+bool CdromScreen::Held(MouseState& ms) {
+  ms = MouseState{};
+  if (!run_.MousePresent) return false;
+  ReadMouseButtons(run_, ms);
+  return ms.left || ms.middle || ms.right;
+}
+
+// A held button repeats no faster than this, by the host clock.
+void CdromScreen::HoldPause() {
+  double start = run_.host.Now();
+  while (run_.host.Now() - start <= kHoldRepeat) run_.host.Idle();
+}
+
+void CdromScreen::DriveField() {
+  ShowPrompt(run_, "`Enter }CDROM `Drive Letter for this DISK");
+  ShowDrive(true);
+  for (;;) {
+    InputEvent ev = PollInput(run_);
+    run_.LastKey = ev.scan;
+    if (ev.scan == kScanEsc) QuickExit(run_);
+    int c = ev.ascii;
+    if (c >= 65 && c <= 122) {
+      if (c >= 'a' && c <= 'z') c -= 32;
+      Record().driveLetter = std::string(1, static_cast<char>(c));
+      ShowDrive(true);
+    }
+    bool moved = CdromHoverTest(run_);
+    if (Record().driveLetter.empty()) {
+      // No way out until the record has a drive: not by key, not by pointer.
+      run_.FocusField = kDrive;
+      continue;
+    }
+    if (IsNavKey(ev.scan) || moved) break;
+  }
+  ShowDrive(false);
+}
+
+void CdromScreen::NumberField() {
+  ShowPrompt(run_, "`Hit ^[{+ or -^] or ^[{CLICK LEFT/RIGHT BUTTON^] `for Next Disk");
+  con_.SetCursorVisible(false);
+  ShowNumber(true);
+  int key = 0;
+  for (;;) {
+    InputEvent ev = PollInput(run_);
+    key = ev.scan;
+    run_.LastKey = key;
+    if (key == kScanEsc) QuickExit(run_);
+    MouseState ms;
+    bool held = Held(ms);
+    if (held) HoldPause();
+    bool next = key == kScanPadPlus || key == kScanEquals || ms.left;
+    bool previous = key == kScanPadMinus || key == kScanMinus || ms.right;
+    if (next) {
+      ShowPrompt(run_, " ");
+      CurrentDisk = CurrentDisk >= kMaxCdroms ? 1 : CurrentDisk + 1;
+    }
+    if (previous) {
+      ShowPrompt(run_, " ");
+      CurrentDisk = CurrentDisk <= 1 ? kMaxCdroms : CurrentDisk - 1;
+    }
+    if (next || previous || held) {
+      ShowNumber(true);
+      ShowRecord();
+    }
+    bool moved = CdromHoverTest(run_);
+    if (IsNavKey(key) || moved) break;
+  }
+  ShowNumber(false);
+  if (key == kScanLeft || (key == kScanUp && run_.FocusField == kNumber)) {
+    run_.FocusField = kDrive;
+    run_.LastKey = 0;
+  }
+}
+
+void CdromScreen::TextFieldEdit(const TextField& f) {
+  std::string& value = Record().*f.member;
+  ShowPrompt(run_, f.prompt);
+  SetEditColour(run_);
+  con_.Locate(f.row, 43);
+  con_.Write(std::string(f.editBlanks, ' '));
+  con_.Locate(f.row, 44, 1);
+  run_.AllowLowerCase = f.allowLowerCase;
+  EditTextField(run_, f.maxLength, value, &run_.LastKey);
+  SetFieldColour();
+  con_.Locate(f.row, 43);
+  con_.Write(std::string(f.afterBlanks, ' '));
+  for (const Display& d : kShown)
+    if (d.row == f.row) Show(d, value);
+}
+
+void CdromScreen::LabelField() {
+  ShowPrompt(run_, "`To Read Label, Insert }CDROM` then hit ^[{ENTER^]");
+  SetEditColour(run_);
+  con_.Locate(12, 43);
+  con_.Write(std::string(13, ' '));
+  con_.Locate(12, 44, 1);
+  int key = 0;
+  for (;;) {
+    InputEvent ev = PollInput(run_);
+    key = ev.scan;
+    run_.LastKey = key;
+    if (key == kScanEsc) QuickExit(run_);
+    bool moved = CdromHoverTest(run_);
+    if (IsNavKey(key) || moved) break;
+  }
+  // A label can only be read from a drive; a record without one leaves the
+  // field as it came.
+  CdromEntry& rec = Record();
+  if (key == kScanEnter && !rec.driveLetter.empty()) {
+    SetFieldColour();
+    Park(23, 40);
+    con_.Locate(12, 43);
+    con_.Write(std::string(13, ' '));
+    rec.volume = ReadDiscLabel(run_.host.Files(), rec.driveLetter, rec.name);
+    SetFieldColour();
+    Show(kShown[2], rec.volume);
+  }
+}
+
+void CdromScreen::TypeField() {
+  int selection = 1;
+  CdromEntry& rec = Record();
+  if (rec.type.empty()) rec.type = "A";
+  auto showLetter = [&] {
+    SetEditColour(run_);
+    con_.Locate(18, 43);
+    con_.Write("   ");
+    con_.Locate(18, 44);
+    con_.Write(std::string_view(rec.type).substr(0, 2));
+  };
+  auto describe = [&] {
+    ShowPrompt(run_, std::string("@Filebase Code for: }") + kDiskTypes[selection].name);
+  };
+  showLetter();
+  run_.PromptRowOffset = 3;
+  ShowPrompt(run_, run_.MousePresent ? "`Use + - keys or ^[{CLICK MOUSE^]` to Toggle Disk Types"
+                                     : "`Use + or - keys to Toggle Disk Types");
+  run_.PromptRowOffset = 2;
+  describe();
+
+  int key = 0;
+  for (;;) {
+    InputEvent ev = PollInput(run_);
+    key = ev.scan;
+    run_.LastKey = key;
+    if (key == kScanEsc) QuickExit(run_);
+    MouseState ms;
+    if (Held(ms)) HoldPause();
+    bool changed = false;
+    if (key == kScanPadPlus || ms.left) {
+      selection = selection >= 7 ? 1 : selection + 1;
+      changed = true;
+    }
+    if (key == kScanPadMinus || ms.right) {
+      selection = selection <= 1 ? 7 : selection - 1;
+      changed = true;
+    }
+    if (changed) {
+      rec.type = std::string(1, kDiskTypes[selection].letter);
+      showLetter();
+      describe();
+    }
+    bool moved = CdromHoverTest(run_);
+    if (IsNavKey(key) || moved) break;
+  }
+  if (key == kScanLeft) {
+    run_.FocusField = kDrive;
+    run_.LastKey = 0;
+  }
+  SetFieldColour();
+  Show(kShown[5], rec.type);
+  ClearPromptRow(21);
+}
+
+void CdromScreen::DeleteField() {
+  const bool colour = run_.ColorMode != 0;
+  // Marks and their removal; without colour plain blocks, which show there.
+  const std::string mark = colour ? "\x1b[0;1;5;37;46m" : "\x1b[0;1;37;40m";
+  const std::string unmark = colour ? "\x1b[0;1;33;46m" : "\x1b[0;1;37;40m";
+  ShowPrompt(run_, "`Hit ^[{D^]` to ^*DELETE* }CDROM RECORD " + std::to_string(CurrentDisk));
+  RenderAt(run_, 15, 61, mark + Block() + "\x1b[8C" + Block() + "\x1b[0m");
+
+  auto drawButton = [&](bool pressed) {
+    if (!colour) {
+      // Reverse while pressed; drawn back plain over the marks beside it.
+      con_.SetColour(pressed ? 0 : 15, pressed ? 15 : 0);
+      con_.Locate(15, pressed ? 62 : 61);
+      con_.Write(pressed ? " Delete " : "  Delete  ");
+      return;
+    }
+    if (pressed) {
+      con_.SetColour(1, 1);
+      con_.Locate(15, 61);
+      con_.Write(" ");
+      con_.SetColour(14, 3);
+      con_.Write("  Delete  ");
+      con_.SetColour(1, 1);
+      con_.Locate(16, 62);
+      con_.Write(std::string(10, ' '));
+    } else {
+      con_.SetColour(14, 3);
+      con_.Locate(15, 61);
+      con_.Write("  Delete  ");
+      con_.SetColour(0, 1);
+      con_.Write("▄"_cp);
+      con_.Locate(16, 62);
+      std::string shadow;
+      for (int i = 0; i < 10; ++i) shadow += "▀"_cp;
+      con_.Write(shadow);
+    }
+  };
+
+  for (;;) {
+    InputEvent ev = PollInput(run_);
+    if (ev.scan == kScanEsc) QuickExit(run_);
+    if (CdromHoverTest(run_)) {
+      run_.LastKey = 0;
+      RenderAt(run_, 15, 61, unmark + " \x1b[8C \x1b[0m");
+      return;
+    }
+    if (ev.scan == kScanEnter || ev.scan == kScanDown) {
+      run_.FocusField = kDone;
+      run_.LastKey = 0;
+      Park(24, 40);
+      break;
+    }
+    if (ev.scan == kScanUp) {
+      run_.LastKey = kScanUp;
+      Park(25, 40);
+      break;
+    }
+    if (ev.scan == kScanD) {
+      run_.LastKey = 0;
+      drawButton(true);
+      Pause(run_, 1);
+      auto& table = run_.cfg.cdroms;
+      for (int n = CurrentDisk; n < kMaxCdroms; ++n) table[n] = table[n + 1];
+      table[kMaxCdroms] = CdromEntry{};
+      if (CurrentDisk > 1) {
+        --CurrentDisk;
+        ShowNumber(true);
+      }
+      break;
+    }
+  }
+  drawButton(false);
+}
+
+bool CdromScreen::DoneField() {
+  ShowPrompt(run_, run_.MousePresent ? "`Hit ^[{ENTER^]` or ^[{CLICK MOUSE^]` to Exit"
+                                     : "`Hit ^[{ENTER^]` to Exit");
+  RenderAt(run_, 17, 62, "\x1b[0;1;5;37;41m" + Block() + "\x1b[6C" + Block() + "\x1b[0m");
+  for (;;) {
+    InputEvent ev = PollInput(run_);
+    if (ev.scan == kScanEsc) QuickExit(run_);
+    bool moved = CdromHoverTest(run_);
+    if (!moved && (ev.scan == kScanDown || ev.scan == kScanUp)) {
+      run_.FocusField = ev.scan == kScanDown ? kDrive : kDelete;
+      Park(25, 40);
+      moved = true;
+    }
+    if (moved) {
+      run_.LastKey = 0;
+      RenderAt(run_, 17, 62, "\x1b[0;1;37;41m \x1b[6C \x1b[0m");
+      ShowRecord();
+      ShowSelectPrompt();
+      return false;
+    }
+    MouseState ms;
+    if (ev.scan == kScanEnter || Held(ms)) {
+      PressDoneButton(run_, 17, 63);
+      run_.PromptRowOffset = 0;
+      WriteConfig(run_);
+      return true;
+    }
+  }
+}
+
+void CdromScreen::Loop() {
+  DrawScreen();
+  CurrentDisk = 1;
+  run_.FocusField = kDrive;
+  run_.PromptRowOffset = 2;
+  run_.LastKey = 0;
+  run_.CdromHoverTest = CdromHoverTest;
+  ShowRecord();
+  Park(25, 40);
+
+  for (;;) {
+    int& f = run_.FocusField;
+    CdromHoverTest(run_);
+    int key = run_.LastKey;
+    if (key == kScanDown || key == kScanEnter || (key == kScanRight && f == kDrive))
+      f = f >= kDone ? kDrive : f + 1;
+    if (key == kScanUp || (key == kScanLeft && f == kNumber)) f = f <= kDrive ? kDone : f - 1;
+    run_.LastKey = 0;
+
+    for (int h = kDrive; h <= kDelete; ++h) {
+      if (f != h) continue;
+      if (h == kType) ClearPromptRow(21);
+      switch (h) {
+        case kDrive: DriveField(); break;
+        case kNumber: NumberField(); break;
+        case kLabel: LabelField(); break;
+        case kType: TypeField(); break;
+        case kDelete: DeleteField(); break;
+        default:
+          for (const TextField& t : kTextFields)
+            if (t.field == h) TextFieldEdit(t);
+          break;
+      }
+      ShowRecord();
+      ShowSelectPrompt();
+      if (h == kType) RestoreArt(22, 8, 71);  // the panel again under the toggle prompt
+    }
+    if (f == kDone && DoneField()) return;
+  }
+}
+
+}  // namespace
+
+bool CdromHoverTest(Run& run) {
+  if (!run.MousePresent) return false;
+  MouseState ms;
+  ReadMousePosition(run, ms);
+  for (const Region& r : kRegions) {
+    if (ms.row != r.row || ms.col < r.first || ms.col > r.last) continue;
+    if (run.FocusField == r.field) return false;
+    run.FocusField = r.field;
+    return true;
+  }
+  return false;
+}
+
+void EditCdroms(Run& run) {
+  CdromScreen screen(run);
+  screen.Loop();
+  run.PromptRowOffset = 0;
+}
+
+}  // namespace tarn

@@ -1,0 +1,333 @@
+#include "screens/node_fields.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/run.h"
+#include "console/input.h"
+#include "render/prompt.h"
+#include "screens/node_settings.h"
+
+namespace tarn {
+
+// clang-format off
+const std::array<NodeFocus, 15> kNodeFocus = {{
+    {0, 0, 0, 0, 0},
+    {4, 25, 29, 13, 2},    // 1 Total Nodes
+    {6, 25, 71, 1, 3},     // 2 BBS Name
+    {8, 25, 35, 2, 4},     // 3 BBS Type
+    {8, 47, 71, 3, 5},     // 4 Sysop
+    {10, 25, 33, 4, 6},    // 5 BBS Version
+    {10, 50, 71, 5, 7},    // 6 Data File
+    {12, 25, 71, 6, 8},    // 7 Path to Data
+    {14, 20, 22, 7, 9},    // 8 Comport
+    {14, 33, 41, 8, 10},   // 9 Baud
+    {14, 63, 71, 9, 11},   // 10 Locked Port
+    {16, 25, 30, 10, 12},  // 11 Base Address
+    {16, 40, 42, 11, 13},  // 12 IRQ
+    {16, 46, 54, 12, 14},  // 13 Node
+    {16, 63, 70, 12, 1},   // 14 Done: Up passes over Node
+}};
+
+const std::array<BbsType, 9> kBbsTypes = {{
+    {"GAP",  "   GAP   ", "    GAP    ", "DOOR.SYS"},
+    {"PCB",  " PCBoard ", "  PCBoard  ", "DOOR.SYS"},
+    {"WC3",  " Wildcat ", "  Wildcat  ", "DOOR.SYS"},
+    {"WWIV", "  WWIV  ",  "   WWIV    ", "CHAIN.TXT"},
+    {"RBBS", "  RBBS  ",  "   RBBS    ", ""},
+    {"SF",   "Spitfire",  " Spitfire  ", "SFDOORS.DAT"},
+    {"GNS",  " Genesis ", "  Genesis  ", "CALLINFO.BBS"},
+    {"TRI",  " TriBBS  ", "  TriBBS   ", "DOOR.SYS"},
+    {"GEN",  " Generic ", "  Generic  ", "DOOR.SYS"},
+}};
+
+const std::array<const char*, 11> kBaudRates = {
+    " 300  ", "1200  ", "2400  ", "4800  ", "9600  ", "19200 ",
+    "38400 ", "57600 ", "115200", "AUTO  ", "LOCAL "};
+
+const std::array<const char*, 5> kDropFiles = {
+    "DOOR.SYS", "CHAIN.TXT", "DORINFO", "SFDOORS.DAT", "CALLINFO.BBS"};
+// clang-format on
+
+namespace {
+
+struct StandardPort {
+  const char* irq;
+  const char* base;
+};
+constexpr StandardPort kStandardPorts[5] = {{"", ""}, {"4", "03F8"}, {"3", "02F8"}, {"4", "03E8"}, {"3", "02E8"}};
+
+constexpr const char* kNodeMousePrompt = "`Use ^[}SPACEBAR^]` or ^[}CLICK MOUSE^]` to View {NEXT NODE";
+constexpr const char* kNodeKeyPrompt = "`Use ^[}SPACEBAR^]` to View {NEXT NODE";
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+std::string Trimmed(std::string_view s) {
+  size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(' ');
+  return std::string(s.substr(a, b - a + 1));
+}
+
+NodeEntry& CurrentNodeEntry(Run& run) { return run.cfg.nodes[CurrentNodeIndex(run)]; }
+ComPortEntry& CurrentComPort(Run& run) { return run.cfg.comPorts[CurrentComPortIndex(run)]; }
+
+// --- what the text fields do after the edit -------------------------------
+
+bool LimitNodeCount(Run& run, std::string& value) {
+  // The table holds 99 nodes; a larger count would show, step to and write
+  // nodes that do not exist. Anything else is kept as typed.
+  if (TextToNumber(value) > kMaxNodes) value = std::to_string(kMaxNodes);
+  return true;
+}
+
+bool CheckDataFile(Run& run, std::string& value) {
+  value = Upper(value);
+  for (const char* f : kDropFiles)
+    if (value.find(f) != std::string::npos) return true;
+  SetEditColour(run);
+  Blank(run, 10, 51, 21);
+  run.con.Locate(10, 52, 1);
+  value.clear();
+  run.host.Bell();
+  run.con.Write("NOT SUPPORTED");
+  ShowPrompt(run, "}DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS");
+  SetEditColour(run);
+  Pause(run, 4);
+  return false;
+}
+
+bool AppendDropFile(Run& run, std::string& value) {
+  // The stored path names the drop file itself. Paths are DOS paths, so a
+  // name typed in any case counts as present.
+  const std::string& data = run.cfg.bbsData;
+  if (value.empty() || Upper(value).find(Upper(data)) != std::string::npos) return true;
+  if (value.back() != '\\') value += '\\';
+  value += data;
+  return true;
+}
+
+// --- the toggles ------------------------------------------------------------
+
+void StartBbsType(Run& run, int& pos) {
+  SetEditColour(run);
+  Blank(run, 8, 25, 11);
+  for (const BbsType& t : kBbsTypes)
+    if (run.cfg.bbsType == t.code) WriteValue(run, 8, 25, t.displayName);
+  SetValueColour(run);
+  WriteValue(run, 10, 52, run.cfg.bbsData + "    ", 20);
+  pos = 1;
+}
+
+void StepBbsType(Run& run, int& pos) {
+  pos = pos % static_cast<int>(kBbsTypes.size()) + 1;
+  const BbsType& t = kBbsTypes[pos - 1];
+  SetEditColour(run);
+  WriteValue(run, 8, 26, t.toggleName);
+  run.cfg.bbsType = t.code;
+  run.cfg.bbsData = *t.dropFile ? std::string(t.dropFile) : "DORINFO" + run.currentNode + ".DEF";
+  SetValueColour(run);
+  WriteValue(run, 10, 52, run.cfg.bbsData + "    ", 20);
+}
+
+void ShowPortNumber(Run& run, int port) { WriteValue(run, 14, 20, " " + std::to_string(port), 3); }
+
+void StartComPort(Run& run, int& pos) {
+  pos = static_cast<int>(TextToNumber(CurrentNodeEntry(run).comPort));
+  SetEditColour(run);
+  Blank(run, 14, 20, 3);
+  ShowPortNumber(run, pos);
+}
+
+void StepComPort(Run& run, int& pos) {
+  pos = (pos < 1 || pos >= kMaxComPorts) ? 1 : pos + 1;
+  CurrentNodeEntry(run).comPort = std::to_string(pos);
+  SetEditColour(run);
+  ShowPortNumber(run, pos);
+  ComPortEntry& port = run.cfg.comPorts[pos];
+  port.irq = kStandardPorts[pos].irq;
+  port.base = kStandardPorts[pos].base;
+  SetValueColour(run);
+  Blank(run, 16, 40, 4);
+  WriteValue(run, 16, 41, port.irq, 3);
+  Blank(run, 16, 25, 6);
+  WriteValue(run, 16, 26, port.base, 5);
+}
+
+// The entry of the stored rate; a stored LOCAL is found at LOCAL, and any
+// text not starting with a number (AUTO, empty) at AUTO. 0: not in the list.
+int BaudPosition(const std::string& baud) {
+  if (Trimmed(baud) == "LOCAL") return static_cast<int>(kBaudRates.size());
+  long n = TextToNumber(baud);
+  for (size_t i = 0; i < kBaudRates.size(); ++i)
+    if (TextToNumber(kBaudRates[i]) == n) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void StartBaudRate(Run& run, int& pos) {
+  const std::string& baud = CurrentNodeEntry(run).baud;
+  pos = BaudPosition(baud);
+  SetEditColour(run);
+  Blank(run, 14, 33, 9);
+  // A rate outside the list is shown as stored; the first press gives 300.
+  WriteValue(run, 14, 35, pos ? std::string(kBaudRates[pos - 1]) : baud, 7);
+}
+
+void StepBaudRate(Run& run, int& pos) {
+  pos = pos % static_cast<int>(kBaudRates.size()) + 1;
+  SetEditColour(run);
+  Blank(run, 14, 33, 9);
+  WriteValue(run, 14, 35, kBaudRates[pos - 1]);
+  CurrentNodeEntry(run).baud = Trimmed(kBaudRates[pos - 1]);
+}
+
+void StartPortLock(Run& run, int& pos) {
+  SetEditColour(run);
+  Blank(run, 14, 63, 9);
+  WriteValue(run, 14, 64, CurrentNodeEntry(run).lock, 8);
+  pos = 0;
+}
+
+void StepPortLock(Run& run, int& pos) {
+  pos = pos % 2 + 1;
+  std::string& lock = CurrentNodeEntry(run).lock;
+  lock = pos == 1 ? "NO LOCK" : "LOCKED";
+  SetEditColour(run);
+  Blank(run, 14, 63, 9);
+  WriteValue(run, 14, 64, lock);
+}
+
+void StartIrq(Run& run, int& pos) {
+  SetEditColour(run);
+  Blank(run, 16, 40, 4);
+  WriteValue(run, 16, 41, CurrentComPort(run).irq, 3);
+  pos = 0;
+}
+
+void StepIrq(Run& run, int& pos) {
+  pos = pos % 15 + 1;
+  CurrentComPort(run).irq = std::to_string(pos);
+  SetEditColour(run);
+  WriteValue(run, 16, 40, " " + std::to_string(pos) + " ");
+}
+
+void StartNode(Run& run, int& pos) {
+  ShowNodeIndicator(run, true);
+  pos = 0;
+}
+
+void StepNode(Run& run, int& pos) {
+  run.currentNode = SteppedNode(run, +1);
+  if (run.MousePresent) HideMouse(run);
+  ShowNodeIndicator(run, true);
+  ShowNodeValues(run);
+  ShowPrompt(run, run.MousePresent ? kNodeMousePrompt : kNodeKeyPrompt);
+  if (run.MousePresent) ShowMouse(run);
+}
+
+}  // namespace
+
+// clang-format off
+const std::array<NodeTextField, 7> kNodeTextFields = {{
+    // EditTotalNodes
+    {1, "`Enter The Total Number of }BBS NODES{ (Page Up/Down to View)",
+     4, 25, 5, 26, 3, CaseRule::Unchanged,
+     [](Run& r) -> std::string& { return r.cfg.nodeCount; }, LimitNodeCount},
+    // EditBbsName
+    {2, "`Enter Your BBS Name",
+     6, 25, 47, 26, 46, CaseRule::KeepCase,
+     [](Run& r) -> std::string& { return r.cfg.bbsName; }, nullptr},
+    // EditSysop
+    {4, "`Enter The Sysop's Name",
+     8, 47, 25, 48, 25, CaseRule::Unchanged,
+     [](Run& r) -> std::string& { return r.cfg.sysop; }, nullptr},
+    // EditBbsVersion
+    {5, "`Enter The Your BBS Version Number",
+     10, 25, 9, 26, 9, CaseRule::Unchanged,
+     [](Run& r) -> std::string& { return r.cfg.bbsVersion; }, nullptr},
+    // EditDataFile
+    {6, "`Enter The }DATA` File For Your BBS",
+     10, 51, 21, 52, 13, CaseRule::Unchanged,
+     [](Run& r) -> std::string& { return r.cfg.bbsData; }, CheckDataFile},
+    // EditNodePath
+    {7, "`Enter the }Drive `and }Path `to {$D `for }NODE $N",
+     12, 25, 47, 26, 46, CaseRule::UpperForEdit,
+     [](Run& r) -> std::string& { return CurrentNodeEntry(r).path; }, AppendDropFile},
+    // EditBaseAddress
+    {11, "`Enter the }COM PORT BASE ADDRESS {(@Hex Value{) `for }NODE $N",
+     16, 25, 6, 26, 4, CaseRule::Unchanged,
+     [](Run& r) -> std::string& { return CurrentComPort(r).base; }, nullptr},
+}};
+
+const std::array<NodeToggleField, 6> kNodeToggleFields = {{
+    // ToggleBbsType
+    {3, "`Use ^[}SPACEBAR^]` or ^[}CLICK MOUSE^]` to Toggle {BBS TYPE",
+        "`Use ^[}SPACEBAR^]` to Toggle {BBS TYPE",
+     StartBbsType, StepBbsType, true},
+    // ToggleComPort
+    {8, "`Use ^[}SPACEBAR^]` or ^[}CLICK MOUSE^]` to Toggle {COM PORT `for }NODE $N",
+        "`Use ^[}SPACEBAR^]` to Toggle COM Port `for }NODE $N",
+     StartComPort, StepComPort, true},
+    // ToggleBaudRate
+    {9, "`Use ^[}SPACEBAR^]` or ^[}CLICK MOUSE^]` to Toggle {BAUD RATE `for }NODE $N",
+        "`Use ^[}SPACEBAR^]` to Toggle BAUD RATE `for }NODE $N",
+     StartBaudRate, StepBaudRate, true},
+    // TogglePortLock
+    {10, "`Use ^[}SPACEBAR^]` or ^[}CLICK MOUSE^]` to Toggle {PORT LOCK` for }NODE $N",
+         "`Use ^[}SPACEBAR^]` to Toggle PORT LOCK `for }NODE $N",
+     StartPortLock, StepPortLock, true},
+    // ToggleIrq
+    {12, "`Use ^[}SPACEBAR^]` or ^[}CLICK MOUSE^]` to Toggle {IRQ `for }NODE $N",
+         "`Use ^[}SPACEBAR^]` to Toggle {IRQ `for }NODE$N",
+     StartIrq, StepIrq, true},
+    // StepCurrentNode
+    {13, kNodeMousePrompt, kNodeKeyPrompt, StartNode, StepNode, false},
+}};
+// clang-format on
+
+void SetValueColour(Run& run) { run.con.SetColour(0, run.ColorMode == 1 ? 11 : 15); }
+
+void Blank(Run& run, int row, int col, int width) {
+  run.con.Locate(row, col);
+  run.con.Write(std::string(width, ' '));
+}
+
+void WriteValue(Run& run, int row, int col, std::string_view text, int width) {
+  run.con.Locate(row, col);
+  size_t room = static_cast<size_t>(std::max(0, std::min(width, kCols + 1 - col)));
+  run.con.Write(text.substr(0, room));
+}
+
+std::string ExpandPrompt(const Run& run, std::string_view prompt) {
+  std::string out;
+  for (size_t i = 0; i < prompt.size(); ++i) {
+    if (prompt[i] == '$' && i + 1 < prompt.size() && (prompt[i + 1] == 'D' || prompt[i + 1] == 'N')) {
+      out += prompt[i + 1] == 'D' ? run.cfg.bbsData : run.currentNode;
+      ++i;
+    } else {
+      out += prompt[i];
+    }
+  }
+  return out;
+}
+
+int CurrentNodeIndex(const Run& run) {
+  long n = TextToNumber(run.currentNode);
+  return (n >= 1 && n <= kMaxNodes) ? static_cast<int>(n) : 1;
+}
+
+int CurrentComPortIndex(const Run& run) {
+  long c = TextToNumber(run.cfg.nodes[CurrentNodeIndex(run)].comPort);
+  return (c >= 1 && c <= kMaxComPorts) ? static_cast<int>(c) : 0;
+}
+
+int NodeCountForStepping(const Run& run) {
+  long n = TextToNumber(run.cfg.nodeCount);
+  return static_cast<int>(std::clamp<long>(n, 1, kMaxNodes));
+}
+
+}  // namespace tarn

@@ -1,0 +1,71 @@
+#pragma once
+// The node settings screen as tables: where each field sits, where the focus
+// goes from it, and what its text or toggle operation does. The screen code
+// runs one loop over the text table and one over the toggle table.
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+struct Run;
+
+// Focus and hover, fields 1-14 (index 0 unused).
+struct NodeFocus {
+  int hoverRow, hoverFirst, hoverLast;  // pointer cells that select the field
+  int up, down;                         // FocusField after Up; after Down or Enter
+};
+extern const std::array<NodeFocus, 15> kNodeFocus;
+
+// How a text field treats the upper-case conversion of the field editor.
+enum class CaseRule {
+  Unchanged,     // whatever the last field left
+  KeepCase,      // conversion switched off before the edit and left off
+  UpperForEdit,  // switched on for the edit, off afterwards
+};
+
+struct NodeTextField {
+  int field;
+  const char* prompt;  // "$D" stands for bbsData, "$N" for currentNode
+  int row, clearCol, clearWidth, valueCol;
+  int maxLength;
+  CaseRule caseRule;
+  std::string& (*value)(Run&);
+  // After the edit: false sends the field round again (the Data File check).
+  bool (*finish)(Run&, std::string& value);
+};
+extern const std::array<NodeTextField, 7> kNodeTextFields;
+
+struct NodeToggleField {
+  int field;
+  const char* mousePrompt;
+  const char* keyPrompt;
+  void (*start)(Run&, int& pos);  // the starting display; the starting position
+  void (*step)(Run&, int& pos);   // the next value: stored and shown
+  bool parkOnEnter;               // Enter with a mouse parks the pointer
+};
+extern const std::array<NodeToggleField, 6> kNodeToggleFields;
+
+struct BbsType {
+  const char* code;
+  const char* toggleName;   // written while toggling, at row 8, column 26
+  const char* displayName;  // 11 cells at row 8, column 25
+  const char* dropFile;     // empty: "DORINFO" + node + ".DEF"
+};
+extern const std::array<BbsType, 9> kBbsTypes;
+extern const std::array<const char*, 11> kBaudRates;  // six cells each
+extern const std::array<const char*, 5> kDropFiles;
+
+// Shared helpers of the screen and its fields.
+void SetValueColour(Run& run);
+void Blank(Run& run, int row, int col, int width);
+// Plain text (no colour codes), cut to `width` cells so an over-long value
+// from a hand-edited file cannot run over the rest of the screen.
+void WriteValue(Run& run, int row, int col, std::string_view text, int width = 80);
+std::string ExpandPrompt(const Run& run, std::string_view prompt);
+int CurrentNodeIndex(const Run& run);  // 1-99
+int CurrentComPortIndex(const Run& run);  // 1-4, or 0 for a port outside the table
+// Effective node count for stepping: 1 to 99.
+int NodeCountForStepping(const Run& run);
+
+}  // namespace tarn

@@ -1,0 +1,251 @@
+#include "screens/node_settings.h"
+
+#include "app/run.h"
+#include "config/config_file.h"
+#include "console/cp437.h"
+#include "console/input.h"
+#include "console/screen_fx.h"
+#include "edit/field_editor.h"
+#include "host/keys.h"
+#include "render/prompt.h"
+#include "render/render.h"
+#include "screens/node_fields.h"
+
+namespace tarn {
+namespace {
+
+// Where ShowNodeValues puts each value: the box it clears first and how many
+// cells of the value it shows (the box, or the field's maximum where that is
+// one cell more).
+struct ValueBox {
+  int row, clearCol, clearWidth, valueCol, shown;
+  const std::string& (*value)(const Run&);
+};
+
+const NodeEntry& Node(const Run& r) { return r.cfg.nodes[CurrentNodeIndex(r)]; }
+const ComPortEntry& Port(const Run& r) { return r.cfg.comPorts[CurrentComPortIndex(r)]; }
+
+// clang-format off
+const ValueBox kValueBoxes[] = {
+    {4, 25, 5, 26, 4,    [](const Run& r) -> const std::string& { return r.cfg.nodeCount; }},
+    {6, 25, 47, 26, 46,  [](const Run& r) -> const std::string& { return r.cfg.bbsName; }},
+    {8, 47, 25, 48, 25,  [](const Run& r) -> const std::string& { return r.cfg.sysop; }},
+    {10, 25, 9, 26, 9,   [](const Run& r) -> const std::string& { return r.cfg.bbsVersion; }},
+    {10, 51, 21, 52, 20, [](const Run& r) -> const std::string& { return r.cfg.bbsData; }},
+    {12, 25, 47, 26, 46, [](const Run& r) -> const std::string& { return Node(r).path; }},
+    {14, 20, 3, 21, 2,   [](const Run& r) -> const std::string& { return Node(r).comPort; }},
+    {14, 33, 9, 35, 7,   [](const Run& r) -> const std::string& { return Node(r).baud; }},
+    {14, 63, 9, 64, 8,   [](const Run& r) -> const std::string& { return Node(r).lock; }},
+    {16, 40, 4, 41, 3,   [](const Run& r) -> const std::string& { return Port(r).irq; }},
+    {16, 25, 6, 26, 5,   [](const Run& r) -> const std::string& { return Port(r).base; }},
+};
+// clang-format on
+
+bool IsNavigation(int scan) { return scan == kScanUp || scan == kScanDown || scan == kScanEnter; }
+
+void ApplyNavigation(Run& run, int field) {
+  if (run.LastKey == kScanUp)
+    run.FocusField = kNodeFocus[field].up;
+  else if (run.LastKey == kScanDown || run.LastKey == kScanEnter)
+    run.FocusField = kNodeFocus[field].down;
+}
+
+bool AnyButtonDown(Run& run) {
+  MouseState ms;
+  ReadMouseButtons(run, ms);
+  return ms.left || ms.middle || ms.right;
+}
+
+void TrimTrailingSpaces(std::string& s) {
+  size_t end = s.find_last_not_of(' ');
+  s.erase(end == std::string::npos ? 0 : end + 1);
+}
+
+void RunTextField(Run& run, const NodeTextField& tf) {
+  bool accepted = false;
+  while (!accepted) {
+    if (run.MousePresent) HideMouse(run);
+    ShowPrompt(run, ExpandPrompt(run, tf.prompt));
+    SetEditColour(run);
+    Blank(run, tf.row, tf.clearCol, tf.clearWidth);
+    run.con.Locate(tf.row, tf.valueCol, 1);
+    if (tf.caseRule == CaseRule::KeepCase) run.AllowLowerCase = 1;
+    if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 0;
+
+    // Taken before the edit: Page Up and Page Down change the node under it.
+    std::string& value = tf.value(run);
+    std::string nodeBefore = run.currentNode;
+    EditTextField(run, tf.maxLength, value, &run.LastKey);
+    if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 1;
+
+    if (run.LastKey == kScanPgUp || run.LastKey == kScanPgDn) {
+      // The step is ours, not the editor's: it keeps to the 99 nodes of the
+      // table and rewrites the whole indicator. The value comes back padded
+      // by the editor; stored like that, a path would get the drop file
+      // appended after the padding.
+      run.currentNode = nodeBefore;
+      run.currentNode = SteppedNode(run, run.LastKey == kScanPgUp ? -1 : +1);
+      ShowNodeIndicator(run, false);
+      TrimTrailingSpaces(value);
+    }
+    accepted = tf.finish == nullptr || tf.finish(run, value);
+  }
+  ApplyNavigation(run, tf.field);
+}
+
+void RunToggleField(Run& run, const NodeToggleField& tg) {
+  if (run.MousePresent) HideMouse(run);
+  ShowPrompt(run, ExpandPrompt(run, run.MousePresent ? tg.mousePrompt : tg.keyPrompt));
+  run.con.SetCursorVisible(false);
+  int pos = 0;
+  tg.start(run, pos);
+  if (run.MousePresent) ShowMouse(run);
+
+  for (;;) {
+    InputEvent ev;
+    PollInput(run, ev, run.MousePresent);
+    run.LastKey = ev.scan;
+    if (ev.scan == kScanEsc) QuickExit(run);
+    if (IsNavigation(ev.scan)) {
+      ApplyNavigation(run, tg.field);
+      if (ev.scan == kScanEnter && run.MousePresent && tg.parkOnEnter) MoveMouse(run, 25, 40);
+      break;
+    }
+    bool held = false;
+    if (run.MousePresent && AnyButtonDown(run)) {
+      // A held button steps the value about every 0.13 seconds.
+      held = true;
+      double since = run.host.Now();
+      while (run.host.Now() - since <= 0.13) run.host.Idle();
+    }
+    if (NodeScreenHitTest(run)) break;
+    if (ev.ascii == ' ' || held) tg.step(run, pos);
+  }
+  if (tg.field == kNodeStepField) ShowNodeIndicator(run, false);
+}
+
+}  // namespace
+
+void DrawNodeScreen(Run& run) {
+  ScreenWipe(run, 0);
+  StatusClockOff(run);
+  run.con.SetColour(15, 0);
+  run.con.ClearText();
+  if (run.MousePresent) HideMouse(run);
+  RenderAt(run, 1, 1, ArtData(run.ColorMode == 0 ? "nodes_mono" : "nodes"));
+}
+
+void ShowNodeValues(Run& run) {
+  run.con.SetCursorVisible(false);
+  SetValueColour(run);
+  for (const ValueBox& b : kValueBoxes) {
+    Blank(run, b.row, b.clearCol, b.clearWidth);
+    WriteValue(run, b.row, b.valueCol, b.value(run), b.shown);
+  }
+  for (const BbsType& t : kBbsTypes)
+    if (run.cfg.bbsType == t.code) WriteValue(run, 8, 25, t.displayName);
+  run.con.SetColour(15, 0);
+  RenderAt(run, 19, 8, std::string(64, ' '));
+}
+
+void ShowNodeIndicator(Run& run, bool blinking) {
+  // Always two cells, so going from node 10 to node 9 leaves no digit behind.
+  std::string number = run.currentNode;
+  if (number.size() < 2) number.resize(2, ' ');
+  RenderAt(run, 16, 52, (blinking ? "\x1b[5;1;33;41m" : "\x1b[1;33;41m") + number + "\x1b[0m");
+}
+
+bool NodeScreenHitTest(Run& run) {
+  if (!run.MousePresent) return false;
+  MouseState ms;
+  ReadMousePosition(run, ms);
+  bool moved = false;
+  for (int f = 1; f <= kNodeDoneField; ++f) {
+    const NodeFocus& a = kNodeFocus[f];
+    if (ms.row == a.hoverRow && ms.col >= a.hoverFirst && ms.col <= a.hoverLast && f != run.FocusField) {
+      run.FocusField = f;
+      moved = true;
+    }
+  }
+  return moved;
+}
+
+void RunNodeField(Run& run, int field) {
+  for (const NodeTextField& tf : kNodeTextFields)
+    if (tf.field == field) return RunTextField(run, tf);
+  for (const NodeToggleField& tg : kNodeToggleFields)
+    if (tg.field == field) return RunToggleField(run, tg);
+}
+
+bool NodeDoneStep(Run& run) {
+  if (run.MousePresent) {
+    ShowPrompt(run, "`Hit ^[}ENTER^] `or ^[}CLICK MOUSE^] `to Exit");
+    HideMouse(run);
+  } else {
+    ShowPrompt(run, "`Hit ^[}ENTER^] `to Exit");
+  }
+  std::string marks = "\x1b[0;1;5;37;41m";
+  marks += "█"_cp;
+  marks += "\x1b[6C";
+  marks += "█"_cp;
+  marks += "\x1b[0m";
+  RenderAt(run, 16, 63, marks);
+  if (run.MousePresent) ShowMouse(run);
+
+  for (;;) {
+    InputEvent ev;
+    PollInput(run, ev, run.MousePresent);
+    run.LastKey = ev.scan;
+    if (ev.scan == kScanEsc) QuickExit(run);
+    if (NodeScreenHitTest(run)) break;
+    if (ev.scan == kScanUp || ev.scan == kScanDown) {
+      ApplyNavigation(run, kNodeDoneField);
+      break;
+    }
+    if (ev.scan == kScanEnter || (run.MousePresent && AnyButtonDown(run))) {
+      if (run.MousePresent) HideMouse(run);
+      WriteConfig(run);
+      PressDoneButton(run, 16, 64);
+      return true;
+    }
+  }
+  RenderAt(run, 16, 63, "\x1b[0;37;41m \x1b[6C \x1b[0m");
+  return false;
+}
+
+std::string SteppedNode(const Run& run, int delta) {
+  int count = NodeCountForStepping(run);
+  long n = TextToNumber(run.currentNode) + delta;
+  if (n > count) n = 1;
+  if (n < 1) n = count;
+  return std::to_string(n);
+}
+
+void RunNodeSettings(Run& run) {
+  run.NodeScreenHitTest = NodeScreenHitTest;
+  // The table holds 99 nodes: a larger count from a hand-edited file would
+  // show, step to and write nodes that do not exist.
+  if (TextToNumber(run.cfg.nodeCount) > kMaxNodes) run.cfg.nodeCount = std::to_string(kMaxNodes);
+
+  DrawNodeScreen(run);
+  if (run.MousePresent) MoveMouse(run, 24, 40);
+  ShowPrompt(run, run.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select" : "}Use {ARROW KEYS }to Select");
+  run.currentNode = "1";
+  run.FocusField = 1;
+  ShowNodeValues(run);
+  ShowNodeIndicator(run, false);
+  if (run.MousePresent) ShowMouse(run);
+
+  for (;;) {
+    if (run.FocusField > kNodeDoneField) run.FocusField = kNodeDoneField;
+    if (run.FocusField < 1) run.FocusField = 1;
+    if (run.FocusField == kNodeDoneField) {
+      if (NodeDoneStep(run)) return;
+    } else {
+      RunNodeField(run, run.FocusField);
+    }
+    ShowNodeValues(run);
+  }
+}
+
+}  // namespace tarn
