@@ -379,15 +379,22 @@ TEST_F(DoorPagerMouse, HoverMovesTheFocusAndAHeldButtonChooses) {
   EXPECT_GE(host.mouseHideCount, 1) << "pointer hidden when the pager returns";
 }
 
-TEST_F(DoorPagerMouse, ClickOnNextPagePagesWithoutOpeningADoor) {
-  Start(MakeDat(45, {{21, {{"TURNS=", "1", "must not open"}}}}));
-  host.When("Door 1 ").Click(21, 8);
-  host.After(0.5).Click(21, 8);
-  host.After(0.5).Mouse(21, 72);
+TEST_F(DoorPagerMouse, AHeldPressOnNextPagePagesOnce) {
+  Start(MakeDat(45, {{1, {{"TURNS=", "1", "door one"}}},
+                     {21, {{"TURNS=", "1", "door twenty-one"}}},
+                     {41, {{"TURNS=", "1", "door forty-one"}}}}));
+  // Pressed and held a while, as a hand does; then the pointer rests on
+  // cell 1 and Enter chooses the door it shows.
+  host.When("Door 1 ").Mouse(21, 8).Button(1).After(0.3).Button(0);
+  host.After(0.2).Mouse(4, 10);
+  host.After(0.2).Key(13, kScanEnter);
+  host.When("door ").Key(13, kScanEnter);
   host.After(0.3).Click(21, 72);
   DoorMenu(run);
-  EXPECT_EQ(run.DoorPageBase, 40);
-  EXPECT_TRUE(run.cfg.doorTexts[21].empty());
+  EXPECT_EQ(run.DoorPageBase, 20);
+  EXPECT_FALSE(run.cfg.doorTexts[21].empty());
+  EXPECT_TRUE(run.cfg.doorTexts[1].empty());
+  EXPECT_TRUE(run.cfg.doorTexts[41].empty());
   EXPECT_TRUE(host.ScriptDone());
 }
 
