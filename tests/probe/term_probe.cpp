@@ -46,7 +46,7 @@ int Run(int argc, char** argv) {
   if (blink) con.SetCell(10, 1, 'B', tarn::MakeAttr(16 + 14, 1));
   con.Locate(12, 10, 1);
   con.SetCursorShape(6, 7);
-  std::string log;
+  std::string log, shown;
   int count = 0;
   int presses[3] = {0, 0, 0};
   for (;;) {
@@ -59,7 +59,7 @@ int Run(int argc, char** argv) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "POS %d %d CELL %d %d BTN %d PRESS %d %d %d", x, y, y / 8 + 1, x / 8 + 1,
                       host.MouseButtons(), presses[0], presses[1], presses[2]);
-        Line(con, 7, buf);
+        if (buf != shown) Line(con, 7, shown = buf);  // a waiting screen writes nothing
       }
       continue;
     }
