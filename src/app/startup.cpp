@@ -4,11 +4,14 @@
 #include <cstdlib>
 
 #include "app/run.h"
+#include "config/door_file.h"
 #include "console/input.h"
 #include "host/dosfs.h"
 #include "install/installer.h"
 #include "media/title.h"
 #include "render/render.h"
+#include "screens/door_menu.h"
+#include "screens/main_menu.h"
 
 namespace tarn {
 namespace {
@@ -76,6 +79,9 @@ void StartUp(Run& run) {
     EndProgram(1);
   }
 
+  // Step 7: the door list, before the command line is looked at.
+  ReadDoorList(run);
+
   // Step 8: the options (the door list of step 7 is read before them).
   ApplyOptions(run, run.CommandLine);
   // NO_COLOR (any non-empty value) asks for what COLOR OFF gives.
@@ -87,6 +93,11 @@ void StartUp(Run& run) {
   // Step 10: the first-run marker suppresses the welcome, not the logo.
   if (run.host.Files().Exists(run.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
 
+  // Step 11: the main menu ends the program itself.
+  if (run.PickedDoor == 0) RunMainMenu(run);
+
+  // Step 12: the picked door's settings; that path ends the program too.
+  RunPickedDoor(run);
   EndProgram(0);
 }
 

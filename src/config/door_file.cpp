@@ -8,6 +8,7 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
+#include "config/config_lines.h"
 #include "config/setup_config.h"
 #include "host/dosfs.h"
 
@@ -84,8 +85,6 @@ LineSource OpenDoorFile(Run& run) {
 }
 
 void ReadDoorList(Run& run) { ParseDoorList(OpenDoorFile(run), run.cfg); }
-
-std::string DoorHeader(std::string_view doorName) { return Upper("[" + std::string(TrimSpaces(doorName)) + "]"); }
 
 bool LookUpInSection(std::string_view section, std::string_view key, std::string& value) {
   if (key.empty()) return false;

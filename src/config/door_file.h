@@ -24,9 +24,6 @@ void ReadDoorList(Run& run);
 // list cut short by the end of the file counts the names actually there.
 void ParseDoorList(const LineSource& next, SetupConfig& cfg);
 
-// The header a door's section carries: "[" + trimmed name + "]", upper case.
-std::string DoorHeader(std::string_view doorName);
-
 // Replaces value with the text after key in the first line holding it (any
 // case), trailing spaces removed; unchanged when no line holds it. The
 // door's own saved section (its doorTexts text) is searched first, a line

@@ -6,7 +6,7 @@
 
 #include "screens/node_settings.h"
 
-// slot 3: #include "screens/door_menu.h"
+#include "screens/door_menu.h"
 
 #include "screens/protocols.h"
 
@@ -24,7 +24,7 @@ struct MenuScreen {
 constexpr MenuScreen kScreens[] = {
     {1, RunNodeSettings},
 
-    // slot 3: {3, DoorMenu},
+    {3, DoorMenu},
 
     {5, EditProtocols},
 

@@ -1,0 +1,97 @@
+#pragma once
+// Showing the 80x25 console on a terminal: what the area should look like
+// now (blinking done here, the mouse driver's text pointer), and the bytes that
+// change the terminal from what it shows to that, with the fewest cursor moves
+// and colour changes. Pure: it returns bytes, the host writes them.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+
+namespace tarn {
+
+enum class ColourMode {
+  Ansi16,     // SGR 30-37/90-97 on 40-47
+  Linux16,    // the Linux console: bright foregrounds through bold
+  TrueColor,  // the exact VGA palette as 24-bit SGR
+};
+
+struct OutputOptions {
+  ColourMode colours = ColourMode::Ansi16;
+  bool cp437 = false;  // raw CP437 bytes instead of UTF-8
+};
+
+// The area as it should look: attributes without the blink bit.
+struct Picture {
+  std::array<Cell, kRows * kCols> cells{};
+  bool cursorVisible = false;
+  int cursorRow = 1, cursorCol = 1;
+  bool blockCursor = false;
+};
+
+struct PictureInput {
+  bool blinkEnabled = true;
+  bool blinkOn = true;       // phase: blinking foregrounds shown
+  bool pointerShown = false; // the mouse driver's pointer is visible
+  int pointerRow = 1, pointerCol = 1;
+};
+
+// The console with blinking applied (off phase: the foreground takes the
+// background colour) and the text-mode pointer drawn as a DOS mouse driver
+// draws it (attribute AND 0x77 XOR 0x77, character kept).
+Picture ComposePicture(const Console& con, const PictureInput& in);
+
+// The VGA text palette, 0xRRGGBB.
+extern const std::array<uint32_t, 16> kVgaPalette;
+
+class TermWriter {
+ public:
+  explicit TermWriter(OutputOptions opt = {});
+
+  // Terminal size in cells. A change repaints everything.
+  void SetSize(int rows, int cols);
+  int TermRows() const { return rows_; }
+  int TermCols() const { return cols_; }
+  // Forget what the terminal shows (after another program or a resume).
+  void Invalidate();
+
+  // The area sits centred; a terminal smaller than 80x25 shows a notice.
+  bool TooSmall() const { return rows_ < kRows || cols_ < kCols; }
+  int Top() const { return TooSmall() ? 0 : (rows_ - kRows) / 2; }   // 0-based
+  int Left() const { return TooSmall() ? 0 : (cols_ - kCols) / 2; }
+
+  // Appends the bytes that make the terminal show `p`.
+  void Render(const Picture& p, std::string& out);
+
+  // Colour change between two attributes (from < 0: unknown), for callers
+  // that write outside the area's bookkeeping (the parting screen).
+  void AppendSgr(std::string& out, int from, uint8_t to) const;
+  // The glyph of a CP437 byte in the output charset.
+  const std::string& Glyph(uint8_t ch) const { return glyphs_[ch]; }
+
+  const OutputOptions& Options() const { return opt_; }
+
+ private:
+  void MoveTo(int r, int c, std::string& out);
+  std::string MoveBytes(int r, int c) const;
+  void PutCell(int r, int c, const Cell& cell, std::string& out);
+
+  OutputOptions opt_;
+  std::array<std::string, 256> glyphs_;
+  int rows_ = kRows, cols_ = kCols;
+  bool valid_ = false;        // shown_ matches the terminal
+  bool noticeShown_ = false;
+  std::array<Cell, kRows * kCols> shown_{};
+  int curR_ = -1, curC_ = -1;  // terminal cursor (0-based), -1 unknown
+  int sgr_ = -1;               // attribute the terminal writes with, -1 unknown
+  int cursorVisible_ = -1;     // -1 unknown
+  int cursorBlock_ = -1;
+};
+
+// The last screen as lines of text with their colours, for the normal screen
+// once the program has ended (what a DOS program leaves behind): the rows from
+// the first one that holds something to the cursor's row, trailing blanks cut.
+std::string PartingText(const Console& con, const TermWriter& w);
+
+}  // namespace tarn

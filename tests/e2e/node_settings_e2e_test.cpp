@@ -1,0 +1,123 @@
+// The node settings screen in the real program: opened from the main menu in
+// a pseudo-terminal, typed into and toggled as a user would, saved with Done.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/pty.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A BBS directory of our own: drive C is a temporary folder, the program
+// directory C:\TARNVIK holds the demo's TARNVIK.DAT and nothing else, so the
+// program writes its default TARNVIK.INI on the way in.
+class NodeSettingsE2E : public ::testing::Test {
+ protected:
+  NodeSettingsE2E() {
+    std::string tmpl = (fs::temp_directory_path() / "tarnset-e2e-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    root = tmpl;
+    fs::create_directories(root / "TARNVIK");
+    fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", root / "TARNVIK" / "TARNVIK.DAT");
+  }
+  ~NodeSettingsE2E() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  std::vector<std::string> Env() const {
+    return {"TARNVIK_DRIVE_C=" + root.string(), "TARNVIK=C:\\TARNVIK\\TARNVIK.INI"};
+  }
+  PtyOptions Options() const {
+    PtyOptions o;
+    o.cwd = root.string();
+    return o;
+  }
+  std::string Ini() const {
+    std::ifstream in(root / "TARNVIK" / "TARNVIK.INI", std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  fs::path root;
+};
+
+TEST_F(NodeSettingsE2E, SysopPathAndTypeFromTheMenuAreSaved) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
+  ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+  ASSERT_NE(Ini().find("bbs type=GAP\r\n"), std::string::npos) << Ini();
+
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES (Page Up/Down to View)")) << p.Dump();
+  // The art came through the terminal: a label on its grey plate, the
+  // indicator in the red Node button.
+  EXPECT_EQ(p.Text(6, 9, 8), "BBS Name");
+  EXPECT_EQ(p.Cell(6, 9).fg, 1);
+  EXPECT_EQ(p.Cell(6, 9).bg, 7);
+  EXPECT_EQ(p.Text(16, 47, 6), "Node 1");
+  EXPECT_EQ(p.Cell(16, 52).bg, 4);
+
+  p.Send(key::kDown);
+  ASSERT_TRUE(p.WaitFor("Enter Your BBS Name")) << p.Dump();
+  p.Send(key::kDown);
+  ASSERT_TRUE(p.WaitFor("to Toggle BBS TYPE")) << p.Dump();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitFor("PCBoard")) << p.Dump();
+  p.Send(key::kDown);
+  ASSERT_TRUE(p.WaitFor("Enter The Sysop's Name")) << p.Dump();
+  p.Send("Ada Byron");
+  ASSERT_TRUE(p.WaitFor("Ada Byron")) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter The Your BBS Version Number")) << p.Dump();
+  p.Send(key::kDown);
+  ASSERT_TRUE(p.WaitFor("Enter The DATA File For Your BBS")) << p.Dump();
+  p.Send(key::kDown);
+  ASSERT_TRUE(p.WaitFor("Enter the Drive and Path to DOOR.SYS for NODE 1")) << p.Dump();
+  p.Send("c:\\pcb\\node1");
+  ASSERT_TRUE(p.WaitFor("C:\\PCB\\NODE1")) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("COM PORT for NODE 1")) << p.Dump();
+  EXPECT_EQ(p.Text(12, 26, 21), "C:\\PCB\\NODE1\\DOOR.SYS");
+  for (int i = 0; i < 6; ++i) {
+    p.Send(key::kDown);
+    p.Settle(0.1);
+  }
+  ASSERT_TRUE(p.WaitFor("Hit [ENTER] or [CLICK MOUSE] to Exit")) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+
+  std::string ini = Ini();
+  for (const char* line : {"[BBS SETUP]\r\n", "bbs type=PCB\r\n", "bbs data=DOOR.SYS\r\n", "sysop=Ada Byron\r\n",
+                           "nodes=1\r\n", "node1=C:\\PCB\\NODE1\\DOOR.SYS\r\n", "node1 baud=AUTO\r\n"})
+    EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
+  EXPECT_TRUE(fs::exists(root / "TARNVIK" / "TARNVIK.BAK"));
+
+  p.Send(key::kEsc);
+  EXPECT_EQ(p.WaitExit(10), 0) << p.Dump();
+}
+
+TEST_F(NodeSettingsE2E, EscapeOnTheScreenQuitsWithoutSaving) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
+  ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+  std::string before = Ini();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES")) << p.Dump();
+  p.Send(key::kDown);
+  ASSERT_TRUE(p.WaitFor("Enter Your BBS Name")) << p.Dump();
+  p.Send("Lost Board");
+  ASSERT_TRUE(p.WaitFor("Lost Board")) << p.Dump();
+  p.Send(key::kEsc);
+  EXPECT_EQ(p.WaitExit(10), 0) << p.Dump();
+  EXPECT_EQ(Ini(), before);
+}
+
+}  // namespace
+}  // namespace tarn::test
