@@ -235,6 +235,10 @@ void TerminalHost::ReadInput() {
   for (const TermEvent& e : events_) {
     if (e.kind == TermEvent::Kind::Key) {
       if (keys_.size() < kMaxKeys) keys_.push_back(e.key);
+    } else if (mouseOn_ && e.mouse.wheel && wheelAsArrowKeys) {
+      // xterm: wheel button 0 turns up, 1 down.
+      const PcKey arrow{0, static_cast<uint8_t>(e.mouse.button == 0 ? 72 : 80)};
+      for (int n = 0; n < 3 && keys_.size() < kMaxKeys; ++n) keys_.push_back(arrow);
     } else if (mouseOn_ && !writer_.TooSmall()) {
       mouse_.Report(e.mouse, e.mouse.row - writer_.Top(), e.mouse.col - writer_.Left());
     }

@@ -76,6 +76,10 @@ class TerminalHost : public Host {
   // Gives the terminal back now (the destructor does it too).
   void Shutdown();
 
+  // For a pager such as TVKLIST: each notch of the mouse wheel arrives as
+  // three Up or Down arrow keys (after MouseReset has turned reporting on).
+  bool wheelAsArrowKeys = false;
+
   // --- Host ------------------------------------------------------------------
   Console& Screen() override { return console_; }
   std::optional<PcKey> ReadKey() override;

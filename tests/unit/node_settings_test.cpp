@@ -436,21 +436,24 @@ TEST_F(NodeScreen, DataFileRejectionShowsNotSupportedInTheField) {
 TEST_F(NodeScreen, PathToDataNamesTheDropFile) {
   struct Case {
     const char* data;
+    const char* before;  // the path as read from the file
     const char* typed;
     const char* stored;
   };
   const Case cases[] = {
-      {"DOOR.SYS", "pcb\\door.sys", "PCB\\DOOR.SYS"},
-      {"DOOR.SYS", "C:\\PCB\\NODE2\\", "C:\\PCB\\NODE2\\DOOR.SYS"},
-      {"DOOR.SYS", "C:\\PCB\\NODE2", "C:\\PCB\\NODE2\\DOOR.SYS"},
-      {"DOOR.SYS", "", ""},
-      {"CHAIN.TXT", "c:\\wwiv", "C:\\WWIV\\CHAIN.TXT"},
-      {"DORINFO1.DEF", "d:\\rbbs\\dorinfo1.def", "D:\\RBBS\\DORINFO1.DEF"},
+      {"DOOR.SYS", "", "pcb\\door.sys", "PCB\\DOOR.SYS"},
+      {"DOOR.SYS", "", "C:\\PCB\\NODE2\\", "C:\\PCB\\NODE2\\DOOR.SYS"},
+      {"DOOR.SYS", "", "C:\\PCB\\NODE2", "C:\\PCB\\NODE2\\DOOR.SYS"},
+      {"DOOR.SYS", "", "", ""},
+      {"CHAIN.TXT", "", "c:\\wwiv", "C:\\WWIV\\CHAIN.TXT"},
+      {"DORINFO1.DEF", "", "d:\\rbbs\\dorinfo1.def", "D:\\RBBS\\DORINFO1.DEF"},
+      // A hand-edited path in lower case already names the drop file.
+      {"DOOR.SYS", "c:\\pcb\\door.sys", "", "c:\\pcb\\door.sys"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     run.cfg.bbsData = c.data;
-    run.cfg.nodes[1].path.clear();
+    run.cfg.nodes[1].path = c.before;
     run.AllowLowerCase = 1;
     Open(7);
     host.Type(c.typed);

@@ -1,0 +1,121 @@
+// The CD-ROM editor end to end: the real program in a pseudo-terminal adds a
+// record whose label is read from an ISO image mapped as drive E, saves, and
+// the [CDROMS] section is on disk.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/pty.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "tarnset-cdrom-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(CdromE2E, RecordWithLabelFromIsoImageIsSaved) {
+  // Drive C is a temporary folder holding C:\TARNVIK with the demo's door
+  // list; drive E is a disc image labelled SHAREWARE95.
+  TempDir tmp;
+  const fs::path& root = tmp.path();
+  fs::path prog = root / "TARNVIK";
+  fs::create_directories(prog);
+  fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", prog / "TARNVIK.DAT");
+
+  TempDir discs;
+  fs::path tree = discs.path() / "disc";
+  fs::create_directories(tree);
+  std::ofstream(tree / "DATA").close();
+  fs::path iso = discs.path() / "disc.iso";
+  std::string cmd = "genisoimage -quiet -V SHAREWARE95 -o '" + iso.string() + "' '" + tree.string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+  PtyOptions opt;
+  opt.cwd = root.string();
+  Pty p({"TITLE OFF", "SOUND OFF"},
+        {"TARNVIK_DRIVE_C=" + root.string(), "TARNVIK=C:\\TARNVIK\\TARNVIK.INI",
+         "TARNVIK_DRIVE_E=" + iso.string()},
+        opt);
+  ASSERT_TRUE(p.WaitFor("Add or Edit CDROM Filebase Information", 10)) << p.Dump();
+  for (int i = 0; i < 3; ++i) p.Send(key::kDown);
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("CDROM Configuration")) << p.Dump();
+  ASSERT_TRUE(p.WaitFor("Drive Letter for this DISK")) << p.Dump();
+
+  p.Send("e");
+  ASSERT_TRUE(p.WaitFor("Drive E:")) << p.Dump();
+  p.Send(key::kDown);  // Disk Number
+  ASSERT_TRUE(p.WaitFor("for Next Disk")) << p.Dump();
+  p.Send(key::kDown);  // Disk Title
+  ASSERT_TRUE(p.WaitFor("of this disk")) << p.Dump();
+  p.Send("Night Owl 12");
+  p.Send(key::kDown);  // Path to Discwick Filebase
+  ASSERT_TRUE(p.WaitFor("CDTYPE files")) << p.Dump();
+  p.Send("e:\\discwick");
+  p.Send(key::kDown);  // Disk Volume/Label
+  ASSERT_TRUE(p.WaitFor("To Read Label")) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("SHAREWARE95")) << p.Dump();
+  ASSERT_TRUE(p.WaitFor("this CDROM")) << p.Dump();  // on to the access level
+  p.Send("10");
+  p.Send(key::kDown);
+  ASSERT_TRUE(p.WaitFor("DOWNLOAD files")) << p.Dump();
+  p.Send("20");
+  p.Send(key::kDown);  // CD Type: becomes A
+  ASSERT_TRUE(p.WaitFor("Filebase Code for: Night Owl (CARRS), Storm-1")) << p.Dump();
+  p.Send(key::kPadPlus);
+  ASSERT_TRUE(p.WaitFor("Filebase Code for: Shareware Grab Bag")) << p.Dump();
+  p.Send(key::kDown);  // Delete
+  ASSERT_TRUE(p.WaitFor("CDROM RECORD 1")) << p.Dump();
+  p.Send(key::kDown);  // Done
+  ASSERT_TRUE(p.WaitFor("to Exit")) << p.Dump();
+  p.Send(key::kEnter);
+
+  ASSERT_TRUE(p.WaitFor("Add or Edit CDROM Filebase Information", 10)) << p.Dump();
+  std::string ini = ReadAll(prog / "TARNVIK.INI");
+  EXPECT_NE(ini.find("[CDROMS]\r\n"
+                     "cdroms=1\r\n"
+                     "volume=SHAREWARE95\r\n"
+                     "cdrom name=Night Owl 12\r\n"
+                     "cdrom drive letter=E\r\n"
+                     "view directory level=10\r\n"
+                     "download level=20\r\n"
+                     "cdtype filepath=E:\\DISCWICK\r\n"
+                     "cdtype=B\r\n"),
+            std::string::npos)
+      << ini;
+  EXPECT_TRUE(fs::exists(prog / "TARNVIK.BAK"));
+
+  p.Send(key::kEsc);
+  EXPECT_EQ(p.WaitExit(15), 0);
+}
+
+}  // namespace
+}  // namespace tarn::test
