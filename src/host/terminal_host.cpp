@@ -1,12 +1,10 @@
 #include "host/terminal_host.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/find_program.h"
 #include "host/term_restore.h"
 
 namespace tarn {
@@ -69,11 +68,6 @@ double Mono() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -133,8 +127,15 @@ TerminalHost::TerminalHost() : settings_(SettingsFromEnv(RealEnv)) {
   console_.onBell = [this] { Bell(); };
   term::InstallSignalHandlers();
   EnterFullScreen();
-  // After standard error is sent away: audio libraries like to talk.
-  audio_ = OpenAudioOut(RealEnv, [this] { return Clock(); });
+  try {
+    // After standard error is sent away: audio libraries like to talk.
+    audio_ = OpenAudioOut(RealEnv, [this] { return Clock(); });
+  } catch (...) {
+    Shutdown();  // no destructor runs for a half-built host
+    term::RemoveSignalHandlers();
+    close(fd_);
+    throw;
+  }
 }
 
 TerminalHost::~TerminalHost() {
@@ -438,32 +439,7 @@ int TerminalHost::RunProgram(const std::string& program, const std::vector<std::
 }
 
 std::string TerminalHost::FindProgram(const std::string& name) {
-  if (name.empty()) return "";
-  if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : "";
-  std::string path = RealEnv("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
-  size_t pos = 0;
-  while (pos <= path.size()) {
-    size_t end = path.find(':', pos);
-    if (end == std::string::npos) end = path.size();
-    std::string dir = path.substr(pos, end - pos);
-    if (dir.empty()) dir = ".";
-    pos = end + 1;
-    std::string exact = dir + "/" + name;
-    if (IsExecutableFile(exact)) return exact;
-    // As DOS finds commands: any case, the first in byte order.
-    std::vector<std::string> matches;
-    if (DIR* d = opendir(dir.c_str())) {
-      while (dirent* e = readdir(d))
-        if (strcasecmp(e->d_name, name.c_str()) == 0 && IsExecutableFile(dir + "/" + e->d_name))
-          matches.push_back(e->d_name);
-      closedir(d);
-    }
-    if (!matches.empty()) {
-      std::sort(matches.begin(), matches.end());
-      return dir + "/" + matches.front();
-    }
-  }
-  return "";
+  return FindOnPath(name, RealEnv("PATH").value_or("/usr/local/bin:/usr/bin:/bin"));
 }
 
 }  // namespace tarn

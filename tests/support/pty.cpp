@@ -220,6 +220,11 @@ void Pty::Send(std::string_view bytes) {
   }
 }
 
+void Pty::Escape() {
+  Send("\x1b");
+  Settle(0.15);
+}
+
 void Pty::MouseMove(int row, int col) {
   int b = held_ & 1 ? 0 : held_ & 2 ? 1 : held_ & 4 ? 2 : 3;
   Send("\x1b[<" + std::to_string(32 + b) + ";" + std::to_string(Left() + col) + ";" +

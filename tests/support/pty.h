@@ -47,7 +47,7 @@ inline constexpr const char* kF1 = "\x1bOP";
 inline constexpr const char* kEnter = "\r";
 inline constexpr const char* kTab = "\t";
 inline constexpr const char* kBackspace = "\x7f";
-inline constexpr const char* kEsc = "\x1b";  // decided by the program after its Escape delay
+inline constexpr const char* kEsc = "\x1b";  // decided after the Escape delay: see Pty::Escape
 }  // namespace key
 
 // CP437 bytes as the UTF-8 the terminal shows.
@@ -86,6 +86,9 @@ class Pty {
 
   // --- input ---------------------------------------------------------------------
   void Send(std::string_view bytes);
+  // Escape on its own: sent, then a pause past the program's Escape delay, so
+  // whatever is sent next is not read as part of it (Alt+key, a sequence).
+  void Escape();
   void MouseMove(int row, int col);                 // any-motion report
   void MouseDown(int row, int col, int button = 0);  // 0 left, 1 middle, 2 right
   void MouseUp(int row, int col, int button = 0);
