@@ -23,8 +23,6 @@ void AppendNumber(std::string& out, int n) {
   out.append(buf, static_cast<size_t>(len));
 }
 
-int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
-
 bool Blank(const Cell& c) { return (c.ch == ' ' || c.ch == 0 || c.ch == 0xFF) && (c.attr & 0x70) == 0; }
 
 }  // namespace

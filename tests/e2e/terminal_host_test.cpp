@@ -17,6 +17,12 @@
 namespace tarn::test {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // a crash ends in the sanitizer's report
+#else
+constexpr bool kSanitized = false;
+#endif
+
 PtyOptions Probe(int rows = 25, int cols = 80, std::string term = "xterm-256color") {
   PtyOptions o;
   o.binary = TERM_PROBE_BINARY;
@@ -284,9 +290,16 @@ TEST(TerminalHostE2E, SignalsAndCrashesRestoreTheTerminal) {
       p.Signal(c.sig);
     else
       p.Send("\x18");
-    EXPECT_EQ(p.WaitExit(), c.status);
+    int status = p.WaitExit();
     ExpectRestored(p);
-    EXPECT_EQ(p.Terminal().Text(1, 1, 10), "          ");  // nothing of the screen left behind
+    if (kSanitized && c.sig == 0) {
+      // The sanitizer's own crash report, readable on the normal screen.
+      EXPECT_NE(status, 0);
+      EXPECT_NE(p.Terminal().Dump().find("Sanitizer"), std::string::npos) << p.Terminal().Dump();
+    } else {
+      EXPECT_EQ(status, c.status);
+      EXPECT_EQ(p.Terminal().Text(1, 1, 10), "          ");  // nothing of the screen left behind
+    }
   }
 }
 
