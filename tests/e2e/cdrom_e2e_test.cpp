@@ -6,54 +6,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/pty.h"
+#include "support/temp_dir.h"
 
 namespace tarn::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "tarnset-cdrom-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 TEST(CdromE2E, RecordWithLabelFromIsoImageIsSaved) {
   // Drive C is a temporary folder holding C:\TARNVIK with the demo's door
   // list; drive E is a disc image labelled SHAREWARE95.
   TempDir tmp;
-  const fs::path& root = tmp.path();
+  const fs::path& root = tmp.path;
   fs::path prog = root / "TARNVIK";
   fs::create_directories(prog);
   fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", prog / "TARNVIK.DAT");
 
   TempDir discs;
-  fs::path tree = discs.path() / "disc";
+  fs::path tree = discs.path / "disc";
   fs::create_directories(tree);
   std::ofstream(tree / "DATA").close();
-  fs::path iso = discs.path() / "disc.iso";
+  fs::path iso = discs.path / "disc.iso";
   std::string cmd = "genisoimage -quiet -V SHAREWARE95 -o '" + iso.string() + "' '" + tree.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 
@@ -99,7 +75,7 @@ TEST(CdromE2E, RecordWithLabelFromIsoImageIsSaved) {
   p.Send(key::kEnter);
 
   ASSERT_TRUE(p.WaitFor("Add or Edit CDROM Filebase Information", 10)) << p.Dump();
-  std::string ini = ReadAll(prog / "TARNVIK.INI");
+  std::string ini = tmp.Read("TARNVIK/TARNVIK.INI");
   EXPECT_NE(ini.find("[CDROMS]\r\n"
                      "cdroms=1\r\n"
                      "volume=SHAREWARE95\r\n"
