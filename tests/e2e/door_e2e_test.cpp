@@ -2,13 +2,11 @@
 // the demo door file, keys and mouse as a terminal sends them, and the
 // configuration file on disk afterwards.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/pty.h"
+#include "support/temp_dir.h"
 
 namespace tarn::test {
 namespace {
@@ -16,28 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // A program directory holding a copy of the demo door file.
-class DemoDir {
- public:
-  DemoDir() {
-    std::string tmpl = (fs::temp_directory_path() / "tarn-doors-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", dir_ / "TARNVIK.DAT");
-  }
-  ~DemoDir() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Env() const { return "TARNVIK=" + (dir_ / "TARNVIK.INI").string(); }
-  std::string Ini() const {
-    std::ifstream in(dir_ / "TARNVIK.INI", std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+struct DemoDir {
+  DemoDir() { fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", dir.path / "TARNVIK.DAT"); }
+  std::string Env() const { return "TARNVIK=" + dir.Str("TARNVIK.INI"); }
+  std::string Ini() const { return dir.Read("TARNVIK.INI"); }
 
- private:
-  fs::path dir_;
+  TempDir dir;
 };
 
 TEST(DoorsE2E, PickedDoorIsEditedAndSaved) {

@@ -11,33 +11,12 @@
 #include <string>
 
 #include "support/pty.h"
+#include "support/temp_dir.h"
 
 namespace tarn::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "tarnset-e2e-XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  void Write(const std::string& rel, const std::string& bytes) const {
-    fs::create_directories((path / rel).parent_path());
-    std::ofstream(path / rel, std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(path / rel, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-};
 
 std::string DemoDoorFile() {
   std::ifstream in(std::string(TARNSET_SOURCE_DIR) + "/demo/TARNVIK.DAT", std::ios::binary);

@@ -1,14 +1,12 @@
 // The node settings screen in the real program: opened from the main menu in
 // a pseudo-terminal, typed into and toggled as a user would, saved with Done.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/pty.h"
+#include "support/temp_dir.h"
 
 namespace tarn::test {
 namespace {
@@ -21,15 +19,8 @@ namespace fs = std::filesystem;
 class NodeSettingsE2E : public ::testing::Test {
  protected:
   NodeSettingsE2E() {
-    std::string tmpl = (fs::temp_directory_path() / "tarnset-e2e-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    root = tmpl;
     fs::create_directories(root / "TARNVIK");
     fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", root / "TARNVIK" / "TARNVIK.DAT");
-  }
-  ~NodeSettingsE2E() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 
   std::vector<std::string> Env() const {
@@ -40,14 +31,10 @@ class NodeSettingsE2E : public ::testing::Test {
     o.cwd = root.string();
     return o;
   }
-  std::string Ini() const {
-    std::ifstream in(root / "TARNVIK" / "TARNVIK.INI", std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string Ini() const { return tmp.Read("TARNVIK/TARNVIK.INI"); }
 
-  fs::path root;
+  TempDir tmp;
+  const fs::path& root = tmp.path;
 };
 
 TEST_F(NodeSettingsE2E, SysopPathAndTypeFromTheMenuAreSaved) {

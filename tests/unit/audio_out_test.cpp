@@ -16,6 +16,7 @@
 #include "host/audio_out.h"
 #include "host/scripted_host.h"
 #include "media/sound_effects.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
@@ -58,20 +59,7 @@ Wav ReadWav(const fs::path& p) {
   return w;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "tarnset-audio-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    dir_ = t;
-  }
-  ~TempDir() { fs::remove_all(dir_); }
-  fs::path operator/(const std::string& n) const { return dir_ / n; }
-  const fs::path& path() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
+using test::TempDir;
 
 std::unique_ptr<AudioOut> Open(const std::string& setting, double* clock) {
   return OpenAudioOut(
@@ -110,12 +98,12 @@ TEST(WavAudio, WritesTonesAtTheirHostTimes) {
   TempDir dir;
   double clock = 10.0;  // the file's sample 0
   {
-    auto out = Open("wav:" + (dir / "out.wav").string(), &clock);
+    auto out = Open("wav:" + (dir.path / "out.wav").string(), &clock);
     out->Tone(1000, 11.0, 0.5);
     out->Tone(0, 11.5, 0.25);
     out->Tone(440, 11.75, 0.25);
   }
-  Wav w = ReadWav(dir / "out.wav");
+  Wav w = ReadWav(dir.path / "out.wav");
   ASSERT_TRUE(w.ok);
   EXPECT_EQ(w.format, 1);
   EXPECT_EQ(w.channels, 1);
@@ -135,10 +123,10 @@ TEST(WavAudio, WritesTonesAtTheirHostTimes) {
 TEST(WavAudio, TheFileIsReadableWhileTheProgramRuns) {
   TempDir dir;
   double clock = 0;
-  auto out = Open("wav:" + (dir / "live.wav").string(), &clock);
+  auto out = Open("wav:" + (dir.path / "live.wav").string(), &clock);
   out->Tone(500, 0.0, 0.1);
   out->Tone(600, 1.0, 0.1);  // everything before this tone is final
-  Wav w = ReadWav(dir / "live.wav");
+  Wav w = ReadWav(dir.path / "live.wav");
   ASSERT_TRUE(w.ok);
   EXPECT_EQ(w.dataSize, w.fileSize - 44);
   EXPECT_EQ(w.samples.size(), 48000u);
@@ -154,10 +142,10 @@ TEST(WavAudio, EffectSixFromTheQueueMeasuresAsSixToneOfNineTicks) {
   PlaySoundEffect(run, 6);
   double clock = 0;
   {
-    auto out = Open("wav:" + (dir / "fx6.wav").string(), &clock);
+    auto out = Open("wav:" + (dir.path / "fx6.wav").string(), &clock);
     for (const auto& t : host.tones) out->Tone(t.hz, t.start, t.seconds);
   }
-  Wav w = ReadWav(dir / "fx6.wav");
+  Wav w = ReadWav(dir.path / "fx6.wav");
   ASSERT_TRUE(w.ok);
   const double tone = 9 / 18.2 * 48000;  // 23736.3 samples
   EXPECT_NEAR(w.samples.size(), 6 * tone, 1.0);
@@ -172,13 +160,13 @@ TEST(WavAudio, EffectSixFromTheQueueMeasuresAsSixToneOfNineTicks) {
 TEST(AudioOut, OffUnknownOrUnwritableMeansSilenceWithoutAnError) {
   TempDir dir;
   double clock = 0;
-  const std::vector<std::string> settings = {"off", "OFF", "mute", "wav:", "wav:" + (dir / "no" / "such" / "dir.wav").string()};
+  const std::vector<std::string> settings = {"off", "OFF", "mute", "wav:", "wav:" + (dir.path / "no" / "such" / "dir.wav").string()};
   for (const std::string& setting : settings) {
     auto out = Open(setting, &clock);
     ASSERT_TRUE(out) << setting;
     out->Tone(440, 0, 0.1);
   }
-  EXPECT_TRUE(fs::is_empty(dir.path()));
+  EXPECT_TRUE(fs::is_empty(dir.path));
 }
 
 }  // namespace
@@ -202,7 +190,7 @@ double Steady() {
 TEST(SdlAudio, RendersThroughSdlsCallback) {
   if (!SdlHasDriver("disk")) GTEST_SKIP() << "SDL has no disk driver here";
   TempDir dir;
-  std::string raw = (dir / "device.raw").string();
+  std::string raw = (dir.path / "device.raw").string();
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
   {

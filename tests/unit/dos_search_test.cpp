@@ -16,29 +16,14 @@
 #include "host/dos_names.h"
 #include "host/dosfs.h"
 #include "host/volume_label.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Temp {
-  std::string root;
-  Temp() {
-    std::string t = (fs::temp_directory_path() / "dossearch-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    root = t;
-  }
-  ~Temp() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  std::string P(const std::string& rel) const { return root + "/" + rel; }
-  void Write(const std::string& rel, const std::string& bytes = "") const {
-    fs::create_directories(fs::path(P(rel)).parent_path());
-    std::ofstream(P(rel), std::ios::binary) << bytes;
-  }
-};
+using test::TempDir;
 
 // Stamps a file with a local date and time.
 void Stamp(const std::string& path, int y, int mo, int d, int h, int mi, int s) {
@@ -142,19 +127,19 @@ class DosSearch : public ::testing::Test {
     t.Write("c/FOO.TXT", "upper");
     t.Write("c/foo.txt", "lower");
     t.Write("c/RO.TXT");
-    chmod(t.P("c/RO.TXT").c_str(), 0444);
+    chmod(t.Str("c/RO.TXT").c_str(), 0444);
     t.Write("c/SUB/INNER.TXT", "in");
     t.Write("c/SUB/NOEXT");
-    mkfifo(t.P("c/PIPE").c_str(), 0600);
-    Stamp(t.P("c/Data"), 1993, 12, 31, 23, 59, 59);
-    Stamp(t.P("c/readme.txt"), 1975, 6, 1, 12, 0, 0);
-    fs::create_directories(t.P("d"));
+    mkfifo(t.Str("c/PIPE").c_str(), 0600);
+    Stamp(t.Str("c/Data"), 1993, 12, 31, 23, 59, 59);
+    Stamp(t.Str("c/readme.txt"), 1975, 6, 1, 12, 0, 0);
+    fs::create_directories(t.Str("d"));
   }
   DosFs Fs() {
-    return DosFs(EnvOf({{"TARNVIK_DRIVE_C", t.P("c")}, {"TARNVIK_DRIVE_D", t.P("d")}, {"TARNVIK_DRIVE_E", t.P("gone")}}),
-                 t.P("c"));
+    return DosFs(EnvOf({{"TARNVIK_DRIVE_C", t.Str("c")}, {"TARNVIK_DRIVE_D", t.Str("d")}, {"TARNVIK_DRIVE_E", t.Str("gone")}}),
+                 t.Str("c"));
   }
-  Temp t;
+  TempDir t;
 };
 
 TEST_F(DosSearch, MaskAndOrder) {
@@ -174,7 +159,7 @@ TEST_F(DosSearch, MaskAndOrder) {
       {"C:\\SUB\\*.*", 16, {".", "..", "INNER.TXT", "NOEXT"}},
       {"c:/sub/*.*", 0, {"INNER.TXT", "NOEXT"}},
       {"C:\\SUB\\*", 16, {".", "..", "NOEXT"}},
-      {t.P("c") + "/sub/*.TXT", 0, {"INNER.TXT"}},  // a host path
+      {t.Str("c") + "/sub/*.TXT", 0, {"INNER.TXT"}},  // a host path
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fs.FindAll(c.pattern, c.mask, out), kDosOk) << c.pattern;
@@ -236,7 +221,7 @@ TEST_F(DosSearch, ErrorNumbers) {
   EXPECT_EQ(fs.VolumeLabel('Q', label), kDosPathNotFound);
   EXPECT_EQ(fs.VolumeLabel('E', label), kDosNotReady);
   // A directory removed while mapped.
-  fs::remove_all(t.P("d"));
+  fs::remove_all(t.Str("d"));
   EXPECT_EQ(fs.FindAll("D:\\*.*", 0, out), kDosNotReady);
 }
 
@@ -251,20 +236,20 @@ class DosIso : public ::testing::Test {
     t.Write("src/longfilename.text", "x");
     t.Write("src/b_x.txt", "b");
     t.Write("src/sub/inner.txt", "inner");
-    Stamp(t.P("src/DATA"), 1993, 12, 31, 23, 59, 59);
-    Stamp(t.P("src/readme.txt"), 1995, 7, 4, 8, 30, 10);
+    Stamp(t.Str("src/DATA"), 1993, 12, 31, 23, 59, 59);
+    Stamp(t.Str("src/readme.txt"), 1995, 7, 4, 8, 30, 10);
   }
   // Builds an image; extra options such as Rock Ridge and Joliet names.
   std::string Make(const std::string& name, const std::string& label, const std::string& extra = "") {
-    std::string iso = t.P(name);
-    int rc = Shell("genisoimage -quiet " + extra + " -V '" + label + "' -o '" + iso + "' '" + t.P("src") + "'");
+    std::string iso = t.Str(name);
+    int rc = Shell("genisoimage -quiet " + extra + " -V '" + label + "' -o '" + iso + "' '" + t.Str("src") + "'");
     EXPECT_EQ(rc, 0);
     return iso;
   }
   DosFs Fs(const std::string& image) {
-    return DosFs(EnvOf({{"TARNVIK_DRIVE_C", t.P("src")}, {"TARNVIK_DRIVE_E", image}}), t.root);
+    return DosFs(EnvOf({{"TARNVIK_DRIVE_C", t.Str("src")}, {"TARNVIK_DRIVE_E", image}}), t.Str());
   }
-  Temp t;
+  TempDir t;
 };
 
 TEST_F(DosIso, LabelsOfElevenFourAndNoCharacters) {
@@ -353,7 +338,7 @@ TEST_F(DosIso, MissingOrDamagedImageIsNotReady) {
   fflush(stdout);
   fflush(stderr);
   int savedOut = dup(1), savedErr = dup(2);
-  int sink = open(t.P("output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int sink = open(t.Str("output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(sink, 1);
   dup2(sink, 2);
   int findResult = fs.FindAll("E:*", 23, out);
@@ -367,7 +352,7 @@ TEST_F(DosIso, MissingOrDamagedImageIsNotReady) {
   close(sink);
   EXPECT_EQ(findResult, kDosNotReady);
   EXPECT_EQ(labelResult, kDosNotReady);
-  EXPECT_EQ(fs::file_size(t.P("output.txt")), 0u);
+  EXPECT_EQ(fs::file_size(t.Str("output.txt")), 0u);
   int err = 0;
   EXPECT_EQ(fs.Open("E:\\README.TXT", OpenMode::Read, &err), nullptr);
   EXPECT_EQ(err, kDosNotReady);
@@ -393,10 +378,10 @@ struct Loop {
 
 TEST(DosDevice, IsoDeviceGivesItsPrimaryVolumeId) {
   if (!HaveGenisoimage()) GTEST_SKIP() << "genisoimage is not installed";
-  Temp t;
+  TempDir t;
   t.Write("src/A.TXT", "a");
-  ASSERT_EQ(Shell("genisoimage -quiet -J -V SHAREWARE95 -o '" + t.P("x.iso") + "' '" + t.P("src") + "'"), 0);
-  Loop loop(t.P("x.iso"));
+  ASSERT_EQ(Shell("genisoimage -quiet -J -V SHAREWARE95 -o '" + t.Str("x.iso") + "' '" + t.Str("src") + "'"), 0);
+  Loop loop(t.Str("x.iso"));
   if (loop.dev.empty()) GTEST_SKIP() << "no loop devices here";
   std::string label;
   EXPECT_EQ(DeviceLabel(loop.dev, label), kDosOk);
@@ -404,15 +389,15 @@ TEST(DosDevice, IsoDeviceGivesItsPrimaryVolumeId) {
 }
 
 TEST(DosDevice, MountPointOfABlockDeviceGivesItsLabel) {
-  Temp t;
-  if (Shell("truncate -s 2M '" + t.P("e.img") + "' && mkfs.ext2 -q -L MYDISK '" + t.P("e.img") + "'") != 0)
+  TempDir t;
+  if (Shell("truncate -s 2M '" + t.Str("e.img") + "' && mkfs.ext2 -q -L MYDISK '" + t.Str("e.img") + "'") != 0)
     GTEST_SKIP() << "mkfs.ext2 is not available";
-  fs::create_directories(t.P("mnt"));
-  if (Shell("mount -o loop '" + t.P("e.img") + "' '" + t.P("mnt") + "'") != 0)
+  fs::create_directories(t.Str("mnt"));
+  if (Shell("mount -o loop '" + t.Str("e.img") + "' '" + t.Str("mnt") + "'") != 0)
     GTEST_SKIP() << "loop mounts are not allowed here";
   {
-    std::ofstream(t.P("mnt/DISC.TXT")) << "x";
-    DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.root}, {"TARNVIK_DRIVE_F", t.P("mnt")}}), t.root);
+    std::ofstream(t.Str("mnt/DISC.TXT")) << "x";
+    DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}, {"TARNVIK_DRIVE_F", t.Str("mnt")}}), t.Str());
     std::string label;
     EXPECT_EQ(fs.VolumeLabel('F', label), kDosOk);
     EXPECT_EQ(label, "MYDISK");
@@ -425,7 +410,7 @@ TEST(DosDevice, MountPointOfABlockDeviceGivesItsLabel) {
     EXPECT_EQ(fs.VolumeLabel('C', label), kDosOk);
     EXPECT_EQ(label, "");
   }
-  Shell("umount '" + t.P("mnt") + "'");
+  Shell("umount '" + t.Str("mnt") + "'");
 }
 
 }  // namespace

@@ -7,44 +7,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
+
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempTree {
- public:
-  TempTree() {
-    std::string t = (fs::temp_directory_path() / "dosfs-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    root_ = t;
-  }
-  ~TempTree() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& rel) const { return rel.empty() ? root_ : root_ + "/" + rel; }
-  void Write(const std::string& rel, const std::string& bytes) const {
-    fs::create_directories(fs::path(Path(rel)).parent_path());
-    std::ofstream(Path(rel), std::ios::binary) << bytes;
-  }
-  void Mkdir(const std::string& rel) const { fs::create_directories(Path(rel)); }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(Path(rel), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool Has(const std::string& rel) const { return fs::exists(fs::symlink_status(Path(rel))); }
-
- private:
-  std::string root_;
-};
+using test::TempDir;
 
 using Env = std::map<std::string, std::string>;
 
@@ -57,20 +29,20 @@ std::function<std::optional<std::string>(const std::string&)> EnvOf(Env env) {
 }
 
 TEST(DosFsDriveMap, CurrentDriveIsTheLongestMatchOfTheWorkingDirectory) {
-  TempTree t;
+  TempDir t;
   t.Mkdir("c/srv/bbs");
   t.Mkdir("d/games");
-  Env env{{"TARNVIK_DRIVE_C", t.Path("c")}, {"TARNVIK_DRIVE_D", t.Path("c/srv")}};
+  Env env{{"TARNVIK_DRIVE_C", t.Str("c")}, {"TARNVIK_DRIVE_D", t.Str("c/srv")}};
   struct Case {
     std::string cwd;
     char drive;
     std::string dir;
   } cases[] = {
-      {t.Path("c"), 'C', "\\"},
-      {t.Path("c/srv"), 'D', "\\"},
-      {t.Path("c/srv/bbs"), 'D', "\\BBS"},
-      {t.Path("c/srv/bbs/"), 'D', "\\BBS"},
-      {t.Path("d/games"), 'C', "\\"},  // outside every drive
+      {t.Str("c"), 'C', "\\"},
+      {t.Str("c/srv"), 'D', "\\"},
+      {t.Str("c/srv/bbs"), 'D', "\\BBS"},
+      {t.Str("c/srv/bbs/"), 'D', "\\BBS"},
+      {t.Str("d/games"), 'C', "\\"},  // outside every drive
   };
   for (const auto& c : cases) {
     DosFs fs(EnvOf(env), c.cwd);
@@ -80,20 +52,20 @@ TEST(DosFsDriveMap, CurrentDriveIsTheLongestMatchOfTheWorkingDirectory) {
 }
 
 TEST(DosFsDriveMap, DefaultsAndUnmappedDrives) {
-  TempTree t;
+  TempDir t;
   t.Mkdir("srv/Bbs/tarnvik");
-  DosFs plain(EnvOf({}), t.Path("srv/Bbs/tarnvik"));
+  DosFs plain(EnvOf({}), t.Str("srv/Bbs/tarnvik"));
   EXPECT_EQ(plain.DriveRoot('C'), "/");
   EXPECT_EQ(plain.DriveRoot('D'), std::nullopt);
   EXPECT_EQ(plain.CurrentDrive(), 'C');
   // The working directory upper-cased, below the host root.
   std::string expect;
-  for (const auto& c : fs::path(fs::canonical(t.Path("srv/Bbs/tarnvik"))))
+  for (const auto& c : fs::path(fs::canonical(t.Str("srv/Bbs/tarnvik"))))
     if (c != "/") expect += "\\" + c.string();
   for (char& ch : expect) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   EXPECT_EQ(plain.CurrentDir(), expect);
 
-  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Root()}}), t.Root());
+  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}}), t.Str());
   int err = 0;
   EXPECT_FALSE(fs.Exists("Q:\\X"));
   EXPECT_EQ(fs.Open("Q:\\X", OpenMode::Read, &err), nullptr);
@@ -104,11 +76,11 @@ TEST(DosFsDriveMap, DefaultsAndUnmappedDrives) {
 }
 
 TEST(DosFsPaths, DosAndHostPathsResolveCaseInsensitively) {
-  TempTree t;
+  TempDir t;
   t.Write("srv/Bbs/tarnvik/Tarnvik.ini", "x");
   t.Mkdir("other");
-  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Root()}}), t.Path("srv/Bbs"));
-  const std::string real = t.Path("srv/Bbs/tarnvik/Tarnvik.ini");
+  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}}), t.Str("srv/Bbs"));
+  const std::string real = t.Str("srv/Bbs/tarnvik/Tarnvik.ini");
   for (std::string p : {"C:\\SRV\\BBS\\TARNVIK\\TARNVIK.INI", "c:/srv/bbs/tarnvik/tarnvik.ini", "TARNVIK\\TARNVIK.INI",
                         "\\SRV\\BBS\\TARNVIK\\TARNVIK.INI", ".\\TARNVIK\\..\\TARNVIK\\TARNVIK.INI",
                         "C:TARNVIK\\TARNVIK.INI", "\\OTHER\\..\\SRV\\BBS\\TARNVIK\\TARNVIK.INI"}) {
@@ -116,23 +88,23 @@ TEST(DosFsPaths, DosAndHostPathsResolveCaseInsensitively) {
     EXPECT_TRUE(fs.Exists(p)) << p;
   }
   // Host paths: every component case-insensitive as well.
-  std::string upperHost = t.Root() + "/SRV/BBS/TARNVIK/TARNVIK.INI";
+  std::string upperHost = t.Str() + "/SRV/BBS/TARNVIK/TARNVIK.INI";
   EXPECT_EQ(fs.HostPath(upperHost), real);
   // ".." never climbs out of the drive.
-  EXPECT_EQ(fs.HostPath("C:\\..\\..\\SRV"), t.Path("srv"));
+  EXPECT_EQ(fs.HostPath("C:\\..\\..\\SRV"), t.Str("srv"));
   // A missing file keeps the name as given, below the real directories.
-  EXPECT_EQ(fs.HostPath("C:\\SRV\\BBS\\New.Txt"), t.Path("srv/Bbs/New.Txt"));
+  EXPECT_EQ(fs.HostPath("C:\\SRV\\BBS\\New.Txt"), t.Str("srv/Bbs/New.Txt"));
   EXPECT_EQ(fs.DosPath(real), "C:\\SRV\\BBS\\TARNVIK\\TARNVIK.INI");
-  EXPECT_EQ(fs.DosPath(t.Root()), "C:\\");
+  EXPECT_EQ(fs.DosPath(t.Str()), "C:\\");
   EXPECT_EQ(fs.DosPath("tarnvik"), "C:\\SRV\\BBS\\TARNVIK");  // relative to the working directory
 }
 
 TEST(DosFsPaths, AmbiguousNamesTakeTheExactMatchElseTheFirstInByteOrder) {
-  TempTree t;
+  TempDir t;
   t.Write("Foo", "Foo");
   t.Write("fOO", "fOO");
   t.Write("foO", "foO");
-  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Root()}}), t.Root());
+  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}}), t.Str());
   std::string got;
   auto content = [&](const std::string& p) {
     auto f = fs.Open(p, OpenMode::Read);
@@ -165,8 +137,8 @@ TEST(DosFsFiles, LineEndings) {
       {"a\x1a" "b\n", {"a\x1a" "b"}},        // inside the text it is a byte
       {"a\r\n\x1a\x1a", {"a", "\x1a"}},
   };
-  TempTree t;
-  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Root()}}), t.Root());
+  TempDir t;
+  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}}), t.Str());
   int n = 0;
   for (const auto& c : cases) {
     std::string name = "F" + std::to_string(n++) + ".TXT";
@@ -185,8 +157,8 @@ TEST(DosFsFiles, LineEndings) {
 }
 
 TEST(DosFsFiles, LongLinesAndChunkBoundaries) {
-  TempTree t;
-  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Root()}}), t.Root());
+  TempDir t;
+  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}}), t.Str());
   // A CR LF split across the reader's buffer, and a line far longer than it.
   std::string first(64 * 1024 - 1, 'a');
   std::string longLine(300 * 1024, 'b');
@@ -204,9 +176,9 @@ TEST(DosFsFiles, LongLinesAndChunkBoundaries) {
 }
 
 TEST(DosFsFiles, WriteAppendAndCreateWithTheNameAsGiven) {
-  TempTree t;
+  TempDir t;
   t.Mkdir("Prog");
-  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Root()}}), t.Root());
+  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}}), t.Str());
   auto w = fs.Open("C:\\PROG\\Tarnvik.Ini", OpenMode::Write);
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->WriteLine("one"));
@@ -242,9 +214,9 @@ TEST(DosFsFiles, WriteAppendAndCreateWithTheNameAsGiven) {
 }
 
 TEST(DosFsFiles, ErrorNumbers) {
-  TempTree t;
+  TempDir t;
   t.Write("DIR/FILE.TXT", "x");
-  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Root()}, {"TARNVIK_DRIVE_E", t.Path("gone")}}), t.Root());
+  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}, {"TARNVIK_DRIVE_E", t.Str("gone")}}), t.Str());
   struct Case {
     std::string path;
     OpenMode mode;
@@ -272,12 +244,12 @@ TEST(DosFsFiles, ErrorNumbers) {
 }
 
 TEST(DosFsFiles, DeleteAndRename) {
-  TempTree t;
+  TempDir t;
   t.Write("Prog/Tarnvik.ini", "ini");
   t.Write("Prog/OLD.BAK", "bak");
   t.Write("TARNVIK.TMP", "tmp");
   t.Mkdir("d");
-  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Root()}, {"TARNVIK_DRIVE_D", t.Path("d")}}), t.Root());
+  DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}, {"TARNVIK_DRIVE_D", t.Str("d")}}), t.Str());
   int err = -1;
   EXPECT_FALSE(fs.Delete("C:\\PROG\\NONE", &err));
   EXPECT_EQ(err, kDosFileNotFound);

@@ -11,46 +11,18 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <chrono>
 #include <random>
-#include <sstream>
 
 #include "host/dosfs.h"
+#include "support/temp_dir.h"
 
 namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Temp {
-  std::string root;
-  Temp() {
-    std::string t = (fs::temp_directory_path() / "saferepl-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    root = t;
-  }
-  ~Temp() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  std::string P(const std::string& rel) const { return root + "/" + rel; }
-  void Write(const std::string& rel, const std::string& bytes) const { std::ofstream(P(rel), std::ios::binary) << bytes; }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(P(rel), std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  bool Has(const std::string& rel) const { return fs::exists(fs::symlink_status(P(rel))); }
-  std::vector<std::string> List() const {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(root)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
-};
+using test::TempDir;
 
 DosFs FsOn(const std::string& dir) {
   return DosFs(
@@ -68,23 +40,23 @@ mode_t Mode(const std::string& path) {
 }
 
 TEST(SafeReplace, ReplacesKeepingTheOldFileAsBackupAndItsPermissions) {
-  Temp t;
+  TempDir t;
   t.Write("TARNVIK.INI", "old\r\n");
-  chmod(t.P("TARNVIK.INI").c_str(), 0640);
+  chmod(t.Str("TARNVIK.INI").c_str(), 0640);
   // Run by root for a BBS user: the file must stay the user's.
   bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(t.P("TARNVIK.INI").c_str(), 1234, 2345), 0);
+  if (root) ASSERT_EQ(chown(t.Str("TARNVIK.INI").c_str(), 1234, 2345), 0);
   t.Write("TARNVIK.BAK", "older\r\n");
-  DosFs fs = FsOn(t.root);
+  DosFs fs = FsOn(t.Str());
   std::string msg = "unset";
   ASSERT_TRUE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
   EXPECT_EQ(msg, "");
   EXPECT_EQ(t.Read("TARNVIK.INI"), "new\r\n");
   EXPECT_EQ(t.Read("TARNVIK.BAK"), "old\r\n");
-  EXPECT_EQ(Mode(t.P("TARNVIK.INI")), 0640u);
+  EXPECT_EQ(Mode(t.Str("TARNVIK.INI")), 0640u);
   if (root) {
     struct stat st {};
-    stat(t.P("TARNVIK.INI").c_str(), &st);
+    stat(t.Str("TARNVIK.INI").c_str(), &st);
     EXPECT_EQ(st.st_uid, 1234u);
     EXPECT_EQ(st.st_gid, 2345u);
   }
@@ -95,8 +67,8 @@ TEST(SafeReplace, ReplacesKeepingTheOldFileAsBackupAndItsPermissions) {
 }
 
 TEST(SafeReplace, FirstSaveNamesAndLinks) {
-  Temp t;
-  DosFs fs = FsOn(t.root);
+  TempDir t;
+  DosFs fs = FsOn(t.Str());
   std::string msg;
   // No old file: no backup, the name as given.
   ASSERT_TRUE(fs.SafeReplace("C:\\New.Ini", "a", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
@@ -110,11 +82,11 @@ TEST(SafeReplace, FirstSaveNamesAndLinks) {
   EXPECT_EQ(t.Read("tarnvik.ini"), "new");
   EXPECT_EQ(t.Read("Tarnvik.Bak"), "old");
   // A symbolic link: the file it names is replaced, the link stays.
-  fs::create_directory(t.P("real"));
+  fs::create_directory(t.Str("real"));
   t.Write("real/conf.ini", "linked");
-  fs::create_symlink(t.P("real/conf.ini"), t.P("LINK.INI"));
+  fs::create_symlink(t.Str("real/conf.ini"), t.Str("LINK.INI"));
   ASSERT_TRUE(fs.SafeReplace("C:\\LINK.INI", "through", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
-  EXPECT_TRUE(fs::is_symlink(t.P("LINK.INI")));
+  EXPECT_TRUE(fs::is_symlink(t.Str("LINK.INI")));
   EXPECT_EQ(t.Read("real/conf.ini"), "through");
   EXPECT_EQ(t.Read("real/TARNVIK.BAK"), "linked");
   // Without a backup name the old file simply goes.
@@ -135,10 +107,10 @@ TEST(SafeReplace, EveryFailingStepLeavesTheOldFileWhole) {
       {"rename", kDosAccessDenied, "access denied"},
   };
   for (const auto& c : cases) {
-    Temp t;
+    TempDir t;
     t.Write("TARNVIK.INI", "old\r\n");
     t.Write("TARNVIK.BAK", "older\r\n");
-    DosFs fs = FsOn(t.root);
+    DosFs fs = FsOn(t.Str());
     std::vector<std::string> seen;
     fs.faultHook = [&](const std::string& step) {
       seen.push_back(step);
@@ -155,9 +127,9 @@ TEST(SafeReplace, EveryFailingStepLeavesTheOldFileWhole) {
     if (std::string(c.step) != "rename") EXPECT_EQ(t.Read("TARNVIK.BAK"), "older\r\n") << c.step;
   }
   // The steps in their order.
-  Temp t;
+  TempDir t;
   t.Write("A.INI", "old");
-  DosFs fs = FsOn(t.root);
+  DosFs fs = FsOn(t.Str());
   std::vector<std::string> seen;
   fs.faultHook = [&](const std::string& step) {
     seen.push_back(step);
@@ -168,22 +140,22 @@ TEST(SafeReplace, EveryFailingStepLeavesTheOldFileWhole) {
 }
 
 TEST(SafeReplace, BackupIsCopiedWhereLinksAreNotSupported) {
-  Temp t;
+  TempDir t;
   t.Write("TARNVIK.INI", "old");
-  chmod(t.P("TARNVIK.INI").c_str(), 0600);
-  DosFs fs = FsOn(t.root);
+  chmod(t.Str("TARNVIK.INI").c_str(), 0600);
+  DosFs fs = FsOn(t.Str());
   fs.faultHook = [](const std::string& step) { return step == "link" ? kDosAccessDenied : 0; };
   std::string msg;
   ASSERT_TRUE(fs.SafeReplace("TARNVIK.INI", "new", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
   EXPECT_EQ(t.Read("TARNVIK.BAK"), "old");
   EXPECT_EQ(t.Read("TARNVIK.INI"), "new");
-  EXPECT_EQ(Mode(t.P("TARNVIK.BAK")), 0600u);
+  EXPECT_EQ(Mode(t.Str("TARNVIK.BAK")), 0600u);
 }
 
 TEST(SafeReplace, RefusesWhatCannotBeSaved) {
-  Temp t;
-  fs::create_directory(t.P("DIR"));
-  DosFs fs = FsOn(t.root);
+  TempDir t;
+  fs::create_directory(t.Str("DIR"));
+  DosFs fs = FsOn(t.Str());
   std::string msg;
   EXPECT_FALSE(fs.SafeReplace("C:\\NODIR\\A.INI", "x", "A.TMP", "A.BAK", &msg));
   EXPECT_NE(msg.find("does not exist"), std::string::npos) << msg;
@@ -196,20 +168,20 @@ TEST(SafeReplace, RefusesWhatCannotBeSaved) {
 class SmallDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (mount("tmpfs", t.root.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+    if (mount("tmpfs", t.path.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
       GTEST_SKIP() << "cannot mount a tmpfs here";
     mounted = true;
   }
   void TearDown() override {
-    if (mounted) umount2(t.root.c_str(), MNT_DETACH);
+    if (mounted) umount2(t.path.c_str(), MNT_DETACH);
   }
-  Temp t;
+  TempDir t;
   bool mounted = false;
 };
 
 TEST_F(SmallDisk, FullDisk) {
   t.Write("TARNVIK.INI", "old\r\n");
-  DosFs fs = FsOn(t.root);
+  DosFs fs = FsOn(t.Str());
   std::string msg;
   EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", std::string(200 * 1024, 'x'), "TARNVIK.TMP", "TARNVIK.BAK", &msg));
   EXPECT_NE(msg.find("the disk is full"), std::string::npos) << msg;
@@ -225,8 +197,8 @@ TEST_F(SmallDisk, FullDisk) {
 
 TEST_F(SmallDisk, ReadOnlyDisk) {
   t.Write("TARNVIK.INI", "old\r\n");
-  ASSERT_EQ(mount(nullptr, t.root.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-  DosFs fs = FsOn(t.root);
+  ASSERT_EQ(mount(nullptr, t.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  DosFs fs = FsOn(t.Str());
   std::string msg;
   EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg));
   EXPECT_NE(msg.find("read-only"), std::string::npos) << msg;
@@ -238,7 +210,7 @@ TEST_F(SmallDisk, ReadOnlyDisk) {
 
 // A saver killed at random moments: the file is always one whole version.
 TEST(SafeReplace, SurvivesBeingKilledAtAnyMoment) {
-  Temp t;
+  TempDir t;
   const std::string a = std::string(30000, 'a') + "\r\n";
   const std::string b = std::string(50000, 'b') + "\r\n";
   t.Write("TARNVIK.INI", a);
@@ -246,7 +218,7 @@ TEST(SafeReplace, SurvivesBeingKilledAtAnyMoment) {
   // that both versions turn up.
   auto t0 = std::chrono::steady_clock::now();
   {
-    DosFs fs = FsOn(t.root);
+    DosFs fs = FsOn(t.Str());
     for (int i = 0; i < 4; ++i) fs.SafeReplace("C:\\TARNVIK.INI", a, "TARNVIK.TMP", "TARNVIK.BAK", nullptr);
   }
   auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 4;
@@ -257,7 +229,7 @@ TEST(SafeReplace, SurvivesBeingKilledAtAnyMoment) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      DosFs fs = FsOn(t.root);
+      DosFs fs = FsOn(t.Str());
       for (int i = 0;; ++i) fs.SafeReplace("C:\\TARNVIK.INI", i % 2 ? a : b, "TARNVIK.TMP", "TARNVIK.BAK", nullptr);
     }
     usleep(static_cast<useconds_t>(delay(rng)));
