@@ -8,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <chrono>
 #include <random>
 #include <sstream>
 
@@ -239,8 +242,16 @@ TEST(SafeReplace, SurvivesBeingKilledAtAnyMoment) {
   const std::string a = std::string(30000, 'a') + "\r\n";
   const std::string b = std::string(50000, 'b') + "\r\n";
   t.Write("TARNVIK.INI", a);
+  // Kill within a few saves' time, however fast this build and disk are, so
+  // that both versions turn up.
+  auto t0 = std::chrono::steady_clock::now();
+  {
+    DosFs fs = FsOn(t.root);
+    for (int i = 0; i < 4; ++i) fs.SafeReplace("C:\\TARNVIK.INI", a, "TARNVIK.TMP", "TARNVIK.BAK", nullptr);
+  }
+  auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 4;
   std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> delay(0, 4000);
+  std::uniform_int_distribution<int> delay(0, std::max(4000, static_cast<int>(perSave.count() * 4)));
   int sawA = 0, sawB = 0;
   for (int round = 0; round < 200; ++round) {
     pid_t pid = fork();
