@@ -173,6 +173,11 @@ int Param(const std::vector<int>& p, size_t i, int dflt) {
 
 }  // namespace
 
+std::optional<PcKey> KeyForTypedByte(uint8_t byte) {
+  if (byte == 0x1B || byte >= 0x80) return std::nullopt;
+  return PlainKey(byte);
+}
+
 KeyDecoder::KeyDecoder(DecoderOptions opt) : opt_(opt) {}
 
 void KeyDecoder::Reset() {

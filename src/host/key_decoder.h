@@ -46,6 +46,11 @@ struct DecoderOptions {
   bool linuxConsole = false;  // ESC O P..S are the keypad's top row, not F1-F4
 };
 
+// The PC key one plain byte (0-127, not ESC) stands for when a terminal sends
+// it: a test host typing text should give the same codes ('+' and '-' count
+// as the keypad's keys, as on the terminal).
+std::optional<PcKey> KeyForTypedByte(uint8_t byte);
+
 class KeyDecoder {
  public:
   explicit KeyDecoder(DecoderOptions opt = {});

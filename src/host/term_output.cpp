@@ -269,7 +269,10 @@ void TermWriter::Render(const Picture& p, std::string& out) {
   if (p.cursorVisible) {
     MoveTo(top + p.cursorRow - 1, left + p.cursorCol - 1, out);
     if (cursorBlock_ != static_cast<int>(p.blockCursor)) {
-      out += p.blockCursor ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC's
+      if (opt_.linuxCursor)
+        out += p.blockCursor ? "\x1b[?6c" : "\x1b[?2c";
+      else
+        out += p.blockCursor ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC's
       cursorBlock_ = p.blockCursor;
     }
     if (cursorVisible_ != 1) out += "\x1b[?25h";

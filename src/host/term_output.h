@@ -20,6 +20,9 @@ enum class ColourMode {
 struct OutputOptions {
   ColourMode colours = ColourMode::Ansi16;
   bool cp437 = false;  // raw CP437 bytes instead of UTF-8
+  // The Linux console sets its cursor with CSI ? n c; it would print the
+  // DECSCUSR sequence's final letter.
+  bool linuxCursor = false;
 };
 
 // The area as it should look: attributes without the blink bit.

@@ -90,6 +90,7 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
   else if (linuxConsole)
     s.output.colours = ColourMode::Linux16;
   s.decoder.linuxConsole = linuxConsole;
+  s.output.linuxCursor = linuxConsole;
   if (auto d = env("TARNVIK_ESCDELAY")) {
     char* end = nullptr;
     long ms = std::strtol(d->c_str(), &end, 10);
@@ -182,7 +183,9 @@ void TerminalHost::EnterFullScreen() {
     dup2(log, 2);
     close(log);
   }
-  term::ArmRestore(fd_, saved_, std::string_view(kRestore, sizeof kRestore - 1), savedStderr_);
+  std::string restore = kRestore;
+  if (settings_.output.linuxCursor) restore.replace(restore.find("\x1b[0 q"), 5, "\x1b[?0c");
+  term::ArmRestore(fd_, saved_, restore, savedStderr_);
   std::string enter = kEnter;
   if (mouseOn_) enter += kMouseOn;
   Write(enter);

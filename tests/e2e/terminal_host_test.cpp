@@ -87,6 +87,12 @@ TEST(TerminalHostE2E, LinuxConsoleKeypadAndFunctionKeys) {
   ASSERT_TRUE(p.WaitFor(Key('+', 78, 2))) << p.Dump();
   p.Send("\x1b[[A");  // F1
   ASSERT_TRUE(p.WaitFor(Key(0, 59, 3))) << p.Dump();
+  p.Send("\x0f");  // block cursor, in the console's own words
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Output().find("\x1b[?6c") != std::string::npos; }));
+  p.Send("\x11");
+  EXPECT_EQ(p.WaitExit(), 0);
+  EXPECT_NE(AfterLastEnter(p.Output()).find("\x1b[?0c"), std::string::npos);
+  EXPECT_EQ(p.Output().find(" q"), std::string::npos);  // no DECSCUSR: the console would print its q
 }
 
 TEST(TerminalHostE2E, EscapeAloneAndEscapeStartingASequence) {

@@ -184,6 +184,18 @@ TEST(KeyDecoder, ControlAndPlainBytes) {
   });
 }
 
+TEST(KeyDecoder, TypedBytesForTestHosts) {
+  for (int b = 0; b < 128; ++b) {
+    if (b == 27) continue;
+    std::string one(1, static_cast<char>(b));
+    auto ev = Decode(one);
+    ASSERT_EQ(ev.size(), 1u) << b;
+    EXPECT_EQ(KeyForTypedByte(static_cast<uint8_t>(b)), ev[0].key) << b;
+  }
+  EXPECT_FALSE(KeyForTypedByte(27).has_value());
+  EXPECT_FALSE(KeyForTypedByte(200).has_value());
+}
+
 TEST(KeyDecoder, ApplicationKeypad) {
   CheckTable({
       {"keypad plus", "\x1bOk", {kPadPlus}},

@@ -215,6 +215,26 @@ TEST(TermWriter, TinyTerminalNoticeIsCutToFit) {
   EXPECT_EQ(vt.Text(2, 1, 12), "of at least ");
 }
 
+TEST(TermWriter, CursorShapesForXtermAndTheLinuxConsole) {
+  for (bool linuxCursor : {false, true}) {
+    OutputOptions o;
+    o.linuxCursor = linuxCursor;
+    TermWriter w(o);
+    Picture p = Blank();
+    p.cursorVisible = true;
+    p.cursorRow = 2;
+    p.cursorCol = 3;
+    std::string out;
+    w.Render(p, out);
+    EXPECT_NE(out.find(linuxCursor ? "\x1b[?2c" : "\x1b[3 q"), std::string::npos) << Visible(out);
+    p.blockCursor = true;
+    out.clear();
+    w.Render(p, out);
+    EXPECT_EQ(Visible(out), linuxCursor ? "ESC[?6c" : "ESC[1 q");
+    EXPECT_EQ(out.find(" q") != std::string::npos, !linuxCursor);
+  }
+}
+
 TEST(TermWriter, RawCp437OutputNeverSendsControlBytes) {
   TermWriter w(OutputOptions{ColourMode::Ansi16, true});
   Picture p = Blank();

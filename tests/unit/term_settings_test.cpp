@@ -46,6 +46,8 @@ TEST(TermSettings, ColoursCharsetBlinkAndEscapeDelay) {
   EXPECT_EQ(From({{"TERM", "xterm"}}).output.colours, ColourMode::Ansi16);
   EXPECT_EQ(From({{"TERM", "linux"}}).output.colours, ColourMode::Linux16);
   EXPECT_TRUE(From({{"TERM", "linux"}}).decoder.linuxConsole);
+  EXPECT_TRUE(From({{"TERM", "linux"}}).output.linuxCursor);
+  EXPECT_FALSE(From({{"TERM", "xterm"}}).output.linuxCursor);
   EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "truecolor"}}).output.colours, ColourMode::TrueColor);
   EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "24bit"}}).output.colours, ColourMode::TrueColor);
   EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "yes"}}).output.colours, ColourMode::Ansi16);
