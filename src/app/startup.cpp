@@ -6,6 +6,7 @@
 #include "app/run.h"
 #include "config/door_file.h"
 #include "console/input.h"
+#include "host/dos_names.h"
 #include "host/dosfs.h"
 #include "install/installer.h"
 #include "media/title.h"
@@ -15,12 +16,6 @@
 
 namespace tarn {
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 // The number after "PICK=": leading blanks skipped, no digits is 0, rounded.
 int PickNumber(const std::string& line, size_t pos) {
@@ -38,7 +33,7 @@ int PickNumber(const std::string& line, size_t pos) {
 
 void ApplyOptions(Run& run, const std::string& commandLine) {
   size_t lead = commandLine.find_first_not_of(' ');
-  std::string line = Upper(lead == std::string::npos ? std::string() : commandLine.substr(lead));
+  std::string line = UpperAscii(lead == std::string::npos ? std::string() : commandLine.substr(lead));
   run.ColorMode = 1;
   if (line.find("SOUND OFF") != std::string::npos) run.SoundOff = 1;
   if (line.find("COLOR OFF") != std::string::npos) run.ColorMode = 0;
@@ -58,7 +53,7 @@ void StartUp(Run& run) {
   auto tarnvik = run.host.GetEnv("TARNVIK");
 
   // Step 4: the program directory is everything before TARNVIK.INI.
-  std::string value = Upper(*tarnvik);
+  std::string value = UpperAscii(*tarnvik);
   size_t at = value.find("TARNVIK.INI");
   if (at == std::string::npos) {
     con.SetColour(15, 0);

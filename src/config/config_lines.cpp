@@ -6,27 +6,13 @@
 #include <unordered_set>
 
 #include "config/config_file.h"
+#include "host/dos_names.h"
 
 namespace tarn {
 
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-// DOS changes the case of A-Z only; code page 437 letters stay as they are.
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
 
 std::string_view TrimSpaces(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -116,7 +102,7 @@ std::vector<LineRole> Classify(const ConfigLines& lines, const std::vector<bool>
     }
     const std::string& line = lines[k];
     if (IsHeaderLine(line)) protocolsOpen = false;
-    std::string upper = Upper(line);
+    std::string upper = UpperAscii(line);
     if (protocolsOpen && protocol <= kMaxProtocols &&
         (Contains(upper, "PROTOCOL TYPE=") || Contains(upper, "PROTOCOL MENU LETTER=") ||
          Contains(upper, "PROTOCOL BATCHNAME="))) {
@@ -137,7 +123,7 @@ std::vector<LineRole> Classify(const ConfigLines& lines, const std::vector<bool>
       ++k;
       if (stops(k)) continue;
       roles[k].role = Role::CdromCount;
-      std::string lower = Lower(lines[k]);
+      std::string lower = LowerAscii(lines[k]);
       FindKeyValueIn(lower, lower, "cdroms=", cdromCount);
       ++k;
       long count = Clamp(TextToNumber(cdromCount), kMaxCdroms);
@@ -245,7 +231,7 @@ DoorIndex IndexDoorHeaders(const ConfigLines& lines, const std::vector<bool>& do
     if (!IsHeaderLine(lines[k])) continue;
     // A program header ends a door section too; it is never a door's.
     ix.headers.push_back(k);
-    ix.upper.push_back(door[k] ? Upper(lines[k]) : std::string());
+    ix.upper.push_back(door[k] ? UpperAscii(lines[k]) : std::string());
   }
   return ix;
 }
@@ -312,7 +298,7 @@ void WriteCdromBlock(std::string& out, SetupConfig& cfg) {
 }  // namespace
 
 void FindKeyValue(std::string_view line, std::string_view key, std::string& target) {
-  FindKeyValueIn(line, Lower(line), key, target);
+  FindKeyValueIn(line, LowerAscii(line), key, target);
 }
 
 ConfigLines SplitConfigLines(std::string_view bytes) {
@@ -375,7 +361,7 @@ ConfigLines DefaultConfigLines(char drive) {
   };
 }
 
-std::string DoorHeader(std::string_view doorName) { return "[" + Upper(TrimSpaces(doorName)) + "]"; }
+std::string DoorHeader(std::string_view doorName) { return "[" + UpperAscii(TrimSpaces(doorName)) + "]"; }
 
 std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& cfg) {
   std::vector<std::string> doorList = DoorHeaders(cfg);
@@ -387,7 +373,7 @@ std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& 
     const std::string& line = lines[k];
     if (IsSpacesOnly(line)) doorArea = true;
     if (IsHeaderLine(line)) {
-      std::string upper = Upper(line);
+      std::string upper = UpperAscii(line);
       if (doorArea && doors.count(upper))
         inDoor = true;
       else
@@ -412,7 +398,7 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
       case Role::Door:
         break;
       case Role::Main: {
-        std::string lower = Lower(line);
+        std::string lower = LowerAscii(line);
         for (size_t i = 0; i < kBbsKeys.size(); ++i) FindKeyValueIn(line, lower, kBbsKeys[i], *bbs[i]);
         ApplyNumberedKeys(cfg, line, lower, static_cast<int>(Clamp(TextToNumber(cfg.nodeCount), kMaxNodes)));
         protocolSection |= r.protocolHeader;
@@ -421,12 +407,12 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
       case Role::Protocol: {
         ProtocolEntry& p = cfg.protocols[r.index];
         if (r.field == 0) FindKeyValue(line, "protocol type=", p.type);
-        if (r.field == 1) FindKeyValue(Upper(line), "protocol menu letter=", p.menuLetter);
-        if (r.field == 2) FindKeyValue(Upper(line), "protocol batchname=", p.batchName);
+        if (r.field == 1) FindKeyValue(UpperAscii(line), "protocol menu letter=", p.menuLetter);
+        if (r.field == 2) FindKeyValue(UpperAscii(line), "protocol batchname=", p.batchName);
         break;
       }
       case Role::CdromCount:
-        FindKeyValue(Lower(line), "cdroms=", cfg.cdromCount);
+        FindKeyValue(LowerAscii(line), "cdroms=", cfg.cdromCount);
         break;
       case Role::Cdrom:
         FindKeyValue(line, kCdromKeys[r.field], *CdromField(cfg.cdroms[r.index], r.field));
@@ -438,8 +424,8 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
       std::string& name = cfg.protocols[i].batchName;
       size_t slash = name.rfind('\\');
       if (slash == std::string::npos) continue;
-      cfg.batchDirectory = Upper(std::string_view(name).substr(0, slash));
-      name = Upper(std::string_view(name).substr(slash + 1));
+      cfg.batchDirectory = UpperAscii(std::string_view(name).substr(0, slash));
+      name = UpperAscii(std::string_view(name).substr(slash + 1));
     }
   }
   // Door sections: the whole text of each door's section, empty lines dropped.
@@ -483,7 +469,7 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
   bool hasNodesLine = false;
   for (size_t k = 0; k < old.size(); ++k) {
     if (roles[k].role != Role::Main) continue;
-    lowered[k] = Lower(old[k]);
+    lowered[k] = LowerAscii(old[k]);
     hasNodesLine |= Contains(lowered[k], "nodes=");
   }
   // Without a "nodes=" line the node and COM port lines still have to be

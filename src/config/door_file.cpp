@@ -10,24 +10,11 @@
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "config/setup_config.h"
+#include "host/dos_names.h"
 #include "host/dosfs.h"
 
 namespace tarn {
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string_view TrimSpaces(std::string_view s) {
   size_t b = s.find_first_not_of(' ');
@@ -88,8 +75,8 @@ void ReadDoorList(Run& run) { ParseDoorList(OpenDoorFile(run), run.cfg); }
 
 bool LookUpInSection(std::string_view section, std::string_view key, std::string& value) {
   if (key.empty()) return false;
-  std::string upperKey = Upper(key);
-  std::string lowerKey = Lower(key);
+  std::string upperKey = UpperAscii(key);
+  std::string lowerKey = LowerAscii(key);
   // The section's lines, without its header line.
   std::vector<std::string_view> lines;
   size_t pos = section.find('\n');
@@ -105,13 +92,13 @@ bool LookUpInSection(std::string_view section, std::string_view key, std::string
   // A line that starts with the key is that setting's own line; one that only
   // contains it (a longer key ending in the same text) is the second choice.
   for (std::string_view l : lines) {
-    if (Upper(l.substr(0, std::min(l.size(), key.size()))) == upperKey) {
+    if (UpperAscii(l.substr(0, std::min(l.size(), key.size()))) == upperKey) {
       FindKeyValue(l, lowerKey, value);
       return true;
     }
   }
   for (std::string_view l : lines) {
-    if (Upper(l).find(upperKey) != std::string::npos) {
+    if (UpperAscii(l).find(upperKey) != std::string::npos) {
       FindKeyValue(l, lowerKey, value);
       return true;
     }
@@ -128,11 +115,11 @@ void LookUpDoorValue(Run& run, std::string_view ownSection, std::string_view key
   }
   std::unique_ptr<DosFile> ini = run.host.Files().Open(run.ConfigPath, OpenMode::Read);
   if (!ini) return;
-  std::string upperKey = Upper(key);
+  std::string upperKey = UpperAscii(key);
   std::string line;
   while (ini->ReadLine(line)) {
-    if (Upper(line).find(upperKey) != std::string::npos) {
-      FindKeyValue(line, Lower(key), value);
+    if (UpperAscii(line).find(upperKey) != std::string::npos) {
+      FindKeyValue(line, LowerAscii(key), value);
       break;
     }
   }
@@ -140,7 +127,7 @@ void LookUpDoorValue(Run& run, std::string_view ownSection, std::string_view key
 }
 
 void ApplyDoorValueCase(std::string_view key, std::string& value) {
-  if (!key.empty() && static_cast<unsigned char>(key[0]) < 91) value = Upper(value);
+  if (!key.empty() && static_cast<unsigned char>(key[0]) < 91) value = UpperAscii(value);
 }
 
 int DoorInputLimit(std::string_view description) {
@@ -176,7 +163,7 @@ bool DoorSectionReader::NextSection(std::string& headerLine) {
       done_ = true;
       break;
     }
-    if (Upper(line) != header_) continue;
+    if (UpperAscii(line) != header_) continue;
     headerLine = line;
     std::string count;
     if (!next_(count)) {

@@ -6,8 +6,10 @@
 
 namespace tarn {
 
-// ASCII upper case; bytes from 128 up are left alone.
+// ASCII upper and lower case, as DOS changes case: A-Z only, so bytes from
+// 128 up (code page 437 letters) are left alone.
 std::string UpperAscii(std::string_view s);
+std::string LowerAscii(std::string_view s);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
 // A name DOS could hold: 1-8 name characters, optionally a dot and 1-3

@@ -7,22 +7,17 @@
 #include "app/run.h"
 #include "console/input.h"
 #include "edit/field_editor.h"
+#include "host/dos_names.h"
 #include "host/dosfs.h"
 #include "render/render.h"
 
 namespace tarn {
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 // The directory list of a PATH line: the rest after PATH with blanks, one
 // "=" and blanks removed. nullopt for a line that is no PATH line.
 std::optional<std::string> PathList(const std::string& line) {
-  if (line.size() < 4 || Upper(line.substr(0, 4)) != "PATH") return std::nullopt;
+  if (line.size() < 4 || UpperAscii(line.substr(0, 4)) != "PATH") return std::nullopt;
   size_t i = 4;
   while (i < line.size() && line[i] == ' ') ++i;
   if (i < line.size() && line[i] == '=') ++i;
@@ -66,7 +61,7 @@ struct Attempt {
 
 // The PATH line as it is to be written, asking first when the list is long.
 std::string NewPathLine(Run& run, const std::string& line, const std::string& list, const Attempt& a) {
-  if (Upper(list).find("TARNVIK;") != std::string::npos) return line;
+  if (UpperAscii(list).find("TARNVIK;") != std::string::npos) return line;
   if (list.size() > 128) {
     Show(run, "\r\n}I need to add {", 0);
     ShowRaw(run, a.pathEntry, 0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/dos_names.h"
 #include "host/dosfs.h"
 
 namespace tarn {
@@ -86,9 +87,7 @@ int ReadVolumeLabel(DosFs& fs, const std::string& drive, std::string& label) {
 }
 
 std::string MakeDiscLabel(DosFs& fs, const std::string& drive, const std::string& title) {
-  std::string prefix = (title + "*******").substr(0, 7);
-  for (char& c : prefix)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  std::string prefix = UpperAscii((title + "*******").substr(0, 7));
 
   // Read-only, hidden, system and directories besides plain files. Whether the
   // search found anything is not looked at: an empty record gives empty texts.

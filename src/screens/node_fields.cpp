@@ -5,6 +5,7 @@
 
 #include "app/run.h"
 #include "console/input.h"
+#include "host/dos_names.h"
 #include "render/prompt.h"
 #include "screens/node_settings.h"
 
@@ -60,12 +61,6 @@ constexpr StandardPort kStandardPorts[5] = {{"", ""}, {"4", "03F8"}, {"3", "02F8
 constexpr const char* kNodeMousePrompt = "`Use ^[}SPACEBAR^]` or ^[}CLICK MOUSE^]` to View {NEXT NODE";
 constexpr const char* kNodeKeyPrompt = "`Use ^[}SPACEBAR^]` to View {NEXT NODE";
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 std::string Trimmed(std::string_view s) {
   size_t a = s.find_first_not_of(' ');
   if (a == std::string_view::npos) return {};
@@ -86,7 +81,7 @@ bool LimitNodeCount(Run& run, std::string& value) {
 }
 
 bool CheckDataFile(Run& run, std::string& value) {
-  value = Upper(value);
+  value = UpperAscii(value);
   for (const char* f : kDropFiles)
     if (value.find(f) != std::string::npos) return true;
   SetEditColour(run);
@@ -105,7 +100,7 @@ bool AppendDropFile(Run& run, std::string& value) {
   // The stored path names the drop file itself. Paths are DOS paths, so a
   // name typed in any case counts as present.
   const std::string& data = run.cfg.bbsData;
-  if (value.empty() || Upper(value).find(Upper(data)) != std::string::npos) return true;
+  if (value.empty() || UpperAscii(value).find(UpperAscii(data)) != std::string::npos) return true;
   if (value.back() != '\\') value += '\\';
   value += data;
   return true;

@@ -74,6 +74,16 @@ TEST(DosNames, WhichHostNamesAreDosNames) {
   for (const auto& c : cases) EXPECT_EQ(IsValid83(c.name), c.valid) << c.name;
 }
 
+// Only A-Z change case: code page 437 letters (\x81 is u-umlaut, \x9a its
+// capital) and the bytes between Z and a stay as they are.
+TEST(DosNames, CaseChangesAsciiLettersOnly) {
+  const std::string mixed = "aZ09 [`{~\x81\x9a\xff";
+  EXPECT_EQ(UpperAscii(mixed), "AZ09 [`{~\x81\x9a\xff");
+  EXPECT_EQ(LowerAscii(mixed), "az09 [`{~\x81\x9a\xff");
+  EXPECT_TRUE(EqualsNoCase("Tarnvik.Ini", "TARNVIK.INI"));
+  EXPECT_FALSE(EqualsNoCase("\x81", "\x9a"));
+}
+
 TEST(DosNames, WildcardsAsDosMatchesThem) {
   struct Case {
     const char* pattern;
