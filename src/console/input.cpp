@@ -2,6 +2,7 @@
 
 #include "app/run.h"
 #include "console/screen_fx.h"
+#include "host/keys.h"
 #include "render/render.h"
 
 namespace tarn {
@@ -36,6 +37,18 @@ InputEvent PollInput(Run& run) {
   InputEvent ev;
   PollInput(run, ev, run.MousePresent);
   return ev;
+}
+
+InputEvent PollFieldInput(Run& run) {
+  InputEvent ev = PollInput(run);
+  run.LastKey = ev.scan;
+  if (ev.scan == kScanEsc) QuickExit(run);
+  return ev;
+}
+
+void HoldRepeatPause(Run& run) {
+  double start = run.host.Now();
+  while (run.host.Now() - start <= kHoldRepeatSeconds) run.host.Idle();
 }
 
 void ReadMousePosition(Run& run, MouseState& ms) {

@@ -23,6 +23,15 @@ struct MouseState {
 void PollInput(Run& run, InputEvent& ev, int mousePresent);
 InputEvent PollInput(Run& run);  // convenience: fresh event, run.MousePresent
 
+// One poll of a screen field's loop: the key becomes run.LastKey, and Escape
+// leaves the program there and then.
+InputEvent PollFieldInput(Run& run);
+
+// While a mouse button is held a field steps no faster than this, by the
+// host clock.
+constexpr double kHoldRepeatSeconds = 0.13;
+void HoldRepeatPause(Run& run);
+
 void ReadMousePosition(Run& run, MouseState& ms);
 void ReadMouseButtons(Run& run, MouseState& ms);
 int InitMouse(Run& run);

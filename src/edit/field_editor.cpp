@@ -66,11 +66,8 @@ void EditTextField(Run& run, int maxLength, std::string& value, int* /*keyVar*/)
   if (run.MousePresent) ShowMouse(run);
   SetEditColour(run);
 
-  InputEvent ev;
   for (;;) {
-    PollInput(run, ev, run.MousePresent);
-    run.LastKey = ev.scan;
-    if (ev.scan == kScanEsc) QuickExit(run);
+    InputEvent ev = PollFieldInput(run);
 
     if (ctx == Context::Node && (ev.scan == kScanPgUp || ev.scan == kScanPgDn)) {
       StepNode(run, ev.scan);

@@ -94,8 +94,6 @@ constexpr std::array<Region, 10> kRegions = {{
     {kDone, 17, 63, 68},
 }};
 
-constexpr double kHoldRepeat = 0.13;
-
 bool IsNavKey(int scan) {
   return scan == kScanDown || scan == kScanEnter || scan == kScanUp || scan == kScanRight ||
          scan == kScanLeft;
@@ -132,7 +130,6 @@ class CdromScreen {
   void ShowSelectPrompt();
   void ClearPromptRow(int row);
   bool Held(MouseState& ms);
-  void HoldPause();
   void Park(int row, int col) {
     if (run_.MousePresent) MoveMouse(run_, row, col);
   }
@@ -216,19 +213,11 @@ bool CdromScreen::Held(MouseState& ms) {
   return ms.left || ms.middle || ms.right;
 }
 
-// A held button repeats no faster than this, by the host clock.
-void CdromScreen::HoldPause() {
-  double start = run_.host.Now();
-  while (run_.host.Now() - start <= kHoldRepeat) run_.host.Idle();
-}
-
 void CdromScreen::DriveField() {
   ShowPrompt(run_, "`Enter }CDROM `Drive Letter for this DISK");
   ShowDrive(true);
   for (;;) {
-    InputEvent ev = PollInput(run_);
-    run_.LastKey = ev.scan;
-    if (ev.scan == kScanEsc) QuickExit(run_);
+    InputEvent ev = PollFieldInput(run_);
     int c = ev.ascii;
     if (c >= 65 && c <= 122) {
       if (c >= 'a' && c <= 'z') c -= 32;
@@ -252,13 +241,10 @@ void CdromScreen::NumberField() {
   ShowNumber(true);
   int key = 0;
   for (;;) {
-    InputEvent ev = PollInput(run_);
-    key = ev.scan;
-    run_.LastKey = key;
-    if (key == kScanEsc) QuickExit(run_);
+    key = PollFieldInput(run_).scan;
     MouseState ms;
     bool held = Held(ms);
-    if (held) HoldPause();
+    if (held) HoldRepeatPause(run_);
     bool next = key == kScanPadPlus || key == kScanEquals || ms.left;
     bool previous = key == kScanPadMinus || key == kScanMinus || ms.right;
     if (next) {
@@ -307,10 +293,7 @@ void CdromScreen::LabelField() {
   con_.Locate(12, 44, 1);
   int key = 0;
   for (;;) {
-    InputEvent ev = PollInput(run_);
-    key = ev.scan;
-    run_.LastKey = key;
-    if (key == kScanEsc) QuickExit(run_);
+    key = PollFieldInput(run_).scan;
     bool moved = CdromHoverTest(run_);
     if (IsNavKey(key) || moved) break;
   }
@@ -351,12 +334,9 @@ void CdromScreen::TypeField() {
 
   int key = 0;
   for (;;) {
-    InputEvent ev = PollInput(run_);
-    key = ev.scan;
-    run_.LastKey = key;
-    if (key == kScanEsc) QuickExit(run_);
+    key = PollFieldInput(run_).scan;
     MouseState ms;
-    if (Held(ms)) HoldPause();
+    if (Held(ms)) HoldRepeatPause(run_);
     bool changed = false;
     if (key == kScanPadPlus || ms.left) {
       selection = selection >= 7 ? 1 : selection + 1;

@@ -102,10 +102,7 @@ void RunToggleField(Run& run, const NodeToggleField& tg) {
   if (run.MousePresent) ShowMouse(run);
 
   for (;;) {
-    InputEvent ev;
-    PollInput(run, ev, run.MousePresent);
-    run.LastKey = ev.scan;
-    if (ev.scan == kScanEsc) QuickExit(run);
+    InputEvent ev = PollFieldInput(run);
     if (IsNavigation(ev.scan)) {
       ApplyNavigation(run, tg.field);
       if (ev.scan == kScanEnter && run.MousePresent && tg.parkOnEnter) MoveMouse(run, 25, 40);
@@ -113,10 +110,8 @@ void RunToggleField(Run& run, const NodeToggleField& tg) {
     }
     bool held = false;
     if (run.MousePresent && AnyButtonDown(run)) {
-      // A held button steps the value about every 0.13 seconds.
       held = true;
-      double since = run.host.Now();
-      while (run.host.Now() - since <= 0.13) run.host.Idle();
+      HoldRepeatPause(run);
     }
     if (NodeScreenHitTest(run)) break;
     if (ev.ascii == ' ' || held) tg.step(run, pos);
@@ -193,10 +188,7 @@ bool NodeDoneStep(Run& run) {
   if (run.MousePresent) ShowMouse(run);
 
   for (;;) {
-    InputEvent ev;
-    PollInput(run, ev, run.MousePresent);
-    run.LastKey = ev.scan;
-    if (ev.scan == kScanEsc) QuickExit(run);
+    InputEvent ev = PollFieldInput(run);
     if (NodeScreenHitTest(run)) break;
     if (ev.scan == kScanUp || ev.scan == kScanDown) {
       ApplyNavigation(run, kNodeDoneField);

@@ -87,10 +87,8 @@ void MenuLetterField(Run& run) {
 
   int key = 0;
   for (;;) {
-    InputEvent ev = PollInput(run);
+    InputEvent ev = PollFieldInput(run);
     key = ev.scan;
-    run.LastKey = key;
-    if (key == kScanEsc) QuickExit(run);
     int c = ev.ascii;
     if ((c >= 49 && c <= 57) || (c >= 65 && c <= 122)) {
       if (c >= 'a' && c <= 'z') c -= 32;
@@ -129,9 +127,7 @@ bool DoneField(Run& run) {
   const std::string block(1, static_cast<char>("█"_cp[0]));
   RenderAt(run, 22, 39, "\x1b[0;1;5;37;41m" + block + "\x1b[6C" + block + "\x1b[0m");
   for (;;) {
-    InputEvent ev = PollInput(run);
-    run.LastKey = ev.scan;
-    if (ev.scan == kScanEsc) QuickExit(run);
+    InputEvent ev = PollFieldInput(run);
     if (ProtocolHoverTest(run)) break;
     if (ev.scan == kScanUp) {
       run.FocusField = kDone - 2;  // batch file of entry 9
