@@ -1,5 +1,7 @@
 #include "host/scripted_host.h"
 
+#include "host/key_decoder.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -55,7 +57,8 @@ ScriptedHost& ScriptedHost::After(double seconds) {
 }
 
 ScriptedHost& ScriptedHost::Key(int ascii, int scan) {
-  Step s{Kind::Key};
+  Step s;
+  s.kind = Kind::Key;
   s.key = PcKey{static_cast<uint8_t>(ascii), static_cast<uint8_t>(scan)};
   return Push(s);
 }
@@ -68,21 +71,26 @@ ScriptedHost& ScriptedHost::Type(const std::string& text) {
       pendingWhen_.clear();
       pendingAfter_ = -1;
     }
-    Key(static_cast<uint8_t>(c), ScanCodeFor(c));
+    // The same key the terminal decoder makes of this byte, so a screen test
+    // types exactly what a user at a terminal does ('+' is keypad plus there).
+    auto k = KeyForTypedByte(static_cast<uint8_t>(c));
+    if (k) Key(k->ascii, k->scan);
     first = false;
   }
   return *this;
 }
 
 ScriptedHost& ScriptedHost::Mouse(int row, int col) {
-  Step s{Kind::Move};
+  Step s;
+  s.kind = Kind::Move;
   s.row = row;
   s.col = col;
   return Push(s);
 }
 
 ScriptedHost& ScriptedHost::Button(int bits) {
-  Step s{Kind::Buttons};
+  Step s;
+  s.kind = Kind::Buttons;
   s.bits = bits;
   return Push(s);
 }

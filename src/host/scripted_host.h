@@ -95,7 +95,7 @@ class ScriptedHost : public Host {
  private:
   enum class Kind { Key, Move, Buttons };
   struct Step {
-    Kind kind;
+    Kind kind = Kind::Key;
     PcKey key;
     int row = 0, col = 0, bits = 0;
     double at = -1;           // due time, or -1
