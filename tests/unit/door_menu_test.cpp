@@ -67,20 +67,31 @@ std::string Cell17(const std::string& name) { return (" " + name + std::string(1
 const PcKey kUp{0, kScanUp}, kDown{0, kScanDown}, kLeft{0, kScanLeft}, kRight{0, kScanRight}, kEnter{13, kScanEnter};
 constexpr uint8_t kHighlight = MakeAttr(14, 4);
 
-class DoorPager : public ::testing::Test {
- protected:
-  DoorPager() : run(host) {
+// A run on a recording host without a mouse, the program in C:\TARNVIK\.
+struct PagerRun {
+  PagerRun() : run(host) {
     host.mouseButtons = 0;
     run.ProgramDir = "C:\\TARNVIK\\";
     run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
   }
-  // Writes the door file, reads the list and the configuration (the default
-  // file on the first read), as start-up and the main menu do.
-  void Start(const std::string& dat) {
+  // Writes the door file and reads the list, as start-up does.
+  void LoadDoors(const std::string& dat) {
     host.WriteFile("TARNVIK/TARNVIK.DAT", dat);
     ReadDoorList(run);
+  }
+  // The door list and the configuration (the default file on the first
+  // read), as start-up and the main menu read them.
+  void Start(const std::string& dat) {
+    LoadDoors(dat);
     ReadConfig(run);
   }
+
+  RecordingHost host;
+  tarn::Run run;
+};
+
+class DoorPager : public ::testing::Test, public PagerRun {
+ protected:
   void AppendToIni(const std::string& text) {
     host.WriteFile("TARNVIK/TARNVIK.INI", Ini() + text);
     ReadConfig(run);
@@ -97,9 +108,6 @@ class DoorPager : public ::testing::Test {
   }
   static bool DonePrompt(const Console& c) { return c.Find("to Exit"); }
   static bool NextPagePrompt(const Console& c) { return c.Find("to Next Page") || c.Find("for Next Page"); }
-
-  RecordingHost host;
-  tarn::Run run;
 };
 
 TEST(DoorPagerKeys, FocusTable) {
@@ -148,23 +156,17 @@ TEST_F(DoorPager, PagesCycleWithTheDoorCount) {
     std::vector<int> pageStarts;  // first door of each page visited, in order
   } cases[] = {{20, {1}}, {21, {1, 21, 1}}, {40, {1, 21, 1}}, {45, {1, 21, 41, 1}}};
   for (const Case& c : cases) {
-    RecordingHost h;
-    h.mouseButtons = 0;
-    tarn::Run r(h);
-    r.ProgramDir = "C:\\TARNVIK\\";
-    r.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    h.WriteFile("TARNVIK/TARNVIK.DAT", MakeDat(c.doors, {}));
-    ReadDoorList(r);
-    ReadConfig(r);
+    PagerRun pager;
+    pager.Start(MakeDat(c.doors, {}));
     // From cell 1 Up reaches Next Page (Done with 20 doors or fewer).
-    for (size_t p = 1; p < c.pageStarts.size(); ++p) h.Key(0, kScanUp).Key(13, kScanEnter);
-    h.Key(0, kScanUp);
-    if (c.doors > 20) h.Key(0, kScanDown);
-    h.Key(13, kScanEnter);
-    DoorMenu(r);
+    for (size_t p = 1; p < c.pageStarts.size(); ++p) pager.host.Key(0, kScanUp).Key(13, kScanEnter);
+    pager.host.Key(0, kScanUp);
+    if (c.doors > 20) pager.host.Key(0, kScanDown);
+    pager.host.Key(13, kScanEnter);
+    DoorMenu(pager.run);
 
     for (size_t p = 0; p < c.pageStarts.size(); ++p) {
-      const Console& s = h.shots[2 * p].screen;
+      const Console& s = pager.host.shots[2 * p].screen;
       for (int k = 1; k <= 20; ++k) {
         int door = c.pageStarts[p] + k - 1;
         std::string want = door <= c.doors ? Cell17(DoorName(door)) : std::string(17, ' ');
@@ -179,10 +181,10 @@ TEST_F(DoorPager, PagesCycleWithTheDoorCount) {
       }
     }
     if (c.doors <= 20) {
-      EXPECT_TRUE(DonePrompt(h.shots[1].screen)) << "Up from cell 1 reaches Done through 21";
+      EXPECT_TRUE(DonePrompt(pager.host.shots[1].screen)) << "Up from cell 1 reaches Done through 21";
     } else {
-      EXPECT_TRUE(NextPagePrompt(h.shots[1].screen));
-      const Console& s = h.shots[1].screen;
+      EXPECT_TRUE(NextPagePrompt(pager.host.shots[1].screen));
+      const Console& s = pager.host.shots[1].screen;
       EXPECT_EQ(s.At(21, 4).ch, 219);
       EXPECT_EQ(s.At(21, 16).ch, 219);
     }
@@ -291,26 +293,21 @@ TEST_F(DoorPager, DoorWithoutSectionAndEmptyCellShowNothingAndStillSave) {
       {"cell without a door", {kUp, kEnter, kUp, kEnter, kRight, kDown, kEnter}},  // page 3, cell 6
   };
   for (const Case& c : cases) {
-    RecordingHost h;
-    h.mouseButtons = 0;
-    tarn::Run r(h);
-    r.ProgramDir = "C:\\TARNVIK\\";
-    r.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    h.WriteFile("TARNVIK/TARNVIK.DAT", MakeDat(45, {{1, {{"TURNS=", "1", "a"}}}}));
-    ReadDoorList(r);
-    ReadConfig(r);
-    ASSERT_EQ(h.ReadFile("TARNVIK/TARNVIK.INI").substr(0, 7), "[BBS]\r\n");
-    for (const PcKey& k : c.keys) h.Key(k.ascii, k.scan);
-    h.Key(kEsc.ascii, kEsc.scan);  // quits at once without saving
+    PagerRun pager;
+    pager.Start(MakeDat(45, {{1, {{"TURNS=", "1", "a"}}}}));
+    ASSERT_EQ(pager.host.ReadFile("TARNVIK/TARNVIK.INI").substr(0, 7), "[BBS]\r\n");
+    for (const PcKey& k : c.keys) pager.host.Key(k.ascii, k.scan);
+    pager.host.Key(kEsc.ascii, kEsc.scan);  // quits at once without saving
     try {
-      DoorMenu(r);
+      DoorMenu(pager.run);
       ADD_FAILURE() << c.name << ": Escape must end the program";
     } catch (const ProgramExit&) {
     }
-    EXPECT_EQ(h.ReadFile("TARNVIK/TARNVIK.INI").substr(0, 13), "[BBS SETUP]\r\n") << c.name << ": saved on choosing";
-    for (const auto& shot : h.shots) EXPECT_FALSE(shot.screen.Find("> ")) << c.name << ": no setting shown";
-    for (int i = 1; i <= 45; ++i) EXPECT_TRUE(r.cfg.doorTexts[i].empty()) << c.name;
-    EXPECT_EQ(r.DoorPageBase, c.keys.size() > 2 ? 40 : 0);
+    EXPECT_EQ(pager.host.ReadFile("TARNVIK/TARNVIK.INI").substr(0, 13), "[BBS SETUP]\r\n")
+        << c.name << ": saved on choosing";
+    for (const auto& shot : pager.host.shots) EXPECT_FALSE(shot.screen.Find("> ")) << c.name << ": no setting shown";
+    for (int i = 1; i <= 45; ++i) EXPECT_TRUE(pager.run.cfg.doorTexts[i].empty()) << c.name;
+    EXPECT_EQ(pager.run.DoorPageBase, c.keys.size() > 2 ? 40 : 0);
   }
 }
 
@@ -325,19 +322,13 @@ TEST_F(DoorPager, EscapeInTheGridQuitsWithoutSaving) {
 
 TEST_F(DoorPager, DoneSavesWithItsSound) {
   for (int soundOff : {0, 1}) {
-    RecordingHost h;
-    h.mouseButtons = 0;
-    tarn::Run r(h);
-    r.SoundOff = soundOff;
-    r.ProgramDir = "C:\\TARNVIK\\";
-    r.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    h.WriteFile("TARNVIK/TARNVIK.DAT", MakeDat(3, {}));
-    ReadDoorList(r);
-    ReadConfig(r);
-    h.Key(0, kScanLeft).Key(13, kScanEnter);
-    DoorMenu(r);
-    EXPECT_EQ(h.ReadFile("TARNVIK/TARNVIK.INI").substr(0, 11), "[BBS SETUP]");
-    EXPECT_EQ(h.tones.empty(), soundOff == 1) << "sound effect 9 unless SOUND OFF";
+    PagerRun pager;
+    pager.run.SoundOff = soundOff;
+    pager.Start(MakeDat(3, {}));
+    pager.host.Key(0, kScanLeft).Key(13, kScanEnter);
+    DoorMenu(pager.run);
+    EXPECT_EQ(pager.host.ReadFile("TARNVIK/TARNVIK.INI").substr(0, 11), "[BBS SETUP]");
+    EXPECT_EQ(pager.host.tones.empty(), soundOff == 1) << "sound effect 9 unless SOUND OFF";
   }
 }
 
@@ -441,8 +432,7 @@ class PickedDoor : public DoorPager {
 };
 
 TEST_F(PickedDoor, EditsTheDoorAtOnceAndEnds) {
-  host.WriteFile("TARNVIK/TARNVIK.DAT", MakeDat(5, {{3, {{"Name=", "x", "Third door"}}}}));
-  ReadDoorList(run);
+  LoadDoors(MakeDat(5, {{3, {{"Name=", "x", "Third door"}}}}));
   host.mouseButtons = 3;  // a mouse on the system is not used on this path
   host.When("Third door").Key(25, 21).Type("abc").Key(13, kScanEnter);
   EXPECT_EQ(RunPicked(3), 0);
@@ -467,45 +457,36 @@ TEST_F(PickedDoor, AboveTwentyShowsItsPage) {
     const char* firstOnPage;
   } cases[] = {{25, 5, "Door 21"}, {45, 5, "Door 41"}, {20, 20, "Door 1"}};
   for (const Case& c : cases) {
-    RecordingHost h;
-    h.mouseButtons = 0;
-    tarn::Run r(h);
-    r.ProgramDir = "C:\\TARNVIK\\";
-    r.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    h.WriteFile("TARNVIK/TARNVIK.DAT", MakeDat(50, {{c.door, {{"TURNS=", "1", "the picked one"}}}}));
-    ReadDoorList(r);
-    h.When("the picked one").Key(13, kScanEnter);
-    r.PickedDoor = c.door;
-    r.DoorPageBase = c.door > 20 ? 20 : 0;
-    EXPECT_THROW(RunPickedDoor(r), ProgramExit);
-    const Console& s = h.shots[0].screen;
+    PagerRun pager;
+    pager.LoadDoors(MakeDat(50, {{c.door, {{"TURNS=", "1", "the picked one"}}}}));
+    pager.host.When("the picked one").Key(13, kScanEnter);
+    pager.run.PickedDoor = c.door;
+    pager.run.DoorPageBase = c.door > 20 ? 20 : 0;
+    EXPECT_THROW(RunPickedDoor(pager.run), ProgramExit);
+    const Console& s = pager.host.shots[0].screen;
     EXPECT_EQ(Focused(s), c.cell) << c.door << "\n" << test::Dump(s);
     EXPECT_EQ(s.Text(DoorCellRow(c.cell), DoorCellCol(c.cell), 17), Cell17(DoorName(c.door)));
     EXPECT_EQ(s.Text(4, 5, 17), c.door == 20 ? Cell17("Door 1") : Cell17(c.firstOnPage));
-    EXPECT_EQ(r.cfg.doorTexts[c.door], "[Door " + std::to_string(c.door) + "]\r\nTURNS=1\r\n");
+    EXPECT_EQ(pager.run.cfg.doorTexts[c.door], "[Door " + std::to_string(c.door) + "]\r\nTURNS=1\r\n");
   }
 }
 
 TEST_F(PickedDoor, NoSuchDoorChangesNothing) {
   for (int door : {6, 99, -2}) {
-    RecordingHost h;
-    h.mouseButtons = 0;
-    tarn::Run r(h);
-    r.ProgramDir = "C:\\TARNVIK\\";
-    r.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    h.WriteFile("TARNVIK/TARNVIK.DAT", MakeDat(5, {}));
-    ReadDoorList(r);
-    r.PickedDoor = door;
+    PagerRun pager;
+    pager.LoadDoors(MakeDat(5, {}));
+    pager.run.PickedDoor = door;
     int status = -1;
     try {
-      RunPickedDoor(r);
+      RunPickedDoor(pager.run);
     } catch (const ProgramExit& e) {
       status = e.status;
     }
     EXPECT_EQ(status, 1) << door;
-    EXPECT_TRUE(h.Screen().Find("There is no door number " + std::to_string(door))) << test::Dump(h.Screen());
-    EXPECT_TRUE(h.Screen().Find("TARNVIK.DAT lists 5 doors"));
-    EXPECT_FALSE(h.FileExists("TARNVIK/TARNVIK.INI")) << "no configuration written";
+    EXPECT_TRUE(pager.host.Screen().Find("There is no door number " + std::to_string(door)))
+        << test::Dump(pager.host.Screen());
+    EXPECT_TRUE(pager.host.Screen().Find("TARNVIK.DAT lists 5 doors"));
+    EXPECT_FALSE(pager.host.FileExists("TARNVIK/TARNVIK.INI")) << "no configuration written";
   }
   // An existing file is left exactly as it was.
   Start(MakeDat(5, {}));
