@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "config/config_file.h"
+#include "console/text.h"
 #include "host/dos_names.h"
 
 namespace tarn {
@@ -13,12 +14,6 @@ namespace tarn {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-std::string_view TrimSpaces(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 

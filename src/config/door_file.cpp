@@ -10,18 +10,12 @@
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "config/setup_config.h"
+#include "console/text.h"
 #include "host/dos_names.h"
 #include "host/dosfs.h"
 
 namespace tarn {
 namespace {
-
-std::string_view TrimSpaces(std::string_view s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
 
 // A number the way the door file's maker wrote them: leading blanks skipped,
 // an optional sign and decimal fraction, reading stops at the first other

@@ -5,6 +5,7 @@
 #include "app/run.h"
 #include "config/setup_config.h"
 #include "console/input.h"
+#include "console/text.h"
 #include "host/keys.h"
 #include "render/render.h"
 
@@ -104,8 +105,7 @@ void EditTextField(Run& run, int maxLength, std::string& value, int* /*keyVar*/)
     }
   }
 
-  size_t end = value.find_last_not_of(' ');
-  value.erase(end == std::string::npos ? 0 : end + 1);
+  TrimTrailingSpaces(value);
   run.con.Put(13);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/run.h"
 #include "console/input.h"
+#include "console/text.h"
 #include "host/keys.h"
 
 namespace tarn {
@@ -21,11 +22,6 @@ void SetShape(Console& con, const Shapes& s, bool overwrite) {
 }
 
 void Beep(Run& run) { run.tones.Play(900, 1); }
-
-void TrimRight(std::string& s) {
-  size_t e = s.find_last_not_of(' ');
-  s.erase(e == std::string::npos ? 0 : e + 1);
-}
 
 // Index just after the last non-space character.
 int EndOfText(const std::string& s) {
@@ -126,7 +122,7 @@ void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisp
     } else {
       const int c = ev.ascii;
       if (c == 13 || c == 27) {
-        TrimRight(text);
+        TrimTrailingSpaces(text);
         maxLength = c == 13 ? static_cast<int>(text.size()) : kLineEditEscape;
         SetShape(con, shapes, false);
         con.Locate(row, start + pos);

@@ -5,6 +5,7 @@
 
 #include "app/run.h"
 #include "console/input.h"
+#include "console/text.h"
 #include "host/dos_names.h"
 #include "render/prompt.h"
 #include "screens/node_settings.h"
@@ -60,13 +61,6 @@ constexpr StandardPort kStandardPorts[5] = {{"", ""}, {"4", "03F8"}, {"3", "02F8
 
 constexpr const char* kNodeMousePrompt = "`Use ^[}SPACEBAR^]` or ^[}CLICK MOUSE^]` to View {NEXT NODE";
 constexpr const char* kNodeKeyPrompt = "`Use ^[}SPACEBAR^]` to View {NEXT NODE";
-
-std::string Trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
 
 NodeEntry& CurrentNodeEntry(Run& run) { return run.cfg.nodes[CurrentNodeIndex(run)]; }
 ComPortEntry& CurrentComPort(Run& run) { return run.cfg.comPorts[CurrentComPortIndex(run)]; }
@@ -156,7 +150,7 @@ void StepComPort(Run& run, int& pos) {
 // The entry of the stored rate; a stored LOCAL is found at LOCAL, and any
 // text not starting with a number (AUTO, empty) at AUTO. 0: not in the list.
 int BaudPosition(const std::string& baud) {
-  if (Trimmed(baud) == "LOCAL") return static_cast<int>(kBaudRates.size());
+  if (TrimSpaces(baud) == "LOCAL") return static_cast<int>(kBaudRates.size());
   long n = TextToNumber(baud);
   for (size_t i = 0; i < kBaudRates.size(); ++i)
     if (TextToNumber(kBaudRates[i]) == n) return static_cast<int>(i) + 1;
@@ -177,7 +171,7 @@ void StepBaudRate(Run& run, int& pos) {
   SetEditColour(run);
   Blank(run, 14, 33, 9);
   WriteValue(run, 14, 35, kBaudRates[pos - 1]);
-  CurrentNodeEntry(run).baud = Trimmed(kBaudRates[pos - 1]);
+  CurrentNodeEntry(run).baud = TrimSpaces(kBaudRates[pos - 1]);
 }
 
 void StartPortLock(Run& run, int& pos) {

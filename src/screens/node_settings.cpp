@@ -5,6 +5,7 @@
 #include "console/cp437.h"
 #include "console/input.h"
 #include "console/screen_fx.h"
+#include "console/text.h"
 #include "edit/field_editor.h"
 #include "host/keys.h"
 #include "render/prompt.h"
@@ -54,11 +55,6 @@ bool AnyButtonDown(Run& run) {
   MouseState ms;
   ReadMouseButtons(run, ms);
   return ms.left || ms.middle || ms.right;
-}
-
-void TrimTrailingSpaces(std::string& s) {
-  size_t end = s.find_last_not_of(' ');
-  s.erase(end == std::string::npos ? 0 : end + 1);
 }
 
 void RunTextField(Run& run, const NodeTextField& tf) {
