@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,18 @@ std::vector<Key> Reach(int field) {
   std::vector<Key> keys{{'e', ScanCodeFor('e')}};
   for (int i = kDrive; i < field; ++i) keys.push_back(kDown);
   return keys;
+}
+
+// The screen as its first poll shows it; Escape then ends the program.
+// Nothing when the screen never polled or did not end by the quick exit.
+std::optional<Console> FirstShown(Session& s) {
+  std::optional<Console> first;
+  s.host.probe = [&] {
+    if (!first) first = s.Screen();
+  };
+  s.Press({kEsc}, 0.1);
+  if (!s.RunScreen()) return std::nullopt;
+  return first;
 }
 
 TEST(CdromScreen, MoveTable) {
@@ -280,16 +293,10 @@ TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {
   Session s;
   s.Complete(1, "E");
   s.run->cfg.cdroms[1].name = "A\fB\tC";
-  bool checked = false;
-  s.host.probe = [&] {
-    if (checked) return;
-    checked = true;
-    EXPECT_EQ(s.Screen().Text(8, 44, 6), "A\fB\tC ");
-    EXPECT_EQ(s.Screen().Text(4, 32, 19), "CDROM Configuration");  // not cleared
-  };
-  s.Press({kEsc}, 0.1);
-  ASSERT_TRUE(s.RunScreen());
-  EXPECT_TRUE(checked);
+  std::optional<Console> shown = FirstShown(s);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->Text(8, 44, 6), "A\fB\tC ");
+  EXPECT_EQ(shown->Text(4, 32, 19), "CDROM Configuration");  // not cleared
 }
 
 TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
@@ -403,66 +410,54 @@ TEST(CdromScreen, HoverRegions) {
 TEST(CdromScreen, ColourForm) {
   Session s;
   s.Complete(1, "E");
-  bool checked = false;
-  s.host.probe = [&] {
-    if (checked) return;
-    checked = true;
-    const Console& c = s.Screen();
-    EXPECT_EQ(c.Text(4, 32, 19), "CDROM Configuration");
-    EXPECT_EQ(c.At(4, 32).attr, MakeAttr(1, 7));
-    const char* labels[] = {"CDROM Drive", "Disk Title", "Path to Discwick Filebase", "Disk Volume/Label",
-                            "User Level to Access CDROM", "User Level to Download Files", "CD Type Letter"};
-    for (int i = 0; i < 7; ++i) {
-      int row = 6 + 2 * i;
-      EXPECT_EQ(c.Text(row, 9, static_cast<int>(std::string(labels[i]).size())), labels[i]);
-      EXPECT_TRUE(test::AttrRun(c, row, 8, 32, MakeAttr(0, 7))) << row;
-    }
-    EXPECT_EQ(c.Text(6, 57, 11), "Disk Number");
-    EXPECT_EQ(c.Text(6, 69, 4), " 1  ");
-    EXPECT_TRUE(test::AttrRun(c, 6, 69, 4, MakeAttr(0, 2)));
-    EXPECT_EQ(c.Text(15, 63, 6), "Delete");
-    EXPECT_TRUE(test::AttrRun(c, 15, 61, 10, MakeAttr(14, 3)));
-    EXPECT_EQ(c.Text(17, 64, 4), "Done");
-    EXPECT_TRUE(test::AttrRun(c, 17, 62, 8, MakeAttr(15, 4)));
-    EXPECT_EQ(c.Text(1, 1, 80), std::string(80, "░"_cp[0]));
-    EXPECT_EQ(c.Text(24, 80, 1), std::string("░"_cp));
-    EXPECT_EQ(c.At(1, 1).attr, MakeAttr(6, 0));
-    EXPECT_TRUE(test::AttrRun(c, 20, 5, 72, MakeAttr(1, 1)));
-    // The record in the field colour, the drive in the edit colour.
-    EXPECT_EQ(c.Text(8, 44, 6), "Disc 1");
-    EXPECT_TRUE(test::AttrRun(c, 8, 44, 29, MakeAttr(1, 7)));
-    EXPECT_EQ(c.Text(6, 44, 8), "Drive E:");
-    EXPECT_EQ(c.At(6, 44).attr, MakeAttr(14, 4));
-    EXPECT_NE(c.Text(21, 8, 64).find("Enter CDROM Drive Letter for this DISK"), std::string::npos);
-  };
-  s.Press({kEsc}, 0.1);
-  ASSERT_TRUE(s.RunScreen());
-  EXPECT_TRUE(checked);
+  std::optional<Console> shown = FirstShown(s);
+  ASSERT_TRUE(shown);
+  const Console& c = *shown;
+  EXPECT_EQ(c.Text(4, 32, 19), "CDROM Configuration");
+  EXPECT_EQ(c.At(4, 32).attr, MakeAttr(1, 7));
+  const char* labels[] = {"CDROM Drive", "Disk Title", "Path to Discwick Filebase", "Disk Volume/Label",
+                          "User Level to Access CDROM", "User Level to Download Files", "CD Type Letter"};
+  for (int i = 0; i < 7; ++i) {
+    int row = 6 + 2 * i;
+    EXPECT_EQ(c.Text(row, 9, static_cast<int>(std::string(labels[i]).size())), labels[i]);
+    EXPECT_TRUE(test::AttrRun(c, row, 8, 32, MakeAttr(0, 7))) << row;
+  }
+  EXPECT_EQ(c.Text(6, 57, 11), "Disk Number");
+  EXPECT_EQ(c.Text(6, 69, 4), " 1  ");
+  EXPECT_TRUE(test::AttrRun(c, 6, 69, 4, MakeAttr(0, 2)));
+  EXPECT_EQ(c.Text(15, 63, 6), "Delete");
+  EXPECT_TRUE(test::AttrRun(c, 15, 61, 10, MakeAttr(14, 3)));
+  EXPECT_EQ(c.Text(17, 64, 4), "Done");
+  EXPECT_TRUE(test::AttrRun(c, 17, 62, 8, MakeAttr(15, 4)));
+  EXPECT_EQ(c.Text(1, 1, 80), std::string(80, "░"_cp[0]));
+  EXPECT_EQ(c.Text(24, 80, 1), std::string("░"_cp));
+  EXPECT_EQ(c.At(1, 1).attr, MakeAttr(6, 0));
+  EXPECT_TRUE(test::AttrRun(c, 20, 5, 72, MakeAttr(1, 1)));
+  // The record in the field colour, the drive in the edit colour.
+  EXPECT_EQ(c.Text(8, 44, 6), "Disc 1");
+  EXPECT_TRUE(test::AttrRun(c, 8, 44, 29, MakeAttr(1, 7)));
+  EXPECT_EQ(c.Text(6, 44, 8), "Drive E:");
+  EXPECT_EQ(c.At(6, 44).attr, MakeAttr(14, 4));
+  EXPECT_NE(c.Text(21, 8, 64).find("Enter CDROM Drive Letter for this DISK"), std::string::npos);
 }
 
 TEST(CdromScreen, MonochromeForm) {
   Session s(0, 0);
   s.Complete(1, "E");
-  bool checked = false;
-  s.host.probe = [&] {
-    if (checked) return;
-    checked = true;
-    const Console& c = s.Screen();
-    EXPECT_EQ(c.Text(1, 1, 80), std::string(80, ' '));  // the picture starts on row 2
-    EXPECT_EQ(c.Text(3, 5, 1), std::string("░"_cp));
-    EXPECT_EQ(c.Text(15, 62, 8), " Delete ");
-    EXPECT_EQ(c.Text(17, 63, 6), " Done ");
-    EXPECT_EQ(c.Text(13, 58, 1), std::string("┌"_cp));
-    EXPECT_EQ(c.Text(13, 73, 1), std::string("┐"_cp));
-    EXPECT_EQ(c.Text(6, 69, 4), "    ");  // no number until the field shows it
-    EXPECT_EQ(c.Text(8, 9, 10), "Disk Title");
-    EXPECT_TRUE(test::AttrRun(c, 15, 58, 16, MakeAttr(15, 0)));
-    EXPECT_TRUE(test::AttrRun(c, 8, 44, 29, MakeAttr(0, 7)));
-    EXPECT_EQ(c.At(6, 44).attr, MakeAttr(15, 0));  // editing: bright white on black
-  };
-  s.Press({kEsc}, 0.1);
-  ASSERT_TRUE(s.RunScreen());
-  EXPECT_TRUE(checked);
+  std::optional<Console> shown = FirstShown(s);
+  ASSERT_TRUE(shown);
+  const Console& c = *shown;
+  EXPECT_EQ(c.Text(1, 1, 80), std::string(80, ' '));  // the picture starts on row 2
+  EXPECT_EQ(c.Text(3, 5, 1), std::string("░"_cp));
+  EXPECT_EQ(c.Text(15, 62, 8), " Delete ");
+  EXPECT_EQ(c.Text(17, 63, 6), " Done ");
+  EXPECT_EQ(c.Text(13, 58, 1), std::string("┌"_cp));
+  EXPECT_EQ(c.Text(13, 73, 1), std::string("┐"_cp));
+  EXPECT_EQ(c.Text(6, 69, 4), "    ");  // no number until the field shows it
+  EXPECT_EQ(c.Text(8, 9, 10), "Disk Title");
+  EXPECT_TRUE(test::AttrRun(c, 15, 58, 16, MakeAttr(15, 0)));
+  EXPECT_TRUE(test::AttrRun(c, 8, 44, 29, MakeAttr(0, 7)));
+  EXPECT_EQ(c.At(6, 44).attr, MakeAttr(15, 0));  // editing: bright white on black
 }
 
 TEST(CdromScreen, MonochromeDeleteLeavesNoMarksBehind) {
