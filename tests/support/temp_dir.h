@@ -42,7 +42,9 @@ struct TempDir {
   }
   bool Exists(const std::string& rel) const { return std::filesystem::exists(path / rel); }
   // Whether rel names an entry at all: a link counts even when it leads nowhere.
-  bool Has(const std::string& rel) const { return std::filesystem::exists(std::filesystem::symlink_status(path / rel)); }
+  bool Has(const std::string& rel) const {
+    return std::filesystem::exists(std::filesystem::symlink_status(path / rel));
+  }
   // The names in the folder itself, sorted.
   std::vector<std::string> List() const {
     std::vector<std::string> names;

@@ -160,7 +160,8 @@ TEST(WavAudio, EffectSixFromTheQueueMeasuresAsSixToneOfNineTicks) {
 TEST(AudioOut, OffUnknownOrUnwritableMeansSilenceWithoutAnError) {
   TempDir dir;
   double clock = 0;
-  const std::vector<std::string> settings = {"off", "OFF", "mute", "wav:", "wav:" + (dir.path / "no" / "such" / "dir.wav").string()};
+  const std::vector<std::string> settings = {"off", "OFF", "mute", "wav:",
+                                             "wav:" + (dir.path / "no" / "such" / "dir.wav").string()};
   for (const std::string& setting : settings) {
     auto out = Open(setting, &clock);
     ASSERT_TRUE(out) << setting;

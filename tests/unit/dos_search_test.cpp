@@ -146,8 +146,9 @@ class DosSearch : public ::testing::Test {
     fs::create_directories(t.Str("d"));
   }
   DosFs Fs() {
-    return DosFs(EnvOf({{"TARNVIK_DRIVE_C", t.Str("c")}, {"TARNVIK_DRIVE_D", t.Str("d")}, {"TARNVIK_DRIVE_E", t.Str("gone")}}),
-                 t.Str("c"));
+    return DosFs(
+        EnvOf({{"TARNVIK_DRIVE_C", t.Str("c")}, {"TARNVIK_DRIVE_D", t.Str("d")}, {"TARNVIK_DRIVE_E", t.Str("gone")}}),
+        t.Str("c"));
   }
   TempDir t;
 };
