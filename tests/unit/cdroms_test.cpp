@@ -90,7 +90,9 @@ std::optional<Console> FirstShown(Session& s) {
     if (!first) first = s.Screen();
   };
   s.Press({kEsc}, 0.1);
-  if (!s.RunScreen()) return std::nullopt;
+  bool quit = s.RunScreen();
+  s.host.probe = nullptr;  // it refers to this function's local
+  if (!quit) return std::nullopt;
   return first;
 }
 
