@@ -26,12 +26,10 @@ test: deps all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The same suite under AddressSanitizer and UBSan, in a build of its own.
-# The crash-signal tests need the program's own handlers, not the sanitizer's.
-ASAN_OPTIONS := handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0
 test-asan: deps
 	cmake -S . -B $(ASAN) -G Ninja -DTARNSET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=$(ASAN_OPTIONS) LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
+	cd $(ASAN) && LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 fuzz: deps

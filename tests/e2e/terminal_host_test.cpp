@@ -17,12 +17,6 @@
 namespace tarn::test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // a crash ends in the sanitizer's report
-#else
-constexpr bool kSanitized = false;
-#endif
-
 PtyOptions Probe(int rows = 25, int cols = 80, std::string term = "xterm-256color") {
   PtyOptions o;
   o.binary = TERM_PROBE_BINARY;
@@ -290,22 +284,17 @@ TEST(TerminalHostE2E, SignalsAndCrashesRestoreTheTerminal) {
   for (Case c : {Case{SIGTERM, 128 + SIGTERM}, Case{SIGHUP, 128 + SIGHUP}, Case{SIGINT, 128 + SIGINT},
                  Case{SIGQUIT, 128 + SIGQUIT}, Case{0, 128 + SIGSEGV}}) {
     SCOPED_TRACE(c.sig);
-    Pty p({"mouse"}, {}, Probe());
+    // Under AddressSanitizer the crash must still reach the program's own
+    // handler, as it does in the shipped build.
+    Pty p({"mouse"}, {"ASAN_OPTIONS=handle_segv=0"}, Probe());
     ASSERT_TRUE(p.WaitFor("MOUSE 3"));
     if (c.sig)
       p.Signal(c.sig);
     else
       p.Send("\x18");
-    int status = p.WaitExit();
+    EXPECT_EQ(p.WaitExit(), c.status);
     ExpectRestored(p);
-    if (kSanitized && c.sig == 0) {
-      // The sanitizer's own crash report, readable on the normal screen.
-      EXPECT_NE(status, 0);
-      EXPECT_NE(p.Terminal().Dump().find("Sanitizer"), std::string::npos) << p.Terminal().Dump();
-    } else {
-      EXPECT_EQ(status, c.status);
-      EXPECT_EQ(p.Terminal().Text(1, 1, 10), "          ");  // nothing of the screen left behind
-    }
+    EXPECT_EQ(p.Terminal().Text(1, 1, 10), "          ");  // nothing of the screen left behind
   }
 }
 
