@@ -1,5 +1,6 @@
 #include "edit/field_editor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/run.h"
@@ -28,24 +29,21 @@ bool HoverMovedFocus(Run& run, Context ctx) {
   return test && test(run);
 }
 
-// Page Up / Page Down on the node screen: the neighbouring node, wrapping.
-// The count is kept to the node table, so a node count in the file of 0 or
-// of more than the table holds never selects a node that does not exist.
+// Page Up / Page Down on the node screen: the neighbouring node.
 void StepNode(Run& run, int scan) {
-  long count = TextToNumber(run.cfg.nodeCount);
-  if (count < 1) count = 1;
-  if (count > kMaxNodes) count = kMaxNodes;
-  long node = TextToNumber(run.currentNode);
-  if (scan == kScanPgUp) {
-    if (--node < 1) node = count;
-  } else {
-    if (++node > count) node = 1;
-  }
-  run.currentNode = std::to_string(node);
+  run.currentNode = SteppedNode(run, scan == kScanPgUp ? -1 : +1);
   RenderAt(run, 16, 52, "\x1b[1;33;41m" + run.currentNode + "\x1b[0m");
 }
 
 }  // namespace
+
+std::string SteppedNode(const Run& run, int delta) {
+  long count = std::clamp<long>(TextToNumber(run.cfg.nodeCount), 1, kMaxNodes);
+  long n = TextToNumber(run.currentNode) + delta;
+  if (n > count) n = 1;
+  if (n < 1) n = count;
+  return std::to_string(n);
+}
 
 void EraseLeft(Run& run, int count) {
   for (int i = 0; i < count; ++i) RenderColorText(run, "\b \b", 0, 0);

@@ -14,4 +14,9 @@ void EditTextField(Run& run, int maxLength, std::string& value, int* keyVar = nu
 // Erases count characters left of the cursor on screen (the value is untouched).
 void EraseLeft(Run& run, int count);
 
+// The node a step of delta (+1 or -1) from run.currentNode lands on, wrapping
+// within the node count. The count is kept to the node table, so a count in
+// the file of 0, of letters or of more than 99 never selects a missing node.
+std::string SteppedNode(const Run& run, int delta);
+
 }  // namespace tarn

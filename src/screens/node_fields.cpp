@@ -6,6 +6,7 @@
 #include "app/run.h"
 #include "console/input.h"
 #include "console/text.h"
+#include "edit/field_editor.h"
 #include "host/dos_names.h"
 #include "render/prompt.h"
 #include "screens/node_settings.h"
@@ -312,11 +313,6 @@ int CurrentNodeIndex(const Run& run) {
 int CurrentComPortIndex(const Run& run) {
   long c = TextToNumber(run.cfg.nodes[CurrentNodeIndex(run)].comPort);
   return (c >= 1 && c <= kMaxComPorts) ? static_cast<int>(c) : 0;
-}
-
-int NodeCountForStepping(const Run& run) {
-  long n = TextToNumber(run.cfg.nodeCount);
-  return static_cast<int>(std::clamp<long>(n, 1, kMaxNodes));
 }
 
 }  // namespace tarn

@@ -65,7 +65,5 @@ void WriteValue(Run& run, int row, int col, std::string_view text, int width = 8
 std::string ExpandPrompt(const Run& run, std::string_view prompt);
 int CurrentNodeIndex(const Run& run);  // 1-99
 int CurrentComPortIndex(const Run& run);  // 1-4, or 0 for a port outside the table
-// Effective node count for stepping: 1 to 99.
-int NodeCountForStepping(const Run& run);
 
 }  // namespace tarn

@@ -70,17 +70,14 @@ void RunTextField(Run& run, const NodeTextField& tf) {
 
     // Taken before the edit: Page Up and Page Down change the node under it.
     std::string& value = tf.value(run);
-    std::string nodeBefore = run.currentNode;
     EditTextField(run, tf.maxLength, value, &run.LastKey);
     if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 1;
 
     if (run.LastKey == kScanPgUp || run.LastKey == kScanPgDn) {
-      // The step is ours, not the editor's: it keeps to the 99 nodes of the
-      // table and rewrites the whole indicator. The value comes back padded
-      // by the editor; stored like that, a path would get the drop file
-      // appended after the padding.
-      run.currentNode = nodeBefore;
-      run.currentNode = SteppedNode(run, run.LastKey == kScanPgUp ? -1 : +1);
+      // The editor stepped the node; the whole indicator is drawn again so
+      // no digit of a longer number stays behind. The value comes back
+      // padded by the editor; stored like that, a path would get the drop
+      // file appended after the padding.
       ShowNodeIndicator(run, false);
       TrimTrailingSpaces(value);
     }
@@ -199,14 +196,6 @@ bool NodeDoneStep(Run& run) {
   }
   RenderAt(run, 16, 63, "\x1b[0;37;41m \x1b[6C \x1b[0m");
   return false;
-}
-
-std::string SteppedNode(const Run& run, int delta) {
-  int count = NodeCountForStepping(run);
-  long n = TextToNumber(run.currentNode) + delta;
-  if (n > count) n = 1;
-  if (n < 1) n = count;
-  return std::to_string(n);
 }
 
 void RunNodeSettings(Run& run) {

@@ -32,9 +32,5 @@ void RunNodeField(Run& run, int field);
 // false when the focus moved away instead.
 bool NodeDoneStep(Run& run);
 
-// The node after currentNode going delta (+1 or -1), wrapping between 1 and
-// the node count. The count is limited to the 99 nodes the table holds, and a
-// count below 1 (or not a number) counts as 1.
-std::string SteppedNode(const Run& run, int delta);
 
 }  // namespace tarn
