@@ -236,6 +236,11 @@ void TerminalHost::ReadInput() {
     if (static_cast<size_t>(n) < sizeof buf) break;
   }
   decoder_.Expire(Clock(), events_);
+  DispatchEvents();
+}
+
+// Decoded keys into the key buffer, mouse reports to the driver.
+void TerminalHost::DispatchEvents() {
   for (const TermEvent& e : events_) {
     if (e.kind == TermEvent::Kind::Key) {
       if (keys_.size() < kMaxKeys) keys_.push_back(e.key);
@@ -266,9 +271,7 @@ void TerminalHost::Wait(double seconds) {
     ReadInput();
   } else {
     decoder_.Expire(Clock(), events_);  // a lone Escape may be due
-    for (const TermEvent& e : events_)
-      if (e.kind == TermEvent::Kind::Key && keys_.size() < kMaxKeys) keys_.push_back(e.key);
-    events_.clear();
+    DispatchEvents();
   }
 }
 

@@ -108,6 +108,7 @@ class TerminalHost : public Host {
   void QuerySize();
   void HandleSignals();
   void ReadInput();                  // what the terminal has, without waiting
+  void DispatchEvents();             // decoded events to the keys and the mouse
   void Wait(double maxSeconds);      // poll(2) until input or the time is up
   void WaitPoint();                  // flush if due, then sleep one poll
   bool Dirty(double now);
