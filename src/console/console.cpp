@@ -108,6 +108,17 @@ void Console::ClearText() {
   ++version_;
 }
 
+int Console::PutGlyphs(int row, int col, std::string_view text, int lastCol) {
+  if (lastCol > kCols) lastCol = kCols;
+  int n = 0;
+  for (char c : text) {
+    if (col + n > lastCol) break;
+    SetCell(row, col + n, static_cast<uint8_t>(c), Attr());
+    ++n;
+  }
+  return n;
+}
+
 void Console::SetCell(int row, int col, uint8_t ch, uint8_t attr) {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return;
   cells_[(row - 1) * kCols + (col - 1)] = Cell{ch, attr};

@@ -52,6 +52,11 @@ class Console {
   CursorShape Shape() const { return shape_; }
 
   void ClearText();  // rows 1-24 to spaces in the current colour; cursor home
+  // Values from files and typed text: each byte shown as its glyph in the
+  // current colour from (row, col) up to lastCol, so a control character can
+  // neither move the cursor nor clear the screen, and a long value cannot run
+  // into the next field. The cursor does not move; returns the cells written.
+  int PutGlyphs(int row, int col, std::string_view text, int lastCol = kCols);
   void SetCell(int row, int col, uint8_t ch, uint8_t attr);
   const Cell& At(int row, int col) const { return cells_[(row - 1) * kCols + (col - 1)]; }
 

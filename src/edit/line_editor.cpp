@@ -47,13 +47,10 @@ void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisp
   con.SetCursorVisible(true);
   SetShape(con, shapes, run.OverwriteMode != 0);
 
-  // Characters go straight into their cells: a value read from a file may
-  // hold control bytes, which must show as glyphs, not act on the screen.
+  // A value read from a file may hold control bytes: they show as glyphs.
   auto show = [&](int from, int trailingBlanks) {
-    uint8_t attr = con.Attr();
-    for (int i = from; i < static_cast<int>(text.size()); ++i)
-      con.SetCell(row, start + i, static_cast<uint8_t>(text[i]), attr);
-    for (int i = 0; i < trailingBlanks; ++i) con.SetCell(row, start + static_cast<int>(text.size()) + i, ' ', attr);
+    if (from < static_cast<int>(text.size())) con.PutGlyphs(row, start + from, std::string_view(text).substr(from));
+    con.PutGlyphs(row, start + static_cast<int>(text.size()), std::string(trailingBlanks, ' '));
   };
 
   show(0, 0);

@@ -161,11 +161,7 @@ void CdromScreen::Show(const Display& d, const std::string& value) {
   RestoreArt(d.row, d.blankCol + d.blanks, d.lastCol);
   con_.Locate(d.row, d.blankCol);
   con_.Write(std::string(d.blanks, ' '));
-  // Cell by cell: a control character from a hand-edited file shows as its
-  // glyph instead of moving the cursor or clearing the screen.
-  std::string_view shown = std::string_view(value).substr(0, d.lastCol - 44 + 1);
-  for (size_t i = 0; i < shown.size(); ++i)
-    con_.SetCell(d.row, 44 + static_cast<int>(i), static_cast<uint8_t>(shown[i]), con_.Attr());
+  con_.PutGlyphs(d.row, 44, value, d.lastCol);
 }
 
 void CdromScreen::ShowDrive(bool editing) {

@@ -1,5 +1,6 @@
 #include "screens/door_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/run.h"
@@ -73,12 +74,9 @@ std::string CellName(const Run& run, int door) {
 // Names are shown as written: they are not markup, and an underscore must
 // not break the grid while a cell is served.
 void WriteName(Run& run, const std::string& name) {
-  for (char c : name) {
-    uint8_t b = static_cast<uint8_t>(c);
-    int row = run.con.Row(), col = run.con.Col();
-    run.con.SetCell(row, col, b, run.con.Attr());
-    run.con.Locate(row, col + 1 > kCols ? kCols : col + 1);
-  }
+  int row = run.con.Row(), col = run.con.Col();
+  int n = run.con.PutGlyphs(row, col, name);
+  run.con.Locate(row, std::min(col + n, kCols));
 }
 
 void DrawButtonRow(Run& run) {

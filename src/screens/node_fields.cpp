@@ -287,9 +287,8 @@ void Blank(Run& run, int row, int col, int width) {
 }
 
 void WriteValue(Run& run, int row, int col, std::string_view text, int width) {
-  run.con.Locate(row, col);
-  size_t room = static_cast<size_t>(std::max(0, std::min(width, kCols + 1 - col)));
-  run.con.Write(text.substr(0, room));
+  int n = run.con.PutGlyphs(row, col, text, col + width - 1);
+  run.con.Locate(row, std::min(col + n, kCols));
 }
 
 std::string ExpandPrompt(const Run& run, std::string_view prompt) {

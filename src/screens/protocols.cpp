@@ -39,8 +39,7 @@ void SetFieldColour(Run& run) {
 // long value or a control character from a hand-edited file can neither run
 // into the next field nor move the cursor or clear the screen.
 void PutClipped(Run& run, int row, int col, const std::string& text, int lastCol) {
-  for (size_t i = 0; i < text.size() && col + static_cast<int>(i) <= lastCol; ++i)
-    run.con.SetCell(row, col + static_cast<int>(i), static_cast<uint8_t>(text[i]), run.con.Attr());
+  run.con.PutGlyphs(row, col, text, lastCol);
 }
 
 // One typed field of the table: its blanks start one column left of the value.

@@ -105,6 +105,22 @@ TEST(Console, BellWritesNothingAndFormFeedClears) {
   EXPECT_EQ(c.Col(), 1);
 }
 
+TEST(Console, PutGlyphsShowsControlBytesAndStopsAtTheLastColumn) {
+  Console c;
+  c.Locate(5, 5);
+  c.SetColour(14, 4);
+  c.Locate(2, 1);
+  c.Write("keep");
+  c.Locate(5, 5);
+  EXPECT_EQ(c.PutGlyphs(2, 10, "a\x0c\r\x07" "bcdef", 14), 5);
+  EXPECT_EQ(c.Text(2, 10, 6), "a\x0c\r\x07" "b ");
+  EXPECT_EQ(c.Text(2, 1, 4), "keep");  // the form feed cleared nothing
+  EXPECT_EQ(c.At(2, 10).attr, MakeAttr(14, 4));
+  EXPECT_EQ(c.Row(), 5);
+  EXPECT_EQ(c.Col(), 5);
+  EXPECT_EQ(c.PutGlyphs(3, 79, "xyz"), 2);  // never past column 80
+}
+
 TEST(Console, BlinkingForegroundAndHighBackground) {
   Console c;
   c.SetColour(16 + 14, 12);  // blinking yellow on 12, shown as red
