@@ -12,7 +12,7 @@
 #include "app/run.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
-#include "host/dosfs.h"
+#include "dos/dosfs.h"
 #include "host/scripted_host.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/run.h"
-#include "host/key_decoder.h"
+#include "term/key_decoder.h"
 #include "host/scripted_host.h"
-#include "host/term_output.h"
+#include "term/term_output.h"
 #include "render/render.h"
 #include "screens/main_menu.h"
 

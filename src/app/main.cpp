@@ -6,7 +6,7 @@
 
 #include "app/run.h"
 #include "app/startup.h"
-#include "host/terminal_host.h"
+#include "term/terminal_host.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "config/config_lines.h"
 #include "config/file_message.h"
 #include "console/input.h"
-#include "host/dosfs.h"
+#include "dos/dosfs.h"
 
 namespace tarn {
 

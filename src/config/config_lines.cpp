@@ -7,7 +7,7 @@
 
 #include "config/config_file.h"
 #include "console/text.h"
-#include "host/dos_names.h"
+#include "dos/dos_names.h"
 
 namespace tarn {
 

@@ -11,8 +11,8 @@
 #include "config/config_lines.h"
 #include "config/setup_config.h"
 #include "console/text.h"
-#include "host/dos_names.h"
-#include "host/dosfs.h"
+#include "dos/dos_names.h"
+#include "dos/dosfs.h"
 
 namespace tarn {
 namespace {

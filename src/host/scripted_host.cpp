@@ -1,6 +1,6 @@
 #include "host/scripted_host.h"
 
-#include "host/key_decoder.h"
+#include "term/key_decoder.h"
 
 #include <fstream>
 #include <sstream>

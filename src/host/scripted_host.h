@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dosfs.h"
+#include "dos/dosfs.h"
 #include "host/host.h"
 #include "host/keys.h"
 

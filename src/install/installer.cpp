@@ -7,8 +7,8 @@
 #include "app/run.h"
 #include "console/input.h"
 #include "edit/field_editor.h"
-#include "host/dos_names.h"
-#include "host/dosfs.h"
+#include "dos/dos_names.h"
+#include "dos/dosfs.h"
 #include "render/render.h"
 
 namespace tarn {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/dos_names.h"
-#include "host/dosfs.h"
+#include "dos/dos_names.h"
+#include "dos/dosfs.h"
 
 namespace tarn {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/run.h"
 #include "console/input.h"
-#include "host/dosfs.h"
+#include "dos/dosfs.h"
 #include "media/sound_effects.h"
 #include "render/render.h"
 

@@ -7,7 +7,7 @@
 #include "console/input.h"
 #include "console/text.h"
 #include "edit/field_editor.h"
-#include "host/dos_names.h"
+#include "dos/dos_names.h"
 #include "render/prompt.h"
 #include "screens/node_settings.h"
 

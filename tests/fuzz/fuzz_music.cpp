@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/synth.h"
+#include "audio/synth.h"
 #include "media/music.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/terminal_host.h"
+#include "term/terminal_host.h"
 
 namespace {
 

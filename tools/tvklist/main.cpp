@@ -14,8 +14,8 @@
 
 #include "app/run.h"
 #include "console/input.h"
-#include "host/dosfs.h"
-#include "host/terminal_host.h"
+#include "dos/dosfs.h"
+#include "term/terminal_host.h"
 #include "viewer/text_viewer.h"
 
 namespace {

@@ -1,0 +1,106 @@
+#include "dos/drive_map.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace tarn {
+
+std::vector<std::string> HostComponents(const std::string& path, const std::string& cwd) {
+  std::vector<std::string> out;
+  if (path.empty() || path[0] != '/') out = HostComponents(cwd.empty() ? "/" : cwd);
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string c = path.substr(i, j - i);
+    if (c == "..") {
+      if (!out.empty()) out.pop_back();
+    } else if (!c.empty() && c != ".") {
+      out.push_back(c);
+    }
+    i = j + 1;
+  }
+  return out;
+}
+
+std::string JoinHost(const std::vector<std::string>& comps) {
+  if (comps.empty()) return "/";
+  std::string s;
+  for (const auto& c : comps) s += "/" + c;
+  return s;
+}
+
+DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::string&)>& env,
+                   const std::string& cwd) {
+  for (int i = 0; i < 26; ++i) {
+    char letter = static_cast<char>('A' + i);
+    std::optional<std::string> v = env ? env(std::string("TARNVIK_DRIVE_") + letter) : std::nullopt;
+    if (v && !v->empty()) roots_[i] = JoinHost(HostComponents(*v, cwd));
+  }
+  if (roots_['C' - 'A'].empty()) roots_['C' - 'A'] = "/";
+  if (auto here = Locate(JoinHost(HostComponents(cwd)))) {
+    current_ = here->drive;
+    currentRest_ = here->rest;
+  }
+}
+
+std::optional<std::string> DriveMap::Root(char letter) const {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z' || roots_[letter - 'A'].empty()) return std::nullopt;
+  return roots_[letter - 'A'];
+}
+
+DriveKind DriveMap::Kind(char letter) const {
+  auto root = Root(letter);
+  if (!root) return DriveKind::Unmapped;
+  struct stat st;
+  if (::stat(root->c_str(), &st) != 0) return DriveKind::Gone;
+  if (S_ISDIR(st.st_mode)) return DriveKind::Directory;
+  if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return DriveKind::Image;
+  return DriveKind::Gone;
+}
+
+namespace {
+
+// Components of a path with symbolic links resolved, as far as it exists.
+std::vector<std::string> Canonical(const std::string& path) {
+  std::error_code ec;
+  auto c = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return HostComponents(path);
+  return HostComponents(c.string());
+}
+
+bool IsPrefix(const std::vector<std::string>& root, const std::vector<std::string>& path) {
+  if (root.size() > path.size()) return false;
+  for (size_t i = 0; i < root.size(); ++i)
+    if (root[i] != path[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<DriveMap::Located> DriveMap::Locate(const std::string& hostPath) const {
+  std::vector<std::string> lexical = HostComponents(hostPath);
+  std::vector<std::string> canonical = Canonical(JoinHost(lexical));
+  std::optional<Located> best;
+  size_t bestLen = 0;
+  for (int i = 0; i < 26; ++i) {
+    if (roots_[i].empty()) continue;
+    char letter = static_cast<char>('A' + i);
+    if (Kind(letter) != DriveKind::Directory) continue;
+    std::vector<std::string> forms[2] = {HostComponents(roots_[i]), Canonical(roots_[i])};
+    const std::vector<std::string>* paths[2] = {&lexical, &canonical};
+    for (int f = 0; f < 2; ++f) {
+      const auto& root = forms[f];
+      const auto& path = *paths[f];
+      if (!IsPrefix(root, path)) continue;
+      if (best && root.size() + 1 <= bestLen) continue;
+      best = Located{letter, std::vector<std::string>(path.begin() + static_cast<long>(root.size()), path.end())};
+      bestLen = root.size() + 1;
+    }
+  }
+  return best;
+}
+
+}  // namespace tarn

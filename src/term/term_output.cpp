@@ -1,0 +1,320 @@
+#include "term/term_output.h"
+
+#include <cstdio>
+
+#include "console/cp437.h"
+
+namespace tarn {
+namespace {
+
+// PC colour order (blue first) to the ANSI order (red first).
+constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A CP437 terminal takes bytes 0-31 and 127 as controls, so their glyphs get
+// the nearest printable stand-in.
+constexpr uint8_t kRawControlGlyph[32] = {
+    ' ', 'o', 'o', '*', '*', '*', '*', 0xF9, 0xDB, 'o', 0xDB, 'o', 'o', 'd', 'd', '*',
+    '>', '<', '|', '!', 'P', 'S', 0xDC, '|', '^', 'v', '>', '<', 0xC0, '-', '^', 'v',
+};
+
+void AppendNumber(std::string& out, int n) {
+  char buf[12];
+  int len = std::snprintf(buf, sizeof buf, "%d", n);
+  out.append(buf, static_cast<size_t>(len));
+}
+
+bool Blank(const Cell& c) { return (c.ch == ' ' || c.ch == 0 || c.ch == 0xFF) && (c.attr & 0x70) == 0; }
+
+}  // namespace
+
+const std::array<uint32_t, 16> kVgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+Picture ComposePicture(const Console& con, const PictureInput& in) {
+  Picture p;
+  const auto& cells = con.Cells();
+  for (size_t i = 0; i < cells.size(); ++i) {
+    Cell c = cells[i];
+    if ((c.attr & 0x80) && in.blinkEnabled && !in.blinkOn)
+      c.attr = static_cast<uint8_t>((c.attr & 0x70) | ((c.attr >> 4) & 7));  // foreground hidden
+    c.attr &= 0x7F;
+    p.cells[i] = c;
+  }
+  if (in.pointerShown && in.pointerRow >= 1 && in.pointerRow <= kRows && in.pointerCol >= 1 &&
+      in.pointerCol <= kCols) {
+    Cell& c = p.cells[(in.pointerRow - 1) * kCols + (in.pointerCol - 1)];
+    c.attr = static_cast<uint8_t>((c.attr & 0x77) ^ 0x77);
+  }
+  CursorShape shape = con.Shape();
+  // Start line with bit 5 set is how a PC hides its cursor.
+  p.cursorVisible = con.CursorVisible() && !(shape.start & 0x20);
+  p.cursorRow = con.Row();
+  p.cursorCol = con.Col();
+  p.blockCursor = shape.start <= 4;
+  return p;
+}
+
+TermWriter::TermWriter(OutputOptions opt) : opt_(opt) {
+  for (int b = 0; b < 256; ++b) {
+    std::string& g = glyphs_[b];
+    if (!opt_.cp437) {
+      AppendUtf8(g, static_cast<uint8_t>(b));
+    } else if (b < 32) {
+      g = static_cast<char>(kRawControlGlyph[b]);
+    } else if (b == 127) {
+      g = '^';
+    } else {
+      g = static_cast<char>(b);
+    }
+  }
+}
+
+void TermWriter::SetSize(int rows, int cols) {
+  if (rows == rows_ && cols == cols_) return;
+  rows_ = rows;
+  cols_ = cols;
+  Invalidate();
+}
+
+void TermWriter::Invalidate() {
+  valid_ = false;
+  noticeShown_ = false;
+  curR_ = curC_ = -1;
+  sgr_ = -1;
+  cursorVisible_ = -1;
+  cursorBlock_ = -1;
+}
+
+void TermWriter::AppendSgr(std::string& out, int from, uint8_t to) const {
+  int fg = to & 15, bg = (to >> 4) & 7;
+  int ofg = from < 0 ? -1 : from & 15, obg = from < 0 ? -1 : (from >> 4) & 7;
+  if (fg == ofg && bg == obg) return;
+  out += "\x1b[";
+  bool first = true;
+  auto sep = [&] {
+    if (!first) out += ';';
+    first = false;
+  };
+  if (from < 0) {
+    sep();
+    out += '0';
+  }
+  if (fg != ofg) {
+    switch (opt_.colours) {
+      case ColourMode::Ansi16:
+        sep();
+        AppendNumber(out, fg < 8 ? 30 + kPcToAnsi[fg] : 90 + kPcToAnsi[fg - 8]);
+        break;
+      case ColourMode::Linux16: {
+        bool bright = fg >= 8, wasBright = ofg >= 8;
+        if (bright && (from < 0 || !wasBright)) {
+          sep();
+          out += '1';
+        } else if (!bright && from >= 0 && wasBright) {
+          sep();
+          out += "22";
+        }
+        if ((fg & 7) != (ofg & 7) || from < 0) {
+          sep();
+          AppendNumber(out, 30 + kPcToAnsi[fg & 7]);
+        }
+        break;
+      }
+      case ColourMode::TrueColor: {
+        uint32_t rgb = kVgaPalette[fg];
+        sep();
+        out += "38;2;";
+        AppendNumber(out, rgb >> 16);
+        out += ';';
+        AppendNumber(out, (rgb >> 8) & 255);
+        out += ';';
+        AppendNumber(out, rgb & 255);
+        break;
+      }
+    }
+  }
+  if (bg != obg) {
+    sep();
+    if (opt_.colours == ColourMode::TrueColor) {
+      uint32_t rgb = kVgaPalette[bg];
+      out += "48;2;";
+      AppendNumber(out, rgb >> 16);
+      out += ';';
+      AppendNumber(out, (rgb >> 8) & 255);
+      out += ';';
+      AppendNumber(out, rgb & 255);
+    } else {
+      AppendNumber(out, 40 + kPcToAnsi[bg]);
+    }
+  }
+  out += 'm';
+}
+
+std::string TermWriter::MoveBytes(int r, int c) const {
+  std::string best = "\x1b[";
+  AppendNumber(best, r + 1);
+  if (c > 0) {
+    best += ';';
+    AppendNumber(best, c + 1);
+  }
+  best += 'H';
+  if (curR_ < 0) return best;
+  auto consider = [&](std::string s) {
+    if (s.size() < best.size()) best = std::move(s);
+  };
+  auto csi = [](int n, char f) {
+    std::string s = "\x1b[";
+    if (n != 1) AppendNumber(s, n);
+    s += f;
+    return s;
+  };
+  if (r == curR_) {
+    if (c > curC_) consider(csi(c - curC_, 'C'));
+    if (c < curC_) consider(c == curC_ - 1 ? std::string("\b") : csi(curC_ - c, 'D'));
+    std::string cha = "\x1b[";
+    AppendNumber(cha, c + 1);
+    cha += 'G';
+    consider(cha);
+  } else if (r > curR_) {
+    // Line feeds only move down here: output processing is off in raw mode,
+    // and r is never below the last row, so nothing scrolls.
+    std::string down = r == curR_ + 1 ? std::string("\n") : csi(r - curR_, 'B');
+    if (c == curC_) consider(down);
+    if (c == 0) consider("\r" + down);
+    else if (c != curC_) consider("\r" + down + csi(c, 'C'));
+  } else if (c == curC_) {
+    consider(csi(curR_ - r, 'A'));
+  }
+  return best;
+}
+
+void TermWriter::MoveTo(int r, int c, std::string& out) {
+  if (r == curR_ && c == curC_) return;
+  out += MoveBytes(r, c);
+  curR_ = r;
+  curC_ = c;
+}
+
+void TermWriter::PutCell(int r, int c, const Cell& cell, std::string& out) {
+  if (cell.attr != sgr_) {
+    AppendSgr(out, sgr_, cell.attr);
+    sgr_ = cell.attr;
+  }
+  out += glyphs_[cell.ch];
+  shown_[r * kCols + c] = cell;
+  ++curC_;
+  // At the right margin terminals differ (pending wrap): position again.
+  if (curC_ >= cols_) curR_ = curC_ = -1;
+}
+
+void TermWriter::Render(const Picture& p, std::string& out) {
+  if (TooSmall()) {
+    if (noticeShown_) return;
+    // Plain words on a plain screen, cut to what fits.
+    char size[64];
+    std::snprintf(size, sizeof size, "(now %d x %d).", cols_, rows_);
+    const std::string lines[] = {"This program needs a terminal", "of at least 80 x 25 characters",
+                                 size, "Please make it larger."};
+    out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+    for (int i = 0; i < 4 && i < rows_; ++i) {
+      out += "\x1b[";
+      AppendNumber(out, i + 1);
+      out += "H";
+      out += lines[i].substr(0, static_cast<size_t>(cols_ > 0 ? cols_ : 0));
+    }
+    noticeShown_ = true;
+    valid_ = false;
+    curR_ = curC_ = -1;
+    sgr_ = -1;
+    cursorVisible_ = 0;
+    return;
+  }
+  if (noticeShown_) Invalidate();
+  const int top = Top(), left = Left();
+  if (!valid_) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    sgr_ = -1;
+    curR_ = curC_ = 0;
+  }
+  for (int r = 0; r < kRows; ++r) {
+    const int base = r * kCols;
+    int c = 0;
+    while (c < kCols) {
+      while (c < kCols && valid_ && p.cells[base + c] == shown_[base + c]) ++c;
+      if (c == kCols) break;
+      const int tr = top + r, tc = left + c;
+      // A short gap of unchanged cells in the current colour is cheaper
+      // rewritten than skipped.
+      if (curR_ == tr && curC_ >= left && curC_ < tc && sgr_ >= 0) {
+        int from = curC_ - left;
+        size_t bytes = 0;
+        bool same = true;
+        for (int g = from; g < c && same; ++g) {
+          same = p.cells[base + g].attr == sgr_;
+          bytes += glyphs_[p.cells[base + g].ch].size();
+        }
+        if (same && bytes <= MoveBytes(tr, tc).size())
+          for (int g = from; g < c; ++g) PutCell(r, g, p.cells[base + g], out);
+      }
+      MoveTo(tr, tc, out);
+      while (c < kCols && (!valid_ || p.cells[base + c] != shown_[base + c])) {
+        PutCell(r, c, p.cells[base + c], out);
+        ++c;
+      }
+    }
+  }
+  valid_ = true;
+  if (p.cursorVisible) {
+    MoveTo(top + p.cursorRow - 1, left + p.cursorCol - 1, out);
+    if (cursorBlock_ != static_cast<int>(p.blockCursor)) {
+      if (opt_.linuxCursor)
+        out += p.blockCursor ? "\x1b[?6c" : "\x1b[?2c";
+      else
+        out += p.blockCursor ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC's
+      cursorBlock_ = p.blockCursor;
+    }
+    if (cursorVisible_ != 1) out += "\x1b[?25h";
+    cursorVisible_ = 1;
+  } else if (cursorVisible_ != 0) {
+    out += "\x1b[?25l";
+    cursorVisible_ = 0;
+  }
+}
+
+std::string PartingText(const Console& con, const TermWriter& w) {
+  int last = con.Row() - (con.Col() == 1 ? 1 : 0);
+  int first = 1;
+  auto blankRow = [&](int r) {
+    for (int c = 1; c <= kCols; ++c)
+      if (!Blank(con.At(r, c))) return false;
+    return true;
+  };
+  while (first <= last && blankRow(first)) ++first;
+  std::string out;
+  for (int r = first; r <= last; ++r) {
+    int end = kCols;
+    while (end > 0 && Blank(con.At(r, end))) --end;
+    // Light grey on black is left to the terminal's own colours, so plain
+    // text reads like the shell's.
+    constexpr int kDefault = -2;
+    int sgr = kDefault;
+    for (int c = 1; c <= end; ++c) {
+      uint8_t a = con.At(r, c).attr & 0x7F;
+      if (a == 0x07) {
+        if (sgr != kDefault) out += "\x1b[0m";
+        sgr = kDefault;
+      } else {
+        w.AppendSgr(out, sgr == kDefault ? -1 : sgr, a);
+        sgr = a;
+      }
+      out += w.Glyph(con.At(r, c).ch);
+    }
+    if (sgr != kDefault) out += "\x1b[0m";
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace tarn

@@ -1,0 +1,451 @@
+#include "term/terminal_host.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "term/find_program.h"
+#include "term/term_restore.h"
+
+namespace tarn {
+namespace {
+
+// Taking the screen: the alternate screen, no autowrap (the last column is
+// written like any other), application keypad, cursor hidden until placed.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?25l";
+// Any-motion mouse tracking with SGR coordinates; 1000 and 1002 first for
+// terminals that stop short of 1003.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+// Giving it back: mouse modes off, numeric keypad, the terminal's own cursor
+// shape, cursor shown, colours reset, autowrap on, the normal screen.
+constexpr char kRestore[] =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b>\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h\x1b[?1049l";
+
+constexpr double kPollSeconds = 0.010;   // one idle sleep
+constexpr double kFlushSeconds = 0.016;  // at most one frame this often
+constexpr double kBlinkHalf = 0.25;      // blinking: on and off twice a second
+constexpr size_t kMaxKeys = 256;         // a paste beyond this is dropped
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Terminals that speak xterm mouse reporting (1000/1002/1003, SGR 1006).
+bool SpeaksXtermMouse(const std::string& term) {
+  static const char* const kFamilies[] = {
+      "xterm", "screen", "tmux",  "rxvt",   "urxvt",  "alacritty", "kitty", "foot",   "wezterm",
+      "st",    "putty",  "gnome", "konsole", "vte",   "iterm",     "mintty", "contour", "mlterm",
+      "eterm", "termite", "cygwin", "ghostty", "ms-terminal", "vscode",
+  };
+  for (const char* f : kFamilies)
+    if (StartsWith(term, f)) return true;
+  return false;
+}
+
+std::optional<std::string> RealEnv(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+double Mono() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+}  // namespace
+
+TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env) {
+  TermSettings s;
+  std::string term = Lower(env("TERM").value_or(""));
+  if (term.empty())
+    s.refusal = "needs a full-screen terminal, and TERM is not set";
+  else if (term == "dumb")
+    s.refusal = "needs a full-screen terminal; this one is dumb (TERM=dumb)";
+  bool linuxConsole = StartsWith(term, "linux");
+  if (Lower(env("TARNVIK_CHARSET").value_or("")) == "cp437") {
+    s.output.cp437 = true;
+    s.decoder.utf8 = false;
+  }
+  std::string ct = Lower(env("COLORTERM").value_or(""));
+  if (ct == "truecolor" || ct == "24bit")
+    s.output.colours = ColourMode::TrueColor;
+  else if (linuxConsole)
+    s.output.colours = ColourMode::Linux16;
+  s.decoder.linuxConsole = linuxConsole;
+  s.output.linuxCursor = linuxConsole;
+  if (auto d = env("TARNVIK_ESCDELAY")) {
+    char* end = nullptr;
+    long ms = std::strtol(d->c_str(), &end, 10);
+    if (end != d->c_str() && ms >= 0 && ms <= 10000) s.decoder.escDelay = ms / 1000.0;
+  }
+  std::string blink = Lower(env("TARNVIK_BLINK").value_or(""));
+  s.blink = !(blink == "off" || blink == "0" || blink == "no");
+  std::string mouse = Lower(env("TARNVIK_MOUSE").value_or(""));
+  if (mouse == "on" || mouse == "1" || mouse == "yes")
+    s.mouse = true;
+  else if (mouse == "off" || mouse == "0" || mouse == "no")
+    s.mouse = false;
+  else
+    s.mouse = SpeaksXtermMouse(term);
+  s.logFile = env("TARNVIK_LOG").value_or("");
+  return s;
+}
+
+TerminalHost::TerminalHost() : settings_(SettingsFromEnv(RealEnv)) {
+  if (!settings_.refusal.empty()) {
+    std::fprintf(stderr, "tarnset: %s.\n", settings_.refusal.c_str());
+    throw ProgramExit{1};
+  }
+  // Non-blocking: a read never waits, whatever mode the terminal is in.
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0 || !isatty(fd_) || tcgetattr(fd_, &saved_) != 0) {
+    std::fprintf(stderr, "tarnset: needs a terminal to run in (no /dev/tty).\n");
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    throw ProgramExit{1};
+  }
+  writer_ = TermWriter(settings_.output);
+  decoder_ = KeyDecoder(settings_.decoder);
+  start_ = Mono();
+  console_.onBell = [this] { Bell(); };
+  term::InstallSignalHandlers();
+  EnterFullScreen();
+  try {
+    // After standard error is sent away: audio libraries like to talk.
+    audio_ = OpenAudioOut(RealEnv, [this] { return Clock(); });
+  } catch (...) {
+    Shutdown();  // no destructor runs for a half-built host
+    term::RemoveSignalHandlers();
+    close(fd_);
+    throw;
+  }
+}
+
+TerminalHost::~TerminalHost() {
+  audio_.reset();
+  Shutdown();
+  term::RemoveSignalHandlers();
+  if (fd_ >= 0) close(fd_);
+  if (savedStderr_ >= 0) close(savedStderr_);
+}
+
+double TerminalHost::Clock() const { return Mono() - start_; }
+
+void TerminalHost::Write(const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  while (n > 0) {
+    ssize_t w = write(fd_, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno == EAGAIN) {
+      pollfd pf{fd_, POLLOUT, 0};
+      poll(&pf, 1, 100);
+      continue;
+    }
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void TerminalHost::EnterFullScreen() {
+  termios raw = saved_;
+  cfmakeraw(&raw);
+  raw.c_lflag |= ISIG;  // Ctrl+C still ends the program (cleanly), Ctrl+Z suspends it
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(fd_, TCSANOW, &raw);
+  // Standard error is the screen: send it away while the screen is ours.
+  if (savedStderr_ < 0) savedStderr_ = fcntl(2, F_DUPFD_CLOEXEC, 3);
+  int log = -1;
+  if (!settings_.logFile.empty())
+    log = open(settings_.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (log < 0) log = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (log >= 0) {
+    dup2(log, 2);
+    close(log);
+  }
+  std::string restore = kRestore;
+  if (settings_.output.linuxCursor) restore.replace(restore.find("\x1b[0 q"), 5, "\x1b[?0c");
+  term::ArmRestore(fd_, saved_, restore, savedStderr_);
+  std::string enter = kEnter;
+  if (mouseOn_) enter += kMouseOn;
+  Write(enter);
+  full_ = true;
+  QuerySize();
+  writer_.Invalidate();
+  forceFlush_ = true;
+}
+
+void TerminalHost::LeaveFullScreen(bool drain) {
+  if (!full_) return;
+  term::RestoreTerminal(drain);
+  full_ = false;
+}
+
+void TerminalHost::Shutdown() {
+  if (!full_) return;
+  LeaveFullScreen(true);
+  Write(PartingText(console_, writer_));
+}
+
+void TerminalHost::QuerySize() {
+  winsize ws{};
+  int rows = kRows, cols = kCols;
+  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  }
+  if (rows != writer_.TermRows() || cols != writer_.TermCols()) forceFlush_ = true;
+  writer_.SetSize(rows, cols);
+}
+
+void TerminalHost::HandleSignals() {
+  if (term::TakeResume() && full_) EnterFullScreen();  // back from a stop: everything again
+  if (term::TakeResize() && full_) QuerySize();
+}
+
+void TerminalHost::ReadInput() {
+  // Not while stopped or handed over: the terminal is in its own modes then.
+  if (!full_ || !term::RestoreArmed()) return;
+  char buf[4096];
+  // Bounded per call, so a flood cannot keep the program from running.
+  for (int i = 0; i < 16; ++i) {
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), Clock(), events_);
+    if (static_cast<size_t>(n) < sizeof buf) break;
+  }
+  decoder_.Expire(Clock(), events_);
+  DispatchEvents();
+}
+
+// Decoded keys into the key buffer, mouse reports to the driver.
+void TerminalHost::DispatchEvents() {
+  for (const TermEvent& e : events_) {
+    if (e.kind == TermEvent::Kind::Key) {
+      if (keys_.size() < kMaxKeys) keys_.push_back(e.key);
+    } else if (mouseOn_ && e.mouse.wheel && wheelAsArrowKeys) {
+      // xterm: wheel button 0 turns up, 1 down.
+      const PcKey arrow{0, static_cast<uint8_t>(e.mouse.button == 0 ? 72 : 80)};
+      for (int n = 0; n < 3 && keys_.size() < kMaxKeys; ++n) keys_.push_back(arrow);
+    } else if (mouseOn_ && !writer_.TooSmall()) {
+      mouse_.Report(e.mouse, e.mouse.row - writer_.Top(), e.mouse.col - writer_.Left());
+    }
+  }
+  events_.clear();
+}
+
+void TerminalHost::Wait(double seconds) {
+  if (!full_) return;
+  if (auto due = decoder_.Deadline()) seconds = std::min(seconds, std::max(0.0, *due - Clock()));
+  int ms = static_cast<int>(std::ceil(seconds * 1000));
+  pollfd p{fd_, POLLIN, 0};
+  int r = poll(&p, 1, ms);
+  if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) {
+    // The terminal is gone: end as a hang-up would.
+    LeaveFullScreen(false);
+    throw ProgramExit{128 + SIGHUP};
+  }
+  HandleSignals();
+  if (r > 0) {
+    ReadInput();
+  } else {
+    decoder_.Expire(Clock(), events_);  // a lone Escape may be due
+    DispatchEvents();
+  }
+}
+
+bool TerminalHost::Dirty(double now) {
+  if (forceFlush_ || console_.Version() != flushedVersion_) return true;
+  bool shown = mouseOn_ && mouse_.Visible();
+  if (shown != pointerShown_) return true;
+  if (shown && (mouse_.Row() != pointerRow_ || mouse_.Col() != pointerCol_)) return true;
+  if (hasBlink_ && settings_.blink && (std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf) != blinkPhase_) return true;
+  return false;
+}
+
+void TerminalHost::Flush(double now) {
+  if (!full_) return;
+  if (console_.Version() != flushedVersion_ || forceFlush_) {
+    hasBlink_ = std::any_of(console_.Cells().begin(), console_.Cells().end(),
+                            [](const Cell& c) { return (c.attr & 0x80) != 0; });
+  }
+  PictureInput in;
+  in.blinkEnabled = settings_.blink;
+  in.blinkOn = std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf;
+  in.pointerShown = mouseOn_ && mouse_.Visible();
+  in.pointerRow = mouse_.Row();
+  in.pointerCol = mouse_.Col();
+  std::string out;
+  writer_.Render(ComposePicture(console_, in), out);
+  if (!out.empty()) Write(out);
+  flushedVersion_ = console_.Version();
+  blinkPhase_ = in.blinkOn;
+  pointerShown_ = in.pointerShown;
+  pointerRow_ = in.pointerRow;
+  pointerCol_ = in.pointerCol;
+  lastFlush_ = now;
+  forceFlush_ = false;
+}
+
+void TerminalHost::FlushIfDue(double now) {
+  if (Dirty(now) && (lastFlush_ < 0 || now - lastFlush_ >= kFlushSeconds)) Flush(now);
+}
+
+void TerminalHost::WaitPoint() {
+  double now = Clock();
+  FlushIfDue(now);
+  double wait = kPollSeconds;
+  // A change held back by the frame limit: wake up in time to send it.
+  if (Dirty(now)) wait = std::min(wait, std::max(0.0, lastFlush_ + kFlushSeconds - now));
+  Wait(wait);
+}
+
+std::optional<PcKey> TerminalHost::ReadKey() {
+  HandleSignals();
+  ReadInput();
+  if (keys_.empty()) WaitPoint();
+  if (keys_.empty()) return std::nullopt;
+  PcKey k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+bool TerminalHost::KeyWaiting() {
+  HandleSignals();
+  ReadInput();
+  FlushIfDue(Clock());
+  return !keys_.empty();
+}
+
+void TerminalHost::Idle() {
+  HandleSignals();
+  ReadInput();
+  WaitPoint();
+}
+
+double TerminalHost::Now() {
+  double t = Clock();
+  // Long output without a wait point still reaches the screen, a frame at a time.
+  if (full_ && console_.Version() != flushedVersion_ && t - lastFlush_ >= kFlushSeconds) Flush(t);
+  return t;
+}
+
+std::tm TerminalHost::LocalTime() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+int TerminalHost::MouseReset() {
+  if (!settings_.mouse) return 0;
+  if (!mouseOn_) {
+    mouseOn_ = true;
+    if (full_) Write(kMouseOn);
+  }
+  mouse_.Reset();
+  return 3;
+}
+
+void TerminalHost::Tone(double hz, double start, double seconds) {
+  if (audio_) audio_->Tone(hz, start, seconds);
+}
+
+void TerminalHost::Bell() { Write("\a"); }
+
+DosFs& TerminalHost::Files() {
+  if (!fs_) {
+    std::error_code ec;
+    std::string cwd = std::filesystem::current_path(ec).string();
+    if (ec) cwd = "/";
+    fs_ = std::make_unique<DosFs>(RealEnv, cwd);
+  }
+  return *fs_;
+}
+
+std::optional<std::string> TerminalHost::GetEnv(const std::string& name) { return RealEnv(name); }
+
+int TerminalHost::RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  Flush(Clock());
+  bool wasFull = full_;
+  LeaveFullScreen(false);
+  // The program starts in the console's current colour, as it would on DOS.
+  if (wasFull && (console_.Attr() & 0x7F) != 0x07) {
+    std::string sgr;
+    writer_.AppendSgr(sgr, -1, console_.Attr() & 0x7F);
+    Write(sgr);
+  }
+  std::fflush(nullptr);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  // A close-on-exec pipe tells a program that ran from one that never started.
+  int pipefd[2];
+  if (pipe2(pipefd, O_CLOEXEC) != 0) pipefd[0] = pipefd[1] = -1;
+  term::IgnoreInterrupts(true);
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGPIPE}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (program.find('/') != std::string::npos)
+      execv(program.c_str(), argv.data());
+    else
+      execvp(program.c_str(), argv.data());
+    int e = errno;
+    if (pipefd[1] >= 0) (void)!write(pipefd[1], &e, sizeof e);
+    _exit(127);
+  }
+  int result = -1;
+  if (pid > 0) {
+    if (pipefd[1] >= 0) close(pipefd[1]);
+    pipefd[1] = -1;
+    int childErr = 0;
+    bool startFailed = false;
+    if (pipefd[0] >= 0) {
+      ssize_t n;
+      do n = read(pipefd[0], &childErr, sizeof childErr);
+      while (n < 0 && errno == EINTR);
+      startFailed = n == static_cast<ssize_t>(sizeof childErr);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!startFailed) result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  for (int fd : pipefd)
+    if (fd >= 0) close(fd);
+  term::IgnoreInterrupts(false);
+  term::TakeResume();  // a stop and resume while it ran needs nothing more than this
+  if (wasFull) EnterFullScreen();  // everything redrawn
+  return result;
+}
+
+std::string TerminalHost::FindProgram(const std::string& name) {
+  return FindOnPath(name, RealEnv("PATH").value_or("/usr/local/bin:/usr/bin:/bin"));
+}
+
+}  // namespace tarn

@@ -1,0 +1,147 @@
+#pragma once
+// The real program's host: the 80x25 console on a terminal, keys and mouse
+// from it, the real clock, sound through AudioOut, files through the drive map.
+//
+// What main must do:
+//
+//   int main(int argc, char** argv) {
+//     // --help / --version first: they must not touch the terminal.
+//     int status = 0;
+//     try {
+//       tarn::TerminalHost host;   // takes the terminal (or throws, below)
+//       tarn::Run run(host);
+//       ... start-up ...
+//     } catch (const tarn::ProgramExit& e) {
+//       status = e.status;         // the host is gone by now: terminal restored
+//     }
+//     return status;
+//   }
+//
+// - The constructor takes the terminal at once: raw mode, the alternate
+//   screen, application keypad, standard error sent away (to /dev/null or the
+//   file TARNVIK_LOG names). With no terminal or TERM=dumb it prints one line
+//   saying so to standard error and throws ProgramExit{1}.
+// - The destructor gives everything back and then writes the last screen's
+//   text to the normal screen, as a DOS program leaves its screen behind, so
+//   "Missing file: ..." or the quick-exit line stays visible. The host must
+//   therefore live inside the try block, so it is destroyed when ProgramExit
+//   unwinds (or main returns).
+// - Every other way out restores the terminal too: exit(), SIGTERM, SIGHUP,
+//   SIGINT, SIGQUIT (restore, then die of the signal), crash signals
+//   (restore, then the default action). Only one TerminalHost may exist.
+//
+// Settings (environment): TARNVIK_CHARSET=cp437 (raw CP437 bytes instead of
+// UTF-8), TARNVIK_ESCDELAY (ms a lone Escape waits, default 100),
+// TARNVIK_BLINK=off, TARNVIK_MOUSE=on|off (default: on where TERM speaks
+// xterm mouse reporting), COLORTERM=truecolor|24bit (exact VGA colours),
+// TARNVIK_LOG (file for standard error while the screen is up).
+#include <termios.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/audio_out.h"
+#include "dos/dosfs.h"
+#include "host/host.h"
+#include "term/key_decoder.h"
+#include "term/term_mouse.h"
+#include "term/term_output.h"
+
+namespace tarn {
+
+// The terminal settings the host derives from the environment; split out so
+// tests can check the rules without a terminal.
+struct TermSettings {
+  OutputOptions output;
+  DecoderOptions decoder;
+  bool blink = true;
+  bool mouse = false;
+  std::string logFile;
+  // Empty when the terminal can run the program, else why not.
+  std::string refusal;
+};
+TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env);
+
+class TerminalHost : public Host {
+ public:
+  TerminalHost();
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  // Gives the terminal back now (the destructor does it too).
+  void Shutdown();
+
+  // For a pager such as TVKLIST: each notch of the mouse wheel arrives as
+  // three Up or Down arrow keys (after MouseReset has turned reporting on).
+  bool wheelAsArrowKeys = false;
+
+  // --- Host ------------------------------------------------------------------
+  Console& Screen() override { return console_; }
+  std::optional<PcKey> ReadKey() override;
+  bool KeyWaiting() override;
+  int MouseReset() override;
+  int MousePresses(int button) override { return mouse_.Presses(button); }
+  void MousePixel(int* x, int* y) override { mouse_.Pixel(x, y); }
+  int MouseButtons() override { return mouse_.Buttons(); }
+  void MouseShow() override { mouse_.Show(); }
+  void MouseHide() override { mouse_.Hide(); }
+  void MouseMoveTo(int x, int y) override { mouse_.MoveTo(x, y); }
+  double Now() override;
+  std::tm LocalTime() override;
+  void Idle() override;
+  void Tone(double hz, double start, double seconds) override;
+  void Bell() override;
+  DosFs& Files() override;
+  std::optional<std::string> GetEnv(const std::string& name) override;
+  int RunProgram(const std::string& program, const std::vector<std::string>& args) override;
+  std::string FindProgram(const std::string& name) override;
+
+ private:
+  double Clock() const;  // monotonic seconds, no side effects
+  void EnterFullScreen();
+  void LeaveFullScreen(bool drain);
+  void QuerySize();
+  void HandleSignals();
+  void ReadInput();                  // what the terminal has, without waiting
+  void DispatchEvents();             // decoded events to the keys and the mouse
+  void Wait(double maxSeconds);      // poll(2) until input or the time is up
+  void WaitPoint();                  // flush if due, then sleep one poll
+  bool Dirty(double now);
+  void Flush(double now);
+  void FlushIfDue(double now);
+  void Write(const std::string& bytes);
+
+  TermSettings settings_;
+  int fd_ = -1;
+  termios saved_{};
+  bool full_ = false;
+  int savedStderr_ = -1;
+  double start_ = 0;
+
+  Console console_;
+  TermWriter writer_;
+  KeyDecoder decoder_;
+  std::deque<PcKey> keys_;
+  std::vector<TermEvent> events_;
+  TermMouse mouse_;
+  bool mouseOn_ = false;  // reporting asked of the terminal (after MouseReset)
+
+  // What was flushed last.
+  uint64_t flushedVersion_ = ~0ull;
+  double lastFlush_ = -1;
+  bool hasBlink_ = false;
+  bool blinkPhase_ = true;
+  bool forceFlush_ = true;
+  int pointerRow_ = 0, pointerCol_ = 0;
+  bool pointerShown_ = false;
+
+  std::unique_ptr<AudioOut> audio_;
+  std::unique_ptr<DosFs> fs_;
+};
+
+}  // namespace tarn

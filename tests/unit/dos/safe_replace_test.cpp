@@ -1,0 +1,249 @@
+// Replacing a file whole: the saved layout, every step failing, a full and a
+// read-only disk, and a saver killed at random moments.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "dos/dosfs.h"
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::TempDir;
+
+DosFs FsOn(const std::string& dir) {
+  return DosFs(
+      [dir](const std::string& name) -> std::optional<std::string> {
+        if (name == "TARNVIK_DRIVE_C") return dir;
+        return std::nullopt;
+      },
+      dir);
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST(SafeReplace, ReplacesKeepingTheOldFileAsBackupAndItsPermissions) {
+  TempDir t;
+  t.Write("TARNVIK.INI", "old\r\n");
+  chmod(t.Str("TARNVIK.INI").c_str(), 0640);
+  // Run by root for a BBS user: the file must stay the user's.
+  bool root = geteuid() == 0;
+  if (root) ASSERT_EQ(chown(t.Str("TARNVIK.INI").c_str(), 1234, 2345), 0);
+  t.Write("TARNVIK.BAK", "older\r\n");
+  DosFs fs = FsOn(t.Str());
+  std::string msg = "unset";
+  ASSERT_TRUE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  EXPECT_EQ(msg, "");
+  EXPECT_EQ(t.Read("TARNVIK.INI"), "new\r\n");
+  EXPECT_EQ(t.Read("TARNVIK.BAK"), "old\r\n");
+  EXPECT_EQ(Mode(t.Str("TARNVIK.INI")), 0640u);
+  if (root) {
+    struct stat st {};
+    stat(t.Str("TARNVIK.INI").c_str(), &st);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 2345u);
+  }
+  EXPECT_EQ(t.List(), (std::vector<std::string>{"TARNVIK.BAK", "TARNVIK.INI"}));
+  ASSERT_TRUE(fs.SafeReplace("C:\\TARNVIK.INI", "newer\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  EXPECT_EQ(t.Read("TARNVIK.INI"), "newer\r\n");
+  EXPECT_EQ(t.Read("TARNVIK.BAK"), "new\r\n");
+}
+
+TEST(SafeReplace, FirstSaveNamesAndLinks) {
+  TempDir t;
+  DosFs fs = FsOn(t.Str());
+  std::string msg;
+  // No old file: no backup, the name as given.
+  ASSERT_TRUE(fs.SafeReplace("C:\\New.Ini", "a", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  EXPECT_EQ(t.List(), std::vector<std::string>{"New.Ini"});
+  // Existing names in another case are kept, and a stale temporary file is replaced.
+  t.Write("tarnvik.ini", "old");
+  t.Write("Tarnvik.Bak", "older");
+  t.Write("tarnvik.tmp", "stale");
+  ASSERT_TRUE(fs.SafeReplace("C:\\TARNVIK.INI", "new", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  EXPECT_EQ(t.List(), (std::vector<std::string>{"New.Ini", "Tarnvik.Bak", "tarnvik.ini"}));
+  EXPECT_EQ(t.Read("tarnvik.ini"), "new");
+  EXPECT_EQ(t.Read("Tarnvik.Bak"), "old");
+  // A symbolic link: the file it names is replaced, the link stays.
+  fs::create_directory(t.Str("real"));
+  t.Write("real/conf.ini", "linked");
+  fs::create_symlink(t.Str("real/conf.ini"), t.Str("LINK.INI"));
+  ASSERT_TRUE(fs.SafeReplace("C:\\LINK.INI", "through", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  EXPECT_TRUE(fs::is_symlink(t.Str("LINK.INI")));
+  EXPECT_EQ(t.Read("real/conf.ini"), "through");
+  EXPECT_EQ(t.Read("real/TARNVIK.BAK"), "linked");
+  // Without a backup name the old file simply goes.
+  ASSERT_TRUE(fs.SafeReplace("C:\\NEW.INI", "b", "X.TMP", "", &msg)) << msg;
+  EXPECT_EQ(t.Read("New.Ini"), "b");
+  EXPECT_FALSE(t.Has("X.TMP"));
+}
+
+TEST(SafeReplace, EveryFailingStepLeavesTheOldFileWhole) {
+  struct Case {
+    const char* step;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {"create", kDosAccessDenied, "access denied"}, {"write", kDosDiskFull, "the disk is full"},
+      {"write", kDosWriteProtect, "read-only"},      {"sync", kDosWriteFault, "disk error"},
+      {"check", kDosWriteFault, "checking"},         {"backup", kDosDiskFull, "the disk is full"},
+      {"rename", kDosAccessDenied, "access denied"},
+  };
+  for (const auto& c : cases) {
+    TempDir t;
+    t.Write("TARNVIK.INI", "old\r\n");
+    t.Write("TARNVIK.BAK", "older\r\n");
+    DosFs fs = FsOn(t.Str());
+    std::vector<std::string> seen;
+    fs.faultHook = [&](const std::string& step) {
+      seen.push_back(step);
+      return step == c.step ? c.error : 0;
+    };
+    std::string msg;
+    EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << c.step;
+    EXPECT_EQ(seen.back(), c.step);
+    EXPECT_EQ(t.Read("TARNVIK.INI"), "old\r\n") << c.step;
+    EXPECT_FALSE(t.Has("TARNVIK.TMP")) << c.step;
+    EXPECT_NE(msg.find("TARNVIK.INI not saved"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(c.reason), std::string::npos) << msg;
+    EXPECT_NE(msg.find("old file is unchanged"), std::string::npos) << msg;
+    if (std::string(c.step) != "rename") EXPECT_EQ(t.Read("TARNVIK.BAK"), "older\r\n") << c.step;
+  }
+  // The steps in their order.
+  TempDir t;
+  t.Write("A.INI", "old");
+  DosFs fs = FsOn(t.Str());
+  std::vector<std::string> seen;
+  fs.faultHook = [&](const std::string& step) {
+    seen.push_back(step);
+    return 0;
+  };
+  ASSERT_TRUE(fs.SafeReplace("A.INI", "new", "A.TMP", "A.BAK", nullptr));
+  EXPECT_EQ(seen, (std::vector<std::string>{"create", "write", "sync", "check", "backup", "link", "rename"}));
+}
+
+TEST(SafeReplace, BackupIsCopiedWhereLinksAreNotSupported) {
+  TempDir t;
+  t.Write("TARNVIK.INI", "old");
+  chmod(t.Str("TARNVIK.INI").c_str(), 0600);
+  DosFs fs = FsOn(t.Str());
+  fs.faultHook = [](const std::string& step) { return step == "link" ? kDosAccessDenied : 0; };
+  std::string msg;
+  ASSERT_TRUE(fs.SafeReplace("TARNVIK.INI", "new", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  EXPECT_EQ(t.Read("TARNVIK.BAK"), "old");
+  EXPECT_EQ(t.Read("TARNVIK.INI"), "new");
+  EXPECT_EQ(Mode(t.Str("TARNVIK.BAK")), 0600u);
+}
+
+TEST(SafeReplace, RefusesWhatCannotBeSaved) {
+  TempDir t;
+  fs::create_directory(t.Str("DIR"));
+  DosFs fs = FsOn(t.Str());
+  std::string msg;
+  EXPECT_FALSE(fs.SafeReplace("C:\\NODIR\\A.INI", "x", "A.TMP", "A.BAK", &msg));
+  EXPECT_NE(msg.find("does not exist"), std::string::npos) << msg;
+  EXPECT_FALSE(fs.SafeReplace("C:\\DIR", "x", "A.TMP", "A.BAK", &msg));
+  EXPECT_FALSE(fs.SafeReplace("C:\\A.INI", "x", "a.ini", "A.BAK", &msg));  // temporary name = the file
+  EXPECT_EQ(t.List(), std::vector<std::string>{"DIR"});
+}
+
+// A small tmpfs: a disk that really fills up and really turns read-only.
+class SmallDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (mount("tmpfs", t.path.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here";
+    mounted = true;
+  }
+  void TearDown() override {
+    if (mounted) umount2(t.path.c_str(), MNT_DETACH);
+  }
+  TempDir t;
+  bool mounted = false;
+};
+
+TEST_F(SmallDisk, FullDisk) {
+  t.Write("TARNVIK.INI", "old\r\n");
+  DosFs fs = FsOn(t.Str());
+  std::string msg;
+  EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", std::string(200 * 1024, 'x'), "TARNVIK.TMP", "TARNVIK.BAK", &msg));
+  EXPECT_NE(msg.find("the disk is full"), std::string::npos) << msg;
+  EXPECT_EQ(t.Read("TARNVIK.INI"), "old\r\n");
+  EXPECT_EQ(t.List(), std::vector<std::string>{"TARNVIK.INI"});
+  // A plain write reports the full disk when it is closed.
+  auto f = fs.Open("C:\\BIG.TXT", OpenMode::Write);
+  ASSERT_TRUE(f);
+  f->Write(std::string(200 * 1024, 'y'));
+  EXPECT_FALSE(f->Close());
+  EXPECT_EQ(f->LastError(), kDosDiskFull);
+}
+
+TEST_F(SmallDisk, ReadOnlyDisk) {
+  t.Write("TARNVIK.INI", "old\r\n");
+  ASSERT_EQ(mount(nullptr, t.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  DosFs fs = FsOn(t.Str());
+  std::string msg;
+  EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg));
+  EXPECT_NE(msg.find("read-only"), std::string::npos) << msg;
+  EXPECT_EQ(t.Read("TARNVIK.INI"), "old\r\n");
+  int err = 0;
+  EXPECT_EQ(fs.Open("C:\\NEW.TXT", OpenMode::Write, &err), nullptr);
+  EXPECT_EQ(err, kDosWriteProtect);
+}
+
+// A saver killed at random moments: the file is always one whole version.
+TEST(SafeReplace, SurvivesBeingKilledAtAnyMoment) {
+  TempDir t;
+  const std::string a = std::string(30000, 'a') + "\r\n";
+  const std::string b = std::string(50000, 'b') + "\r\n";
+  t.Write("TARNVIK.INI", a);
+  // Kill within a few saves' time, however fast this build and disk are, so
+  // that both versions turn up.
+  auto t0 = std::chrono::steady_clock::now();
+  {
+    DosFs fs = FsOn(t.Str());
+    for (int i = 0; i < 4; ++i) fs.SafeReplace("C:\\TARNVIK.INI", a, "TARNVIK.TMP", "TARNVIK.BAK", nullptr);
+  }
+  auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 4;
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> delay(0, std::max(4000, static_cast<int>(perSave.count() * 4)));
+  int sawA = 0, sawB = 0;
+  for (int round = 0; round < 200; ++round) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      DosFs fs = FsOn(t.Str());
+      for (int i = 0;; ++i) fs.SafeReplace("C:\\TARNVIK.INI", i % 2 ? a : b, "TARNVIK.TMP", "TARNVIK.BAK", nullptr);
+    }
+    usleep(static_cast<useconds_t>(delay(rng)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string now = t.Read("TARNVIK.INI");
+    ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+    (now == a ? sawA : sawB)++;
+  }
+  // Both versions were seen, so saves really were under way when killed.
+  EXPECT_GT(sawA, 0);
+  EXPECT_GT(sawB, 0);
+}
+
+}  // namespace
+}  // namespace tarn

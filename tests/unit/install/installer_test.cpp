@@ -1,0 +1,319 @@
+// The AUTOEXEC.BAT installer on the scripted host: a temporary folder is
+// drive C and the program runs in C:\TARNVIK unless a case says otherwise.
+#include "install/installer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/run.h"
+#include "dos/dosfs.h"
+#include "host/scripted_host.h"
+#include "support/probe_host.h"
+#include "support/screen.h"
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSet = "SET TARNVIK=C:\\TARNVIK\\TARNVIK.INI";
+
+struct Installer {
+  test::ProbeHost host;
+  tarn::Run run{host};
+
+  explicit Installer(const std::string& workDir = "TARNVIK") {
+    host.timeLimit = 120;
+    host.workDir = workDir;
+    if (!workDir.empty()) fs::create_directories(host.Dir() / workDir);
+  }
+  // The exit status, or nullopt when the installer returned.
+  std::optional<int> Play() {
+    try {
+      InstallIntoAutoexec(run);
+    } catch (const ProgramExit& e) {
+      return e.status;
+    }
+    return std::nullopt;
+  }
+  std::string Screen() const { return test::Dump(run.con); }
+};
+
+// --- what becomes of the file -----------------------------------------------------------
+
+struct FileCase {
+  const char* name;
+  const char* before;
+  const char* answers;  // typed at the prompts
+  const char* after;
+};
+
+const std::string kLong = "C:\\" + std::string(140, 'X');
+
+const FileCase kFileCases[] = {
+    {"PathLineGetsTheEntryAndSetGoesOnLineTwo", "ECHO OFF\r\nPATH = C:\\DOS\r\n", "C\r",
+     "ECHO OFF\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\nPATH = C:\\TARNVIK;C:\\DOS\r\n"},
+    {"FirstLinePathWithoutBlanksOrLastLineEnd", "PATH=C:\\DOS;C:\\UTIL", "c\r",
+     "PATH = C:\\TARNVIK;C:\\DOS;C:\\UTIL\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\n"},
+    {"EntryAlreadyThereInAnyCase", "@ECHO OFF\nPATH c:\\tarnvik;C:\\DOS\n", "C\r",
+     "@ECHO OFF\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\nPATH c:\\tarnvik;C:\\DOS\r\n"},
+    {"EntryWithoutSemicolonIsAddedAgain", "REM\r\nPATH = C:\\DOS;C:\\TARNVIK\r\n", "C\r",
+     "REM\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\nPATH = C:\\TARNVIK;C:\\DOS;C:\\TARNVIK\r\n"},
+    {"SetPathIsNoPathLine", "REM\r\nSET PATH=C:\\DOS\r\n", "C\r",
+     "REM\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\nSET PATH=C:\\DOS\r\n"},
+    {"LowerCaseSetTarnvikDoesNotCount", "set tarnvik=D:\\OLD\\TARNVIK.INI\r\n", "C\r",
+     "set tarnvik=D:\\OLD\\TARNVIK.INI\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\n"},
+    {"LowerCasePathKeywordStillCounts", "REM\r\npath=c:\\dos\r\n", "C\r",
+     "REM\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\nPATH = C:\\TARNVIK;c:\\dos\r\n"},
+    {"EveryOtherLineKeptIncludingBlankOnes", "REM one\r\n\r\n  PATH=C:\\DOS\r\nREM ~`@\\\\\r\n", "C\r",
+     "REM one\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\n\r\n  PATH=C:\\DOS\r\nREM ~`@\\\\\r\n"},
+    {"EmptyFileGetsTheSetLineAlone", "", "C\r", "SET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\n"},
+    {"LongPathAnsweredNoStaysAsItWas", nullptr, "C\rN\r", nullptr},
+    {"LongPathAnsweredYesIsChanged", nullptr, "C\ry\r", nullptr},
+};
+
+class InstallerFiles : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(InstallerFiles, Rewrite) {
+  const FileCase& c = GetParam();
+  std::string before = c.before ? c.before : "REM\r\nPATH=" + kLong + "\r\n";
+  std::string after;
+  if (c.after)
+    after = c.after;
+  else if (std::string(c.name).find("No") != std::string::npos)
+    after = "REM\r\n" + kSet + "\r\nPATH=" + kLong + "\r\n";
+  else
+    after = "REM\r\n" + kSet + "\r\nPATH = C:\\TARNVIK;" + kLong + "\r\n";
+
+  Installer in;
+  in.host.WriteFile("AUTOEXEC.BAT", before);
+  in.host.Type(c.answers);
+  EXPECT_EQ(in.Play(), 0);
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), after);
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.TVK"), before);
+  EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TMP"));
+  const Console& con = in.run.con;
+  EXPECT_EQ(con.Text(9, 1, 50), "                             AUTOEXEC.BAT updated.") << in.Screen();
+  EXPECT_EQ(con.Text(11, 1, 69), "      A copy of your old AUTOEXEC.BAT has been copied to AUTOEXEC.TVK");
+  EXPECT_EQ(con.Text(12, 9, 64), "Please REBOOT Your Computer, Then Run TARNSET.EXE to Continue...");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InstallerFiles, ::testing::ValuesIn(kFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the screens ----------------------------------------------------------------------------
+
+TEST(Installer, ReturnsAtOnceWhenTarnvikIsSet) {
+  Installer in;
+  in.host.env["TARNVIK"] = "C:\\TARNVIK\\TARNVIK.INI";
+  in.run.ColorMode = 0;
+  in.run.con.Write("KEEP");
+  EXPECT_EQ(in.Play(), std::nullopt);
+  EXPECT_EQ(in.run.ColorMode, 1);
+  EXPECT_EQ(in.run.con.Text(1, 1, 4), "KEEP");
+  EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TVK"));
+}
+
+TEST(Installer, AnEmptyTarnvikCountsAsMissing) {
+  Installer in;
+  in.host.env["TARNVIK"] = "";
+  in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
+  in.host.Type("C\r");
+  EXPECT_EQ(in.Play(), 0);
+  EXPECT_NE(in.host.ReadFile("AUTOEXEC.BAT").find(kSet), std::string::npos);
+}
+
+TEST(Installer, FirstScreenShowsTheSetLineAndAsksForTheDrive) {
+  Installer in;
+  in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
+  std::optional<Console> shot;
+  in.host.SnapWhen("is located : C", &shot);
+  in.host.Type("c").After(0.1).Key(13, 28);
+  EXPECT_EQ(in.Play(), 0);
+  ASSERT_TRUE(shot);
+  const Console& c = *shot;
+  EXPECT_EQ(test::RowText(c, 1).substr(0, 41), "I need to modify your AUTOEXEC.BAT file. ");
+  EXPECT_EQ(c.At(1, 1).attr, MakeAttr(15, 0));
+  EXPECT_TRUE(test::AttrRun(c, 1, 23, 12, MakeAttr(14, 0)));  // AUTOEXEC.BAT
+  EXPECT_EQ(test::RowText(c, 2), std::string(80, ' '));
+  EXPECT_EQ(c.Text(3, 1, 46), "A new SET command will be written to line two:");
+  EXPECT_EQ(c.Text(5, 1, 35), kSet + " ");
+  EXPECT_TRUE(test::AttrRun(c, 5, 1, 34, MakeAttr(11, 0)));
+  EXPECT_EQ(c.Text(7, 1, 71), "The path to the TARNVIK directory will be added to your PATH statement.");
+  EXPECT_EQ(c.Text(9, 1, 60), "Please enter drive letter where AUTOEXEC.BAT is located : C ");
+  EXPECT_EQ(c.At(9, 59).attr, MakeAttr(14, 4));  // typed in the edit colour
+}
+
+TEST(Installer, FromTheRootTheSetLineDoublesTheBackslash) {
+  Installer in("");
+  in.host.WriteFile("AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+  std::optional<Console> shot;
+  in.host.SnapWhen("is located : ", &shot);
+  in.host.When("is located : ").Type("C\r");
+  EXPECT_EQ(in.Play(), 0);
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), "PATH = C:\\;C:\\DOS\r\nSET TARNVIK=C:\\\\TARNVIK.INI\r\n");
+  ASSERT_TRUE(shot);
+  // Shown as it is written: the two backslashes are no colour code here.
+  EXPECT_EQ(shot->Text(5, 1, 27), "SET TARNVIK=C:\\\\TARNVIK.INI");
+}
+
+TEST(Installer, AFileThatSetsTarnvikIsLeftAloneAndOnlyTheRebootAsked) {
+  Installer in;
+  const std::string before = "REM\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\nPATH=C:\\DOS\r\n";
+  in.host.WriteFile("AUTOEXEC.BAT", before);
+  in.host.Type("C\r");
+  EXPECT_EQ(in.Play(), 0);
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), before);
+  EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TVK"));
+  for (int row = 1; row <= 11; ++row) EXPECT_EQ(test::RowText(in.run.con, row), std::string(80, ' ')) << in.Screen();
+  EXPECT_EQ(in.run.con.Text(12, 9, 64), "Please REBOOT Your Computer, Then Run TARNSET.EXE to Continue...");
+}
+
+TEST(Installer, AnOldBackupIsReplacedByTheNewCopy) {
+  Installer in;
+  in.host.WriteFile("AUTOEXEC.BAT", "REM new\r\n");
+  in.host.WriteFile("AUTOEXEC.TVK", "REM very old\r\n");
+  in.host.Type("C\r");
+  EXPECT_EQ(in.Play(), 0);
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.TVK"), "REM new\r\n");
+}
+
+TEST(Installer, TheTypedLetterNamesTheMappedDriveWhoseFileChanges) {
+  Installer in;
+  fs::create_directories(in.host.Dir() / "dos-c");
+  in.host.env["TARNVIK_DRIVE_D"] = (in.host.Dir() / "dos-c").string();
+  in.host.WriteFile("dos-c/autoexec.bat", "PATH=C:\\DOS\r\n");
+  in.host.WriteFile("AUTOEXEC.BAT", "REM not this one\r\n");
+  in.host.Type("d\r");
+  EXPECT_EQ(in.Play(), 0);
+  EXPECT_EQ(in.host.ReadFile("dos-c/autoexec.bat"), "PATH = C:\\TARNVIK;C:\\DOS\r\n" + kSet + "\r\n");
+  EXPECT_EQ(in.host.ReadFile("dos-c/AUTOEXEC.TVK"), "PATH=C:\\DOS\r\n");
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), "REM not this one\r\n");
+}
+
+TEST(Installer, TheLastLineTellsALinuxUserWhatToExport) {
+  for (const char* dir : {"TARNVIK", "O'K"}) {
+    Installer in(dir);
+    in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
+    in.host.Type("C\r");
+    EXPECT_EQ(in.Play(), 0);
+    std::string ini = (in.host.Dir() / dir / "TARNVIK.INI").string();
+    std::string word = std::string(dir) == "TARNVIK" ? ini : "'" + (in.host.Dir() / "O'\\''K").string() + "/TARNVIK.INI'";
+    std::string text = "On Linux, instead: export TARNVIK=" + word;
+    // A long path goes on at the next row.
+    std::string shown = in.run.con.Text(14, 9, 72) + test::RowText(in.run.con, 15);
+    EXPECT_EQ(shown.substr(0, text.size()), text) << in.Screen();
+    EXPECT_EQ(shown.find_first_not_of(' ', text.size()), std::string::npos);
+  }
+}
+
+TEST(Installer, TheLongPathQuestionShowsTheNewStatement) {
+  Installer in;
+  in.host.WriteFile("AUTOEXEC.BAT", "PATH=" + kLong + "\r\n");
+  std::optional<Console> shot;
+  in.host.SnapWhen("(Y/N) : ", &shot);
+  in.host.Type("C\r").When("(Y/N) : ").Type("Y\r");
+  EXPECT_EQ(in.Play(), 0);
+  ASSERT_TRUE(shot);
+  std::string screen = test::Dump(*shot);
+  EXPECT_NE(screen.find("I need to add C:\\TARNVIK; to your path statement,"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Currently, your path statement exceeds 128 bytes."), std::string::npos);
+  EXPECT_NE(screen.find("The new PATH statement will be:"), std::string::npos);
+  EXPECT_NE(screen.find("PATH = C:\\TARNVIK;C:\\XXXX"), std::string::npos);
+  EXPECT_NE(screen.find("Should I Modify the PATH statement anyway? (Y/N) : "), std::string::npos);
+}
+
+// --- the error step ---------------------------------------------------------------------
+
+struct ErrorCase {
+  const char* name;
+  const char* answer;  // the drive letter typed first
+  const char* shown;   // the file named in the message
+};
+
+class InstallerErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(InstallerErrors, RetryThenSucceed) {
+  const ErrorCase& e = GetParam();
+  Installer in;
+  fs::create_directories(in.host.Dir() / "empty-d");
+  in.host.env["TARNVIK_DRIVE_D"] = (in.host.Dir() / "empty-d").string();
+  in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
+  std::optional<Console> shot;
+  in.host.SnapWhen("to quit the install : ", &shot);
+  in.host.Type(std::string(e.answer) + "\r").When("to quit the install : ").Type("\rC\r");
+  EXPECT_EQ(in.Play(), 0);
+  ASSERT_TRUE(shot);
+  std::string screen = test::Dump(*shot);
+  std::string message = "INSTALL ERROR: " + std::string(e.shown) + " not found...";
+  int row = 0, col = 0;
+  ASSERT_TRUE(shot->Find(message, &row, &col)) << screen;
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(row, 11);  // after the drive prompt and an empty line
+  EXPECT_EQ(shot->Text(13, 1, 60), "Hit [ENTER] to try again or type QUIT to quit the install : ");
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), "REM\r\n" + kSet + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InstallerErrors,
+                         ::testing::Values(ErrorCase{"UnmappedDrive", "x", "X:\\AUTOEXEC.BAT"},
+                                           ErrorCase{"NoLetter", "1", "1:\\AUTOEXEC.BAT"},
+                                           ErrorCase{"Nothing", "", ":\\AUTOEXEC.BAT"},
+                                           ErrorCase{"SlashIsNoHostPath", "/", "/:\\AUTOEXEC.BAT"},
+                                           ErrorCase{"DriveWithoutTheFile", "D", "D:\\AUTOEXEC.BAT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Installer, QuitInAnyCaseEndsWithoutTouchingAnything) {
+  Installer in;
+  in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
+  in.host.Type("X\rquit\r");
+  EXPECT_EQ(in.Play(), 1);
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), "REM\r\n");
+  EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TVK"));
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(test::RowText(in.run.con, row), std::string(80, ' '));
+}
+
+TEST(Installer, AFailingDiskKeepsTheOldFileAndSaysSo) {
+  for (const char* step : {"create", "write", "sync", "check", "backup", "rename"}) {
+    Installer in;
+    const std::string before = "ECHO OFF\r\nPATH=C:\\DOS\r\n";
+    in.host.WriteFile("AUTOEXEC.BAT", before);
+    int failures = 0;
+    in.host.Files().faultHook = [&](const std::string& s) {
+      if (s != step || failures) return 0;
+      ++failures;
+      return static_cast<int>(kDosDiskFull);
+    };
+    std::optional<Console> shot;
+    in.host.SnapWhen("to quit the install : ", &shot);
+    in.host.Type("C\r").When("to quit the install : ").Type("quit\r");
+    EXPECT_EQ(in.Play(), 1) << step;
+    EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), before) << step;
+    EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TMP")) << step;
+    ASSERT_TRUE(shot) << step;
+    std::string screen = test::Dump(*shot);
+    EXPECT_NE(screen.find("INSTALL ERROR: C:\\AUTOEXEC.BAT not saved"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("the old file is unchanged"), std::string::npos) << screen;
+  }
+}
+
+TEST(Installer, AfterAFailureTheNextAttemptCanSucceed) {
+  Installer in;
+  in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
+  bool failed = false;
+  in.host.Files().faultHook = [&](const std::string& s) {
+    if (s != "write" || failed) return 0;
+    failed = true;
+    return static_cast<int>(kDosWriteFault);
+  };
+  in.host.Type("C\r\rC\r");
+  EXPECT_EQ(in.Play(), 0);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), "REM\r\n" + kSet + "\r\n");
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.TVK"), "REM\r\n");
+}
+
+}  // namespace
+}  // namespace tarn

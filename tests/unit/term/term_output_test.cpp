@@ -1,0 +1,317 @@
+// The terminal writer: the bytes it sends for small changes, and a terminal
+// emulator fed with its output showing exactly the console, in every colour
+// mode, centred in larger terminals.
+#include "term/term_output.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "console/cp437.h"
+#include "support/vterm_screen.h"
+
+namespace tarn {
+namespace {
+
+using test::VtermScreen;
+
+std::string Visible(std::string_view s) {
+  std::string o;
+  for (unsigned char c : s) {
+    if (c == 27) o += "ESC";
+    else if (c < 32) o += "^" + std::string(1, static_cast<char>(c + 64));
+    else o += static_cast<char>(c);
+  }
+  return o;
+}
+
+Picture Blank(uint8_t attr = 0x07) {
+  Picture p;
+  for (auto& c : p.cells) c = Cell{' ', attr};
+  return p;
+}
+
+Cell& At(Picture& p, int row, int col) { return p.cells[(row - 1) * kCols + (col - 1)]; }
+
+// Everything the picture says must be what the emulator shows.
+void ExpectShows(const VtermScreen& vt, const TermWriter& w, const Picture& p) {
+  int top = w.Top(), left = w.Left();
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& want = p.cells[(r - 1) * kCols + (c - 1)];
+      auto got = vt.Cell(top + r, left + c);
+      std::string glyph;
+      AppendUtf8(glyph, want.ch);
+      ASSERT_EQ(got.text, glyph) << "row " << r << " col " << c << "\n" << vt.Dump();
+      ASSERT_EQ(got.fg, want.attr & 15) << "row " << r << " col " << c;
+      ASSERT_EQ(got.bg, (want.attr >> 4) & 7) << "row " << r << " col " << c;
+    }
+  EXPECT_EQ(vt.CursorVisible(), p.cursorVisible);
+  if (p.cursorVisible) {
+    EXPECT_EQ(vt.CursorRow(), top + p.cursorRow);
+    EXPECT_EQ(vt.CursorCol(), left + p.cursorCol);
+    EXPECT_EQ(vt.CursorShape(), p.blockCursor ? 1 : 2);
+  }
+}
+
+TEST(TermWriter, EmulatorShowsEveryChangeInEveryModeAndSize) {
+  struct Setup {
+    ColourMode mode;
+    int rows, cols;
+  };
+  const Setup setups[] = {
+      {ColourMode::Ansi16, 25, 80},    {ColourMode::Linux16, 25, 80},
+      {ColourMode::TrueColor, 25, 80}, {ColourMode::Ansi16, 30, 100},
+      {ColourMode::TrueColor, 26, 81}, {ColourMode::Linux16, 40, 133},
+  };
+  for (const Setup& s : setups) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(s.mode) << " " << s.cols << "x" << s.rows);
+    std::mt19937 rng(7);
+    TermWriter w(OutputOptions{s.mode, false});
+    w.SetSize(s.rows, s.cols);
+    VtermScreen vt(s.rows, s.cols);
+    Picture p = Blank();
+    for (int frame = 0; frame < 60; ++frame) {
+      // Every glyph appears; frames vary from a few cells to whole repaints.
+      int changes = frame % 10 == 0 ? 2000 : 1 + rng() % 60;
+      for (int i = 0; i < changes; ++i) {
+        int idx = (frame % 10 == 0) ? i : static_cast<int>(rng() % p.cells.size());
+        int run = 1 + rng() % 6;
+        uint8_t attr = static_cast<uint8_t>(rng() & 0x7F);
+        for (int k = 0; k < run && idx + k < kRows * kCols; ++k)
+          p.cells[idx + k] = Cell{static_cast<uint8_t>((frame * 37 + i * 11 + k) & 0xFF), attr};
+      }
+      p.cursorVisible = rng() % 3 != 0;
+      p.cursorRow = 1 + rng() % kRows;
+      p.cursorCol = 1 + rng() % kCols;
+      p.blockCursor = rng() % 2;
+      std::string out;
+      w.Render(p, out);
+      vt.Feed(out);
+      ExpectShows(vt, w, p);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+struct Fixture {
+  TermWriter w{OutputOptions{}};
+  Picture p = Blank();
+  std::string Frame() {
+    std::string out;
+    w.Render(p, out);
+    return out;
+  }
+};
+
+TEST(TermWriter, OneCellChangeIsOneMoveAndOneGlyph) {
+  Fixture f;
+  f.Frame();
+  At(f.p, 5, 10).ch = 'x';
+  EXPECT_EQ(Visible(f.Frame()), "ESC[5;10Hx");
+  At(f.p, 5, 11).ch = 'y';  // the cursor is already there
+  EXPECT_EQ(Visible(f.Frame()), "y");
+  EXPECT_EQ(f.Frame(), "");  // nothing changed, nothing sent
+}
+
+TEST(TermWriter, NearbyChangesOnARowUseTheCheapestWay) {
+  Fixture f;
+  f.Frame();
+  At(f.p, 3, 1).ch = 'a';
+  At(f.p, 3, 4).ch = 'b';   // two unchanged blanks between: rewritten
+  At(f.p, 3, 40).ch = 'c';  // far away: a forward move
+  At(f.p, 4, 1).ch = 'd';   // start of the next row
+  EXPECT_EQ(Visible(f.Frame()), "ESC[3Ha  bESC[35Cc^M^Jd");
+}
+
+TEST(TermWriter, ColourChangesSendOnlyWhatChanged) {
+  struct Case {
+    ColourMode mode;
+    uint8_t attr;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {ColourMode::Ansi16, 0x0C, "ESC[1HESC[91mA"},
+      {ColourMode::Ansi16, 0x17, "ESC[1HESC[44mA"},
+      {ColourMode::Ansi16, 0x1E, "ESC[1HESC[93;44mA"},
+      {ColourMode::Ansi16, 0x01, "ESC[1HESC[34mA"},
+      {ColourMode::Linux16, 0x0C, "ESC[1HESC[1;31mA"},
+      {ColourMode::Linux16, 0x03, "ESC[1HESC[36mA"},
+      {ColourMode::TrueColor, 0x0C, "ESC[1HESC[38;2;255;85;85mA"},
+      {ColourMode::TrueColor, 0x60, "ESC[1HESC[38;2;0;0;0;48;2;170;85;0mA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.mode) << " attr " << std::hex << int(c.attr));
+    TermWriter w(OutputOptions{c.mode, false});
+    Picture p = Blank();
+    std::string out;
+    w.Render(p, out);
+    At(p, 1, 1) = Cell{'A', c.attr};
+    out.clear();
+    w.Render(p, out);
+    EXPECT_EQ(Visible(out), c.bytes);
+  }
+  // Back from bright to normal on the Linux console: bold off, colour kept.
+  TermWriter w(OutputOptions{ColourMode::Linux16, false});
+  Picture p = Blank(0x0F);
+  std::string out;
+  w.Render(p, out);
+  At(p, 1, 1) = Cell{'A', 0x07};
+  out.clear();
+  w.Render(p, out);
+  EXPECT_EQ(Visible(out), "ESC[1HESC[22mA");
+}
+
+TEST(TermWriter, CentredInALargerTerminal) {
+  TermWriter w;
+  w.SetSize(31, 100);
+  EXPECT_EQ(w.Top(), 3);
+  EXPECT_EQ(w.Left(), 10);
+  Picture p = Blank();
+  At(p, 1, 1) = Cell{'A', 0x1F};
+  At(p, 25, 80) = Cell{'Z', 0x1F};
+  VtermScreen vt(31, 100);
+  std::string out;
+  w.Render(p, out);
+  vt.Feed(out);
+  EXPECT_EQ(vt.Cell(4, 11).text, "A");
+  EXPECT_EQ(vt.Cell(28, 90).text, "Z");
+  EXPECT_EQ(vt.Cell(4, 11).bg, 1);
+  EXPECT_EQ(vt.Cell(3, 11).bg, -1);  // outside the area: the terminal's own colours
+  EXPECT_EQ(vt.Cell(4, 10).bg, -1);
+}
+
+TEST(TermWriter, SmallTerminalGetsANoticeUntilResized) {
+  TermWriter w;
+  w.SetSize(10, 40);
+  VtermScreen vt(10, 40);
+  Picture p = Blank(0x1F);
+  At(p, 1, 1).ch = 'A';
+  std::string out;
+  w.Render(p, out);
+  vt.Feed(out);
+  EXPECT_NE(vt.Dump().find("at least 80 x 25"), std::string::npos) << vt.Dump();
+  EXPECT_NE(vt.Dump().find("(now 40 x 10)"), std::string::npos) << vt.Dump();
+  EXPECT_FALSE(vt.CursorVisible());
+  out.clear();
+  w.Render(p, out);
+  EXPECT_EQ(out, "");  // the notice is written once
+  w.SetSize(25, 80);
+  vt.Resize(25, 80);
+  out.clear();
+  w.Render(p, out);
+  vt.Feed(out);
+  ExpectShows(vt, w, p);
+}
+
+TEST(TermWriter, TinyTerminalNoticeIsCutToFit) {
+  TermWriter w;
+  w.SetSize(2, 12);
+  VtermScreen vt(2, 12);
+  std::string out;
+  w.Render(Blank(), out);
+  vt.Feed(out);
+  EXPECT_EQ(vt.Text(1, 1, 12), "This program");
+  EXPECT_EQ(vt.Text(2, 1, 12), "of at least ");
+}
+
+TEST(TermWriter, CursorShapesForXtermAndTheLinuxConsole) {
+  for (bool linuxCursor : {false, true}) {
+    OutputOptions o;
+    o.linuxCursor = linuxCursor;
+    TermWriter w(o);
+    Picture p = Blank();
+    p.cursorVisible = true;
+    p.cursorRow = 2;
+    p.cursorCol = 3;
+    std::string out;
+    w.Render(p, out);
+    EXPECT_NE(out.find(linuxCursor ? "\x1b[?2c" : "\x1b[3 q"), std::string::npos) << Visible(out);
+    p.blockCursor = true;
+    out.clear();
+    w.Render(p, out);
+    EXPECT_EQ(Visible(out), linuxCursor ? "ESC[?6c" : "ESC[1 q");
+    EXPECT_EQ(out.find(" q") != std::string::npos, !linuxCursor);
+  }
+}
+
+TEST(TermWriter, RawCp437OutputNeverSendsControlBytes) {
+  TermWriter w(OutputOptions{ColourMode::Ansi16, true});
+  Picture p = Blank();
+  for (int i = 0; i < 256; ++i) p.cells[i] = Cell{static_cast<uint8_t>(i), 0x07};
+  std::string out;
+  w.Render(p, out);
+  // Only our own escape sequences and line moves may be control bytes.
+  std::string stripped;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == 27) {
+      ++i;
+      if (out[i] == '[')
+        while (i + 1 < out.size() && !(out[i + 1] >= 0x40 && out[i + 1] <= 0x7E)) ++i;
+      ++i;
+      continue;
+    }
+    if (out[i] == '\r' || out[i] == '\n' || out[i] == '\b') continue;
+    stripped += out[i];
+  }
+  for (unsigned char c : stripped) EXPECT_TRUE(c >= 32 && c != 127) << int(c);
+  EXPECT_NE(stripped.find("\xdb\xdc\xdd"), std::string::npos);  // high glyphs are raw bytes
+}
+
+TEST(ComposePicture, BlinkPointerAndCursor) {
+  Console con;
+  con.SetCell(1, 1, 'B', MakeAttr(16 + 14, 1));  // blinking yellow on blue
+  con.SetCell(2, 2, 'P', 0x1F);
+  PictureInput in;
+  in.blinkOn = true;
+  Picture on = ComposePicture(con, in);
+  EXPECT_EQ(on.cells[0].attr, 0x1E);
+  in.blinkOn = false;
+  Picture off = ComposePicture(con, in);
+  EXPECT_EQ(off.cells[0].attr, 0x11);  // foreground hidden in the background
+  EXPECT_EQ(off.cells[0].ch, 'B');
+  in.blinkEnabled = false;
+  EXPECT_EQ(ComposePicture(con, in).cells[0].attr, 0x1E);  // steady when blinking is off
+
+  in.pointerShown = true;
+  in.pointerRow = 2;
+  in.pointerCol = 2;
+  Picture ptr = ComposePicture(con, in);
+  EXPECT_EQ(ptr.cells[kCols + 1].attr, (0x1F & 0x77) ^ 0x77);
+  EXPECT_EQ(ptr.cells[kCols + 1].ch, 'P');
+
+  con.Locate(7, 9, 1);
+  con.SetCursorShape(6, 7);
+  Picture c1 = ComposePicture(con, in);
+  EXPECT_TRUE(c1.cursorVisible);
+  EXPECT_FALSE(c1.blockCursor);
+  EXPECT_EQ(c1.cursorRow, 7);
+  EXPECT_EQ(c1.cursorCol, 9);
+  con.SetCursorShape(1, 7);
+  EXPECT_TRUE(ComposePicture(con, in).blockCursor);
+  con.SetCursorShape(12, 14);
+  EXPECT_FALSE(ComposePicture(con, in).blockCursor);
+  con.SetCursorShape(0x20, 0);
+  EXPECT_FALSE(ComposePicture(con, in).cursorVisible);
+}
+
+TEST(PartingText, LeavesWhatTheLastScreenSaid) {
+  TermWriter w;
+  Console con;
+  con.SetColour(15, 1);
+  con.Write("  ESC Key Pressed - Quick Exit To DOS!  \r");
+  con.Write("\r");
+  EXPECT_EQ(Visible(PartingText(con, w)),
+            "ESC[0;97;44m  ESC Key Pressed - Quick Exit To DOS!  ESC[0m^M^J^M^J");
+  Console fresh;
+  EXPECT_EQ(PartingText(fresh, w), "");
+  Console mid;  // text on row 13, cursor further down: leading blank rows dropped
+  mid.Locate(13, 19);
+  mid.SetColour(10, 0);
+  mid.Write("Done!");
+  mid.Locate(15, 1);
+  EXPECT_EQ(Visible(PartingText(mid, w)), std::string(18, ' ') + "ESC[0;92;40mDone!ESC[0m^M^J^M^J");
+}
+
+}  // namespace
+}  // namespace tarn

@@ -1,0 +1,113 @@
+// What the terminal host makes of its environment, and how it finds programs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "term/find_program.h"
+#include "term/terminal_host.h"
+
+namespace tarn {
+namespace {
+
+TermSettings From(std::map<std::string, std::string> vars) {
+  return SettingsFromEnv([&](const std::string& n) -> std::optional<std::string> {
+    auto it = vars.find(n);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  });
+}
+
+TEST(TermSettings, TerminalsThatCannotRunTheProgram) {
+  EXPECT_NE(From({}).refusal, "");
+  EXPECT_NE(From({{"TERM", ""}}).refusal, "");
+  EXPECT_NE(From({{"TERM", "dumb"}}).refusal, "");
+  EXPECT_EQ(From({{"TERM", "xterm"}}).refusal, "");
+  EXPECT_EQ(From({{"TERM", "vt100"}}).refusal, "");
+}
+
+TEST(TermSettings, MouseWhereTheTerminalSpeaksXtermReporting) {
+  const std::pair<const char*, bool> terms[] = {
+      {"xterm", true},         {"xterm-256color", true}, {"screen", true},  {"screen.xterm-256color", true},
+      {"tmux-256color", true}, {"rxvt-unicode-256color", true}, {"alacritty", true}, {"foot", true},
+      {"st-256color", true},   {"putty", true},          {"linux", false},  {"vt220", false},
+      {"ansi", false},         {"cons25", false},
+  };
+  for (auto [term, mouse] : terms) EXPECT_EQ(From({{"TERM", term}}).mouse, mouse) << term;
+  EXPECT_TRUE(From({{"TERM", "linux"}, {"TARNVIK_MOUSE", "on"}}).mouse);
+  EXPECT_FALSE(From({{"TERM", "xterm"}, {"TARNVIK_MOUSE", "off"}}).mouse);
+  EXPECT_FALSE(From({{"TERM", "xterm"}, {"TARNVIK_MOUSE", "OFF"}}).mouse);
+}
+
+TEST(TermSettings, ColoursCharsetBlinkAndEscapeDelay) {
+  EXPECT_EQ(From({{"TERM", "xterm"}}).output.colours, ColourMode::Ansi16);
+  EXPECT_EQ(From({{"TERM", "linux"}}).output.colours, ColourMode::Linux16);
+  EXPECT_TRUE(From({{"TERM", "linux"}}).decoder.linuxConsole);
+  EXPECT_TRUE(From({{"TERM", "linux"}}).output.linuxCursor);
+  EXPECT_FALSE(From({{"TERM", "xterm"}}).output.linuxCursor);
+  EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "truecolor"}}).output.colours, ColourMode::TrueColor);
+  EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "24bit"}}).output.colours, ColourMode::TrueColor);
+  EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "yes"}}).output.colours, ColourMode::Ansi16);
+
+  EXPECT_FALSE(From({{"TERM", "xterm"}}).output.cp437);
+  TermSettings raw = From({{"TERM", "xterm"}, {"TARNVIK_CHARSET", "CP437"}});
+  EXPECT_TRUE(raw.output.cp437);
+  EXPECT_FALSE(raw.decoder.utf8);
+
+  EXPECT_TRUE(From({{"TERM", "xterm"}}).blink);
+  EXPECT_FALSE(From({{"TERM", "xterm"}, {"TARNVIK_BLINK", "off"}}).blink);
+
+  EXPECT_DOUBLE_EQ(From({{"TERM", "xterm"}}).decoder.escDelay, 0.1);
+  EXPECT_DOUBLE_EQ(From({{"TERM", "xterm"}, {"TARNVIK_ESCDELAY", "250"}}).decoder.escDelay, 0.25);
+  EXPECT_DOUBLE_EQ(From({{"TERM", "xterm"}, {"TARNVIK_ESCDELAY", "0"}}).decoder.escDelay, 0.0);
+  for (const char* bad : {"", "soon", "-5", "999999"})
+    EXPECT_DOUBLE_EQ(From({{"TERM", "xterm"}, {"TARNVIK_ESCDELAY", bad}}).decoder.escDelay, 0.1) << bad;
+  EXPECT_EQ(From({{"TERM", "xterm"}, {"TARNVIK_LOG", "/tmp/x.log"}}).logFile, "/tmp/x.log");
+}
+
+class FindOnPathTest : public ::testing::Test {
+ protected:
+  FindOnPathTest() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "findprog-XXXXXX").string();
+    root = mkdtemp(tmpl.data());
+    std::filesystem::create_directories(root / "a");
+    std::filesystem::create_directories(root / "b");
+  }
+  ~FindOnPathTest() override { std::filesystem::remove_all(root); }
+  void Make(const std::string& rel, bool exec = true) {
+    std::ofstream(root / rel) << "#!/bin/sh\n";
+    chmod((root / rel).c_str(), exec ? 0755 : 0644);
+  }
+  std::string P(const std::string& rel) const { return (root / rel).string(); }
+  std::filesystem::path root;
+};
+
+TEST_F(FindOnPathTest, PathOrderAnyCaseExactFirst) {
+  Make("a/tvklist");
+  Make("b/TVKLIST");
+  std::string path = P("a") + ":" + P("b");
+  EXPECT_EQ(FindOnPath("TVKLIST", path), P("a/tvklist"));  // any case, in PATH order
+  EXPECT_EQ(FindOnPath("TVKLIST", P("b") + ":" + P("a")), P("b/TVKLIST"));
+  Make("a/TvkList");
+  Make("a/TVKLIST");
+  EXPECT_EQ(FindOnPath("TVKLIST", path), P("a/TVKLIST"));  // the exact name wins
+  EXPECT_EQ(FindOnPath("tvkLIST", path), P("a/TVKLIST"));  // else the first in byte order
+  EXPECT_EQ(FindOnPath("missing", path), "");
+  EXPECT_EQ(FindOnPath("", path), "");
+}
+
+TEST_F(FindOnPathTest, OnlyExecutableFiles) {
+  Make("a/viewer", false);
+  Make("b/viewer");
+  std::filesystem::create_directories(root / "a" / "VIEW");
+  EXPECT_EQ(FindOnPath("viewer", P("a") + ":" + P("b")), P("b/viewer"));
+  EXPECT_EQ(FindOnPath("view", P("a")), "");  // a directory is no program
+  EXPECT_EQ(FindOnPath(P("b/viewer"), ""), P("b/viewer"));  // a path is taken as it is
+  EXPECT_EQ(FindOnPath(P("a/viewer"), ""), "");
+}
+
+}  // namespace
+}  // namespace tarn
