@@ -37,6 +37,13 @@ class LineFinder {
       if (Contains(upper, "[EXTERNAL PROTOCOLS]")) protocolHeader_ = static_cast<int>(k);
       if (Contains(upper, "[CDROMS]")) cdromHeader_ = static_cast<int>(k);
     }
+    // The reader takes CD-ROM lines by place, up to a header or a door section.
+    if (cdromHeader_ >= 0) {
+      cdromStop_ = cdromHeader_ + 1;
+      while (cdromStop_ < static_cast<int>(lines.size()) && !door[cdromStop_] &&
+             !(cdromStop_ > cdromHeader_ && !lines[cdromStop_].empty() && lines[cdromStop_][0] == '['))
+        ++cdromStop_;
+    }
     if (protocolHeader_ >= 0) {
       size_t k = protocolHeader_ + 1;
       for (int i = 1; i <= kMaxProtocols && k < lines.size() && !door[k]; ++i, k += 3) {
@@ -59,14 +66,15 @@ class LineFinder {
     auto it = protocolStart_.find(i);
     return it == protocolStart_.end() ? 0 : Within(it->second + field);
   }
-  int CdromCount() const { return cdromHeader_ < 0 ? 0 : Within(cdromHeader_ + 1); }
-  int Cdrom(int n, int field) const { return cdromHeader_ < 0 ? 0 : Within(cdromHeader_ + 2 + 7 * (n - 1) + field); }
+  int CdromCount() const { return cdromHeader_ < 0 ? 0 : InCdroms(cdromHeader_ + 1); }
+  int Cdrom(int n, int field) const { return cdromHeader_ < 0 ? 0 : InCdroms(cdromHeader_ + 2 + 7 * (n - 1) + field); }
 
  private:
   int Within(int k) const { return k >= 0 && k < static_cast<int>(lines_.size()) ? k + 1 : 0; }
+  int InCdroms(int k) const { return k < cdromStop_ ? Within(k) : 0; }
   const ConfigLines& lines_;
   const std::vector<bool>& door_;
-  int protocolHeader_ = -1, cdromHeader_ = -1;
+  int protocolHeader_ = -1, cdromHeader_ = -1, cdromStop_ = 0;
   std::map<int, int> protocolStart_;
 };
 
@@ -120,6 +128,12 @@ struct Checker {
     for (long i = 1; i <= count; ++i) {
       const NodeEntry& e = run.cfg.nodes[i];
       std::string node = "node" + std::to_string(i);
+      if (!find.Key(node + " baud=") && !find.Key(node + " lock=") && !find.Key(node + " comport=") &&
+          !find.Key(node + "=")) {
+        Add(find.Key("nodes="), "nodes: " + run.cfg.nodeCount + " nodes announced, the file has lines for " +
+                                    std::to_string(i - 1));
+        break;
+      }
       Form(find.Key(node + " comport="), node + " comport", ComPortForm(e.comPort));
       Form(find.Key(node + " baud="), node + " baud", BaudForm(e.baud));
       Form(find.Key(node + " lock="), node + " lock", LockForm(e.lock));
@@ -192,6 +206,10 @@ struct Checker {
     count = std::min<long>(count, kMaxCdroms);
     for (long n = 1; n <= count; ++n) {
       const CdromEntry& e = c.cdroms[n];
+      if (!find.Cdrom(static_cast<int>(n), 0)) {
+        Add(countLine, "cdroms: " + c.cdromCount + " records announced, the file holds " + std::to_string(n - 1));
+        break;
+      }
       std::string label = "CD-ROM " + std::to_string(n) + (e.name.empty() ? "" : " (" + e.name + ")");
       if (!Complete(e)) {
         std::string missing;
@@ -221,9 +239,14 @@ struct Checker {
 
   void Doors() {
     const SetupConfig& c = run.cfg;
-    if (c.doorCount > kMaxDoors)
-      Add(1, "lists " + std::to_string(c.doorCount) + " doors; the table holds " + std::to_string(kMaxDoors),
-          "TARNVIK.DAT");
+    // The reader stops at 100; the first line says how many the file meant.
+    std::string first;
+    if (LineSource dat = OpenDoorFile(run); dat(first) && first.size() > 6) {
+      long announced = TextToNumber(first.substr(6));
+      if (announced > kMaxDoors)
+        Add(1, "lists " + std::to_string(announced) + " doors; the table holds " + std::to_string(kMaxDoors),
+            "TARNVIK.DAT");
+    }
     std::unordered_set<std::string> listed;
     for (int i = 1; i <= std::min(c.doorCount, kMaxDoors); ++i) listed.insert(DoorHeader(c.doorNames[i]));
     // Sections of doors the description file does not list.
