@@ -81,6 +81,15 @@ int RunImport(const std::string& from) {
   run.SoundOff = 1;
   ConfigLines lines;
   std::string error;
+  if (!FindConfigPaths(run, &error)) {
+    Fail(error);
+    return 2;
+  }
+  // The same lock as the screens: no save behind an open TARNSET's back.
+  if (!LockConfig(run)) {
+    Fail(ConfigInUseMessage(run.configLock.holder()));
+    return 1;
+  }
   if (!LoadBatchConfig(run, lines, false, &error)) {
     Fail(error);
     return 2;
@@ -100,6 +109,8 @@ int RunImport(const std::string& from) {
     Fail(why.empty() ? std::string("TARNVIK.INI not saved") : why);
     return 1;
   }
+  // Saved, with something to say (another program had changed the file).
+  if (std::string note = host.ScreenMessage(); !note.empty()) Fail(note);
   return 0;
 }
 

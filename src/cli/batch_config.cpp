@@ -1,7 +1,5 @@
 #include "cli/batch_config.h"
 
-#include <sys/stat.h>
-
 #include "app/run.h"
 #include "config/config_file.h"
 #include "config/door_file.h"
@@ -10,19 +8,6 @@
 #include "dos/dosfs.h"
 
 namespace tarn {
-
-namespace {
-
-// A FIFO, a device or a directory in a file's place would block or never end.
-bool RegularOrMissing(Run& run, const std::string& path, std::string* error) {
-  auto host = run.host.Files().HostPath(path);
-  struct stat st {};
-  if (!host || stat(host->c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
-  *error = path + " is not a regular file";
-  return false;
-}
-
-}  // namespace
 
 bool FindConfigPaths(Run& run, std::string* error) {
   auto tarnvik = run.host.GetEnv("TARNVIK");
@@ -45,7 +30,11 @@ bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string
   if (!FindConfigPaths(run, error)) return false;
   DosFs& fs = run.host.Files();
   const std::string dat = run.ProgramDir + "TARNVIK.DAT";
-  if (!RegularOrMissing(run, dat, error) || !RegularOrMissing(run, run.ConfigPath, error)) return false;
+  // A FIFO, a device or a directory in a file's place would block or never end.
+  if (std::string odd = NonRegularConfigFile(run); !odd.empty()) {
+    *error = odd;
+    return false;
+  }
   int err = 0;
   if (!fs.Open(dat, OpenMode::Read, &err)) {
     *error = "cannot read " + dat + ": " + DosErrorText(err);
@@ -65,6 +54,11 @@ bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string
     return false;
   }
   ReadConfigLines(run.cfg, lines);
+  // What a save compares the file with, to tell another program's change.
+  if (fs.Exists(run.ConfigPath)) {
+    for (const std::string& l : lines) run.configOnDisk.append(l).append("\r\n");
+    run.configRead = true;
+  }
   return true;
 }
 

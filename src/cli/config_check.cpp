@@ -6,6 +6,7 @@
 
 #include "app/run.h"
 #include "cli/value_forms.h"
+#include "config/config_keys.h"
 #include "config/door_file.h"
 #include "console/text.h"
 #include "dos/dos_names.h"
@@ -20,9 +21,27 @@ constexpr const char* kIni = "TARNVIK.INI";
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
 bool OwnHeader(std::string_view upper) {
-  for (std::string_view h : {"[BBS]", "[BBS SETUP]", "[EXTERNAL PROTOCOLS]", "[CDROMS]"})
+  for (std::string_view h : {kBbsHeader, kBbsSetupHeader, kProtocolHeader, kCdromHeader})
     if (Contains(upper, h)) return true;
   return false;
+}
+
+// The key a table gives a field.
+template <typename Table, typename Record>
+std::string KeyOf(const Table& table, std::string Record::*member) {
+  for (const auto& k : table)
+    if (k.member == member) return std::string(k.key);
+  return {};
+}
+std::string BbsKey(std::string SetupConfig::*m) { return KeyOf(kBbsKeys, m); }
+std::string NodeKey(int n, std::string NodeEntry::*m) { return NumberedKey(kNodePrefix, n, KeyOf(kNodeKeys, m)); }
+std::string ComKey(int n, std::string ComPortEntry::*m) {
+  return NumberedKey(kComPortPrefix, n, KeyOf(kComPortKeys, m));
+}
+// "node2 baud" of "node2 baud=": how a problem names the value.
+std::string Label(std::string key) {
+  if (!key.empty() && key.back() == '=') key.pop_back();
+  return key;
 }
 
 // Which line of the file a value came from, found the way the reader takes
@@ -34,8 +53,8 @@ class LineFinder {
     for (size_t k = 0; k < lines.size(); ++k) {
       if (door[k]) continue;
       std::string upper = UpperAscii(lines[k]);
-      if (Contains(upper, "[EXTERNAL PROTOCOLS]")) protocolHeader_ = static_cast<int>(k);
-      if (Contains(upper, "[CDROMS]")) cdromHeader_ = static_cast<int>(k);
+      if (Contains(upper, kProtocolHeader)) protocolHeader_ = static_cast<int>(k);
+      if (Contains(upper, kCdromHeader)) cdromHeader_ = static_cast<int>(k);
     }
     // The reader takes CD-ROM lines by place, up to a header or a door section.
     if (cdromHeader_ >= 0) {
@@ -47,9 +66,9 @@ class LineFinder {
     if (protocolHeader_ >= 0) {
       size_t k = protocolHeader_ + 1;
       for (int i = 1; i <= kMaxProtocols && k < lines.size() && !door[k]; ++i, k += 3) {
-        std::string upper = UpperAscii(lines[k]);
-        if (!Contains(upper, "PROTOCOL TYPE=") && !Contains(upper, "PROTOCOL MENU LETTER=") &&
-            !Contains(upper, "PROTOCOL BATCHNAME="))
+        std::string lower = LowerAscii(lines[k]);
+        if (std::none_of(kProtocolKeys.begin(), kProtocolKeys.end(),
+                         [&](const auto& key) { return Contains(lower, key.key); }))
           break;
         protocolStart_[i] = static_cast<int>(k);
       }
@@ -110,16 +129,17 @@ struct Checker {
 
   void Bbs() {
     const SetupConfig& c = run.cfg;
-    Form(find.Key("bbs type="), "bbs type", BbsTypeForm(c.bbsType));
-    Form(find.Key("bbs data="), "bbs data", DropFileForm(c.bbsData));
+    const std::string type = BbsKey(&SetupConfig::bbsType), data = BbsKey(&SetupConfig::bbsData);
+    Form(find.Key(type), Label(type), BbsTypeForm(c.bbsType));
+    Form(find.Key(data), Label(data), DropFileForm(c.bbsData));
     const std::string& n = c.nodeCount;
     bool digits = !n.empty() && std::all_of(n.begin(), n.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
     if (!digits)
-      Add(find.Key("nodes="), "nodes: " + (n.empty() ? std::string("empty") : n) + " is not a number");
+      Add(find.Key(kNodeCountKey), "nodes: " + (n.empty() ? std::string("empty") : n) + " is not a number");
     else if (TextToNumber(n) > kMaxNodes)
-      Add(find.Key("nodes="), "nodes: " + n + " is beyond the " + std::to_string(kMaxNodes) + " nodes the table holds");
+      Add(find.Key(kNodeCountKey), "nodes: " + n + " is beyond the " + std::to_string(kMaxNodes) + " nodes the table holds");
     else if (TextToNumber(n) < 1)
-      Add(find.Key("nodes="), "nodes: 0 leaves no node for the doors");
+      Add(find.Key(kNodeCountKey), "nodes: 0 leaves no node for the doors");
   }
 
   void Nodes() {
@@ -127,17 +147,20 @@ struct Checker {
     long count = std::min<long>(TextToNumber(run.cfg.nodeCount), kMaxNodes);
     for (long i = 1; i <= count; ++i) {
       const NodeEntry& e = run.cfg.nodes[i];
-      std::string node = "node" + std::to_string(i);
-      if (!find.Key(node + " baud=") && !find.Key(node + " lock=") && !find.Key(node + " comport=") &&
-          !find.Key(node + "=")) {
-        Add(find.Key("nodes="), "nodes: " + run.cfg.nodeCount + " nodes announced, the file has lines for " +
+      const int n = static_cast<int>(i);
+      if (std::none_of(kNodeKeys.begin(), kNodeKeys.end(),
+                       [&](const auto& k) { return find.Key(NumberedKey(kNodePrefix, n, k.key)) > 0; })) {
+        Add(find.Key(kNodeCountKey), "nodes: " + run.cfg.nodeCount + " nodes announced, the file has lines for " +
                                     std::to_string(i - 1));
         break;
       }
-      Form(find.Key(node + " comport="), node + " comport", ComPortForm(e.comPort));
-      Form(find.Key(node + " baud="), node + " baud", BaudForm(e.baud));
-      Form(find.Key(node + " lock="), node + " lock", LockForm(e.lock));
-      int pathLine = find.Key(node + "=");
+      for (auto [member, form] : {std::pair{&NodeEntry::comPort, &ComPortForm}, {&NodeEntry::baud, &BaudForm},
+                                  {&NodeEntry::lock, &LockForm}}) {
+        std::string key = NodeKey(n, member);
+        Form(find.Key(key), Label(key), form(e.*member));
+      }
+      const std::string node = Label(NodeKey(n, &NodeEntry::path));
+      int pathLine = find.Key(NodeKey(n, &NodeEntry::path));
       if (e.path.empty()) {
         Add(pathLine, node + ": no drop-file path");
         continue;
@@ -149,9 +172,9 @@ struct Checker {
 
   void ComPorts() {
     for (int i = 1; i <= kMaxComPorts; ++i) {
-      std::string com = "comport" + std::to_string(i);
-      Form(find.Key(com + " irq="), com + " irq", IrqForm(run.cfg.comPorts[i].irq));
-      Form(find.Key(com + " base="), com + " base", BaseForm(run.cfg.comPorts[i].base));
+      const std::string irq = ComKey(i, &ComPortEntry::irq), base = ComKey(i, &ComPortEntry::base);
+      Form(find.Key(irq), Label(irq), IrqForm(run.cfg.comPorts[i].irq));
+      Form(find.Key(base), Label(base), BaseForm(run.cfg.comPorts[i].base));
     }
   }
 
@@ -183,7 +206,8 @@ struct Checker {
       // Every protocol is saved in the one batch directory.
       if (batchLine > 0) {
         std::string upper = UpperAscii(lines[batchLine - 1]);
-        std::string value = upper.substr(upper.find("PROTOCOL BATCHNAME=") + 19);
+        std::string batchKey = UpperAscii(kProtocolKeys[2].key);
+        std::string value = upper.substr(upper.find(batchKey) + batchKey.size());
         size_t slash = value.rfind('\\');
         if (slash != std::string::npos && value.substr(0, slash) != c.batchDirectory) {
           Add(batchLine, label + ": batch directory " + value.substr(0, slash) + " differs from " +
@@ -314,7 +338,7 @@ struct Checker {
       std::string lower = LowerAscii(lines[k]);
       TrimTrailingSpaces(lower);
       if (written.count(lower) || OwnHeader(UpperAscii(lower))) continue;
-      if (lower == "cdrom drive letter=") continue;  // saved as OFFLINE
+      if (lower == KeyOf(kCdromKeys, &CdromEntry::driveLetter)) continue;  // saved as OFFLINE
       Add(line, "the reader ignores this line; the next save drops it");
     }
   }

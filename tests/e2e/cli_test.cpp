@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/config_lines.h"
+#include "config/config_lock.h"
 #include "config/door_file.h"
 #include "support/temp_dir.h"
 
@@ -358,7 +359,7 @@ TEST_F(Cli, UnreadableFilesGiveStatusTwo) {
          fs::remove(Prog() / "TARNVIK.INI");
          mkfifo((Prog() / "TARNVIK.INI").c_str(), 0600);
        }, {},
-       "is not a regular file"},
+       "not a file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -421,6 +422,20 @@ TEST_F(Cli, ImportFromStandardInputChangesWhatItSays) {
   EXPECT_NE(Ini().find("[Beta Door]\r\nLIMIT=90\r\n"), std::string::npos) << Ini();
   Result again = Run({"--export"});
   EXPECT_EQ(json::parse(again.out)["bbs"]["name"], "Fjörd BBS");
+}
+
+TEST_F(Cli, ImportWaitsForNoOneAndSavesNothingWhileTarnsetIsOpen) {
+  ConfigLock open;  // as a TARNSET on the screens holds it
+  ASSERT_EQ(open.Acquire((Prog() / "TARNVIK.INI").string()), ConfigLock::State::Held);
+  const std::string before = Ini();
+  Result r = Run({"--import", "-"}, Run({"--export"}).out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("TARNVIK.INI is in use by another TARNSET (process " + std::to_string(getpid()) + ")"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Ini(), before);
+  open.Release();
+  EXPECT_EQ(Run({"--import", "-"}, Run({"--export"}).out).status, 0);
 }
 
 struct Refusal {
