@@ -18,7 +18,9 @@ $(BUILD)/build.ninja:
 deps:
 	@./scripts/deps.sh
 
-run: deps all
+# Only what it runs, so the first title comes without building the suite.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tarnset tvklist
 	@if [ ! -d $(DEMO) ]; then cp -r demo $(DEMO); fi
 	@cd $(DEMO) && TARNVIK="$(abspath $(DEMO))/TARNVIK.INI" PATH="$(abspath $(BUILD))/bin:$$PATH" $(abspath $(BUILD))/tarnset $(ARGS)
 
@@ -32,10 +34,12 @@ test-asan: deps
 	cd $(ASAN) && LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The fuzz targets and what they link, under clang and libFuzzer; each runs
+# FUZZ_SECONDS (60 by default).
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -G Ninja -DTARNSET_FUZZ=ON -DTARNSET_TESTS=ON
-	cmake --build $(FUZZDIR) -j $(JOBS)
-	cd $(FUZZDIR) && for f in tests/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=$${FUZZ_SECONDS:-60} || exit 1; done
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -G Ninja -DTARNSET_FUZZ=ON -DTARNSET_TESTS=OFF
+	cmake --build $(FUZZDIR) -j $(JOBS) --target fuzz_targets
+	cd $(FUZZDIR) && for f in tests/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 || exit 1; done
 
 bench: deps
 	cmake -S . -B $(BENCHDIR) -G Ninja -DTARNSET_BENCH=ON -DTARNSET_TESTS=OFF -DCMAKE_BUILD_TYPE=Release

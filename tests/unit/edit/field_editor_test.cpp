@@ -129,6 +129,9 @@ const EditCase kCases[] = {
      "     ", kScanPgUp, 5, false, nullptr, "99", "150", "1"},
 };
 
+// Test lines name the case, not the bytes of the struct.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class FieldEditorTable : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(FieldEditorTable, Rule) {

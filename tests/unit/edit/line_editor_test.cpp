@@ -56,6 +56,9 @@ struct EditCase {
   std::string wantShown;  // the row from column 6 afterwards, when given
 };
 
+// Test lines name the case, not the bytes of the struct.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class LineEditorTable : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(LineEditorTable, KeyRule) {

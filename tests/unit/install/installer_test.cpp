@@ -75,6 +75,9 @@ const FileCase kFileCases[] = {
     {"LongPathAnsweredYesIsChanged", nullptr, "C\ry\r", nullptr},
 };
 
+// Test lines name the case, not the bytes of the struct.
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 class InstallerFiles : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(InstallerFiles, Rewrite) {
@@ -233,6 +236,9 @@ struct ErrorCase {
   const char* answer;  // the drive letter typed first
   const char* shown;   // the file named in the message
 };
+
+// Test lines name the case, not the bytes of the struct.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class InstallerErrors : public ::testing::TestWithParam<ErrorCase> {};
 

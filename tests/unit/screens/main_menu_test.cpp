@@ -184,6 +184,9 @@ struct KeyCase {
 
 const PcKey kDown{0, kScanDown}, kUp{0, kScanUp};
 
+// Test lines name the case, not the bytes of the struct.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class MainMenuKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(MainMenuKeys, MoveTheHighlightAndChoose) {
@@ -265,6 +268,9 @@ struct HoverCase {
   std::function<void(ScriptedHost&)> script;  // after the menu shows; then Enter
   int opened;
 };
+
+// Test lines name the case, not the bytes of the struct.
+void PrintTo(const HoverCase& c, std::ostream* os) { *os << c.name; }
 
 class MainMenuHover : public ::testing::TestWithParam<HoverCase> {};
 

@@ -244,6 +244,7 @@ const ToggleCase kToggles[] = {
      "1", 16, 52, "1 "},
 };
 
+// Test lines name the case, not the bytes of the struct.
 void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 
 class ToggleTable : public NodeScreen, public ::testing::WithParamInterface<ToggleCase> {};

@@ -1,0 +1,62 @@
+// The JSON import on arbitrary bytes: no crash, and either a refusal that
+// leaves the configuration as it was or one the writer saves whole.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/run.h"
+#include "cli/batch_host.h"
+#include "cli/config_json.h"
+#include "config/config_lines.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+tarn::Run& FuzzRun() {
+  static tarn::BatchHost host;
+  static tarn::Run run(host);
+  return run;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tarn::Run& run = FuzzRun();
+  run.cfg = tarn::SetupConfig{};
+  tarn::ReadConfigLines(run.cfg, tarn::DefaultConfigLines('C'));
+  const tarn::SetupConfig before = run.cfg;
+  std::string error;
+  bool ok = tarn::ImportConfig(run, std::string_view(reinterpret_cast<const char*>(data), size), &error);
+  if (!ok) {
+    Check(!error.empty());
+    Check(tarn::BuildConfigText(run.cfg, tarn::DefaultConfigLines('C')) ==
+          [&] {
+            tarn::SetupConfig copy = before;
+            return tarn::BuildConfigText(copy, tarn::DefaultConfigLines('C'));
+          }());
+    return 0;
+  }
+  // Whatever was taken is saved in lines: no value can hold a line break.
+  std::string text = tarn::BuildConfigText(run.cfg, tarn::DefaultConfigLines('C'));
+  for (const std::string& line : tarn::SplitConfigLines(text))
+    for (char c : line) Check(static_cast<unsigned char>(c) >= 0x20);
+  return 0;
+}
+
+const std::vector<std::string>& FuzzSeeds() {
+  static const std::vector<std::string> seeds = {
+      R"({"bbs": {"name": "Owl", "type": "PCB", "data": "DOOR.SYS", "version": "1", "sysop": "Ann"}})",
+      R"({"nodes": [{"path": "C:\\N1\\DOOR.SYS", "baud": "AUTO", "lock": "LOCKED", "comport": 2}]})",
+      R"({"comports": [{"irq": "4", "base": "03F8"}, {"irq": 3, "base": "02F8"}, {"irq": "4", "base": "03E8"},
+          {"irq": "3", "base": "02E8"}], "batch_directory": "C:\\B"})",
+      R"({"protocols": [{"type": "Zmodem", "menu_letter": "Z", "batch_name": "EXTSZ.BAT"}]})",
+      R"({"cdroms": [{"drive_letter": "E", "name": "Disc", "type_file_path": "C:\\CD", "volume": "V",
+          "view_level": "10", "download_level": 20, "type": "A"}], "doors": {}})",
+      R"([[[{"a": [1, 2.5, true, null, "\u00e9"]}]]])",
+  };
+  return seeds;
+}
