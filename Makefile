@@ -3,11 +3,12 @@ BUILD    ?= build
 ASAN     ?= build-asan
 FUZZDIR  ?= build-fuzz
 BENCHDIR ?= build-bench
+DEBDIR   ?= build-deb
 PREFIX   ?= /usr/local
 JOBS     ?= $(shell nproc)
 DEMO     := $(BUILD)/demo-bbs
 
-.PHONY: all deps run test test-asan fuzz bench install clean
+.PHONY: all deps run test test-asan fuzz bench install deb clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -49,5 +50,13 @@ bench: deps
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# A Debian package of tarnset, TVKLIST, the manual pages and the demo, in
+# $(DEBDIR); its dependencies come from dpkg-shlibdeps.
+deb: deps
+	cmake -S . -B $(DEBDIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNSET_TESTS=OFF
+	cmake --build $(DEBDIR) -j $(JOBS)
+	cd $(DEBDIR) && cpack -G DEB
+	@ls $(DEBDIR)/tarnset_*.deb
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZDIR) $(BENCHDIR)
+	rm -rf $(BUILD) $(ASAN) $(FUZZDIR) $(BENCHDIR) $(DEBDIR)
