@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "app/run.h"
+#include "cli/door_index.h"
 #include "cli/value_forms.h"
 #include "config/config_keys.h"
 #include "config/door_file.h"
@@ -76,9 +77,14 @@ class LineFinder {
   }
 
   // 1-based line number, 0 when none.
-  int Key(std::string_view lowerKey) const {
+  int Key(std::string_view lowerKey) {
+    if (lowered_.empty()) {
+      lowered_.resize(lines_.size());
+      for (size_t k = 0; k < lines_.size(); ++k)
+        if (!door_[k]) lowered_[k] = LowerAscii(lines_[k]);
+    }
     for (size_t k = lines_.size(); k-- > 0;)
-      if (!door_[k] && Contains(LowerAscii(lines_[k]), lowerKey)) return static_cast<int>(k) + 1;
+      if (!door_[k] && Contains(lowered_[k], lowerKey)) return static_cast<int>(k) + 1;
     return 0;
   }
   int Protocol(int i, int field) const {
@@ -95,6 +101,7 @@ class LineFinder {
   const std::vector<bool>& door_;
   int protocolHeader_ = -1, cdromHeader_ = -1, cdromStop_ = 0;
   std::map<int, int> protocolStart_;
+  std::vector<std::string> lowered_;  // the lines outside door sections, lower-cased
 };
 
 // "C:\PCB\NODE1" of "C:\PCB\NODE1\DOOR.SYS"; the root keeps its backslash.
@@ -118,11 +125,16 @@ struct Checker {
   LineFinder find;
   std::vector<ConfigProblem> out;
   std::unordered_set<int> explained;  // lines a problem of their own covers
+  DoorFileIndex dat;
 
   Checker(Run& r, const ConfigLines& l)
-      : run(r), lines(l), door(DoorSectionLines(l, r.cfg)), find(l, door) {}
+      : run(r), lines(l), door(DoorSectionLines(l, r.cfg)), find(l, door), dat(r) {}
 
   void Add(int line, std::string what, const char* file = kIni) { out.push_back({file, line, std::move(what)}); }
+  // A value's problem, placed on the line of its key (looked up only then).
+  void Form(const std::string& key, const std::string& problem) {
+    if (!problem.empty()) Add(find.Key(key), Label(key) + ": " + problem);
+  }
   void Form(int line, const std::string& label, const std::string& problem) {
     if (!problem.empty()) Add(line, label + ": " + problem);
   }
@@ -130,8 +142,8 @@ struct Checker {
   void Bbs() {
     const SetupConfig& c = run.cfg;
     const std::string type = BbsKey(&SetupConfig::bbsType), data = BbsKey(&SetupConfig::bbsData);
-    Form(find.Key(type), Label(type), BbsTypeForm(c.bbsType));
-    Form(find.Key(data), Label(data), DropFileForm(c.bbsData));
+    Form(type, BbsTypeForm(c.bbsType));
+    Form(data, DropFileForm(c.bbsData));
     const std::string& n = c.nodeCount;
     bool digits = !n.empty() && std::all_of(n.begin(), n.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
     if (!digits)
@@ -148,7 +160,8 @@ struct Checker {
     for (long i = 1; i <= count; ++i) {
       const NodeEntry& e = run.cfg.nodes[i];
       const int n = static_cast<int>(i);
-      if (std::none_of(kNodeKeys.begin(), kNodeKeys.end(),
+      if (e.baud.empty() && e.lock.empty() && e.comPort.empty() && e.path.empty() &&
+          std::none_of(kNodeKeys.begin(), kNodeKeys.end(),
                        [&](const auto& k) { return find.Key(NumberedKey(kNodePrefix, n, k.key)) > 0; })) {
         Add(find.Key(kNodeCountKey), "nodes: " + run.cfg.nodeCount + " nodes announced, the file has lines for " +
                                     std::to_string(i - 1));
@@ -156,25 +169,24 @@ struct Checker {
       }
       for (auto [member, form] : {std::pair{&NodeEntry::comPort, &ComPortForm}, {&NodeEntry::baud, &BaudForm},
                                   {&NodeEntry::lock, &LockForm}}) {
-        std::string key = NodeKey(n, member);
-        Form(find.Key(key), Label(key), form(e.*member));
+        Form(NodeKey(n, member), form(e.*member));
       }
       const std::string node = Label(NodeKey(n, &NodeEntry::path));
-      int pathLine = find.Key(NodeKey(n, &NodeEntry::path));
       if (e.path.empty()) {
-        Add(pathLine, node + ": no drop-file path");
+        Add(find.Key(NodeKey(n, &NodeEntry::path)), node + ": no drop-file path");
         continue;
       }
       std::string dir = DirectoryOf(e.path);
-      if (!dir.empty() && !fs.Exists(dir)) Add(pathLine, node + ": drop-file directory " + dir + " is missing");
+      if (!dir.empty() && !fs.Exists(dir))
+        Add(find.Key(NodeKey(n, &NodeEntry::path)), node + ": drop-file directory " + dir + " is missing");
     }
   }
 
   void ComPorts() {
     for (int i = 1; i <= kMaxComPorts; ++i) {
       const std::string irq = ComKey(i, &ComPortEntry::irq), base = ComKey(i, &ComPortEntry::base);
-      Form(find.Key(irq), Label(irq), IrqForm(run.cfg.comPorts[i].irq));
-      Form(find.Key(base), Label(base), BaseForm(run.cfg.comPorts[i].base));
+      Form(irq, IrqForm(run.cfg.comPorts[i].irq));
+      Form(base, BaseForm(run.cfg.comPorts[i].base));
     }
   }
 
@@ -264,8 +276,7 @@ struct Checker {
   void Doors() {
     const SetupConfig& c = run.cfg;
     // The reader stops at 100; the first line says how many the file meant.
-    std::string first;
-    if (LineSource dat = OpenDoorFile(run); dat(first) && first.size() > 6) {
+    if (const std::string& first = dat.FirstLine(); first.size() > 6) {
       long announced = TextToNumber(first.substr(6));
       if (announced > kMaxDoors)
         Add(1, "lists " + std::to_string(announced) + " doors; the table holds " + std::to_string(kMaxDoors),
@@ -287,7 +298,7 @@ struct Checker {
     for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
       if (c.doorTexts[d].empty()) continue;
       std::string name(TrimSpaces(c.doorNames[d]));
-      DoorSectionReader reader(OpenDoorFile(run), c.doorNames[d]);
+      DoorSectionReader reader(dat.Source(c.doorNames[d]), c.doorNames[d]);
       std::string header;
       while (reader.NextSection(header)) {
         DoorSetting s;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "cli/door_index.h"
 #include "cli/value_forms.h"
 #include "config/config_lines.h"
 #include "config/door_file.h"
@@ -165,6 +166,7 @@ std::string CurrentDoorValue(Run& run, int door, const DoorSetting& s) {
 
 void ImportDoors(Run& run, SetupConfig& next, const json& doors) {
   if (!doors.is_object()) Refuse("doors", "expected an object, found " + TypeName(doors));
+  DoorFileIndex dat(run);
   for (auto it = doors.begin(); it != doors.end(); ++it) {
     std::string place = "doors[\"" + it.key() + "\"]";
     std::string name = TakeText(json(it.key()), place, NoCheck());
@@ -181,7 +183,7 @@ void ImportDoors(Run& run, SetupConfig& next, const json& doors) {
       std::vector<DoorSetting> settings;
     };
     std::vector<Section> sections;
-    DoorSectionReader reader(OpenDoorFile(run), run.cfg.doorNames[door]);
+    DoorSectionReader reader(dat.Source(run.cfg.doorNames[door]), run.cfg.doorNames[door]);
     std::string header;
     while (reader.NextSection(header)) {
       sections.push_back({header, {}});
@@ -347,10 +349,11 @@ ordered_json ExportConfig(Run& run) {
   }
   doc["cdroms"] = std::move(cdroms);
   ordered_json doors = ordered_json::object();
+  DoorFileIndex dat(run);
   for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
     if (c.doorTexts[d].empty()) continue;
     ordered_json settings = ordered_json::object();
-    DoorSectionReader reader(OpenDoorFile(run), c.doorNames[d]);
+    DoorSectionReader reader(dat.Source(c.doorNames[d]), c.doorNames[d]);
     std::string header;
     while (reader.NextSection(header)) {
       DoorSetting s;

@@ -15,11 +15,7 @@
 #include "dos/dosfs.h"
 
 namespace tarn {
-namespace {
 
-// A number the way the door file's maker wrote them: leading blanks skipped,
-// an optional sign and decimal fraction, reading stops at the first other
-// character, rounded to a whole number (halves to even). No number is 0.
 long DoorNumber(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -38,8 +34,6 @@ long DoorNumber(std::string_view s) {
   if (v < -1e9) v = -1e9;
   return std::lround(std::nearbyint(v));
 }
-
-}  // namespace
 
 void ParseDoorList(const LineSource& next, SetupConfig& cfg) {
   for (int i = 1; i <= kMaxDoors; ++i) cfg.doorNames[i] = std::string(kDoorNameWidth, ' ');

@@ -13,6 +13,11 @@ struct SetupConfig;
 // Gives the next line of a file (without its line end); false at the end.
 using LineSource = std::function<bool(std::string& line)>;
 
+// A number the way the door file's maker wrote them: leading blanks skipped,
+// an optional sign and decimal fraction, reading stops at the first other
+// character, rounded to a whole number (halves to even). No number is 0.
+long DoorNumber(std::string_view s);
+
 // Width of a doorNames entry and of a cell of the door list.
 constexpr int kDoorNameWidth = 17;
 constexpr int kDefaultDoorInputLimit = 70;
