@@ -139,6 +139,15 @@ void InstallIntoAutoexec(Run& run) {
       continue;
     }
 
+    // A FIFO would block the read and a device never end it.
+    if (std::string kind = files.NonRegularKind(file); !kind.empty()) {
+      con.SetColour(15, 0);
+      Line(run);
+      Line(run, "INSTALL ERROR: " + file + " is " + kind + ", not a file; it is unchanged.");
+      RetryOrQuit(run);
+      continue;
+    }
+
     int error = 0;
     std::vector<std::string> lines;
     bool hasSet = false;
