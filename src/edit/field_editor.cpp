@@ -50,7 +50,7 @@ void EraseLeft(Run& run, int count) {
   run.con.SetCursorVisible(true);
 }
 
-void EditTextField(Run& run, int maxLength, std::string& value, int* /*keyVar*/) {
+void EditTextField(Run& run, int maxLength, std::string& value) {
   const Context ctx = ContextOf(run);
   size_t cursor = 0;
   if (value.empty()) {

@@ -8,9 +8,8 @@ namespace tarn {
 struct Run;
 
 // Edits value in place at the cursor; on return run.LastKey holds the key
-// that ended the edit (0 after a pointer movement). keyVar is accepted for
-// the callers' sake and not used.
-void EditTextField(Run& run, int maxLength, std::string& value, int* keyVar = nullptr);
+// that ended the edit (0 after a pointer movement).
+void EditTextField(Run& run, int maxLength, std::string& value);
 // Erases count characters left of the cursor on screen (the value is untouched).
 void EraseLeft(Run& run, int count);
 
