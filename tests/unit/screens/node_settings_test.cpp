@@ -16,6 +16,7 @@
 #include "console/input.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "support/program_run.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -33,17 +34,12 @@ void Up(ScriptedHost& h) { h.Key(0, kScanUp); }
 void Down(ScriptedHost& h) { h.Key(0, kScanDown); }
 void Space(ScriptedHost& h) { h.Key(' ', kScanSpace); }
 
-class NodeScreen : public ::testing::Test {
+class NodeScreen : public ::testing::Test, protected test::ProgramRun {
  protected:
-  ScriptedHost host;
-  tarn::Run run{host};
   std::string savedIni;
 
   NodeScreen() {
     host.timeLimit = kPatience;
-    run.ProgramDir = "C:\\TARNVIK\\";
-    run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    std::filesystem::create_directories(host.Dir() / "TARNVIK");
     WriteDefaultConfig(run);  // the old file the save walks over
     savedIni = host.ReadFile("TARNVIK/TARNVIK.INI");
     SetupConfig& c = run.cfg;
