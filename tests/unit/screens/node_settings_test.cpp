@@ -524,6 +524,8 @@ constexpr PageCase kPages[] = {
     {"3", "1", kScanPgUp, "3"},  {"3", "3", kScanPgDn, "1"},   {"3", "2", kScanPgUp, "1"},
     {"3", "2", kScanPgDn, "3"},  {"0", "1", kScanPgUp, "1"},   {"abc", "1", kScanPgDn, "1"},
     {"150", "1", kScanPgUp, "99"}, {"12", "10", kScanPgUp, "9"}, {"12", "1", kScanPgUp, "12"},
+    // Total Nodes lowered under the node shown: down goes one less, up wraps.
+    {"5", "12", kScanPgUp, "11"}, {"5", "12", kScanPgDn, "1"},
 };
 
 TEST_F(NodeScreen, PageUpAndDownInEveryTextField) {
