@@ -52,7 +52,7 @@ struct Display {
   int row, blankCol, blanks, lastCol;
   std::string CdromEntry::*member;
 };
-constexpr Display kDriveShown{6, 43, 10, 68, &CdromEntry::driveLetter};
+constexpr Display kDriveShown{6, 43, 10, 52, &CdromEntry::driveLetter};
 constexpr std::array<Display, 6> kShown = {{
     {8, 44, 29, 73, &CdromEntry::name},
     {10, 44, 29, 73, &CdromEntry::typeFilePath},

@@ -21,6 +21,7 @@
 #include "support/probe_host.h"
 #include "support/program_run.h"
 #include "support/screen.h"
+#include "support/table_case.h"
 
 namespace tarn {
 namespace {
@@ -254,7 +255,7 @@ TEST(CdromScreen, RecordSavedWithoutDriveComesBackOffline) {
   EXPECT_EQ(s.Reset().cfg.cdroms[2].driveLetter, "OFFLINE");
   bool shown = false;
   s.host.probe = [&] {
-    if (s.Screen().Text(6, 44, 14) == "Drive OFFLINE:" && s.Screen().Text(8, 44, 6) == "Disc 2")
+    if (s.Screen().Text(6, 43, 25) == " Drive OFF    Disk Number" && s.Screen().Text(8, 44, 6) == "Disc 2")
       shown = true;
   };
   s.Press({kRight, kPadPlus});
@@ -280,8 +281,32 @@ TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
   // Record 1, record 2, record 1 again.
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], " Drive E:     Disk Number | C:\\CD\\1" + std::string(26, ' '));
-  EXPECT_EQ(rows[1], " Drive OFFLINE:isk Number | " + std::string(30, 'P') + "   ");
+  EXPECT_EQ(rows[1], " Drive OFF    Disk Number | " + std::string(30, 'P') + "   ");
   EXPECT_EQ(rows[2], rows[0]);
+}
+
+TEST(CdromScreen, ADriveLongerThanItsFieldIsCutAtTheField) {
+  struct Case {
+    int colour;
+    const char* drive;
+  };
+  const Case cases[] = {{1, "OFFLINE"}, {0, "OFFLINE"}, {1, "A DRIVE TEXT FROM A HAND-EDITED FILE"}};
+  test::ForEachCase(
+      cases, [](const Case& c) { return std::string(c.colour ? "colour, " : "monochrome, ") + c.drive; },
+      [](const Case& c) {
+        Session plain(0, c.colour);
+        plain.Complete(1, "E");
+        std::optional<Console> art = FirstShown(plain);
+        Session s(0, c.colour);
+        s.Complete(1, "E");
+        s.run.cfg.cdroms[1].driveLetter = c.drive;
+        std::optional<Console> shown = FirstShown(s);
+        ASSERT_TRUE(art && shown);
+        EXPECT_EQ(shown->Text(6, 43, 10), " " + ("Drive " + std::string(c.drive)).substr(0, 9));
+        // Beyond column 52 the row is the art's, the Disk Number label whole.
+        EXPECT_EQ(test::Region(*shown, 6, 6, 53, 80), test::Region(*art, 6, 6, 53, 80));
+        EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, c.drive);  // kept whole
+      });
 }
 
 TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {

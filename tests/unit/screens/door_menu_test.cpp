@@ -257,6 +257,20 @@ TEST_F(DoorPager, ChosenDoorGoesThroughItsSettingsAndSaves) {
   EXPECT_EQ(beeps, 3);
 }
 
+TEST_F(DoorPager, ALongSettingLeavesTheFrameAsItWas) {
+  const std::string value = std::string(72, 'x') + "y";  // the whole 73 characters
+  Start(MakeDat(3, {{1, {{"notes=", value, "Notes (73 Characters Max.)"}}}}));
+  Keys({kEnter, kEnter, kLeft, kEnter});  // door 1, take the value, Done
+  DoorMenu(run);
+  ASSERT_GE(host.shots.size(), 3u);
+  const Console& before = host.shots[0].screen;  // choosing the door
+  const Console& editing = host.shots[1].screen;
+  const Console& after = host.shots[2].screen;
+  EXPECT_EQ(editing.Text(21, 6, 73), value) << "the editor shows the whole value";
+  EXPECT_EQ(test::Region(after, 20, 22, 69, 80), test::Region(before, 20, 22, 69, 80));
+  EXPECT_EQ(run.cfg.doorTexts[1], "[Door 1]\r\nnotes=" + value + "\r\n");
+}
+
 TEST_F(DoorPager, ValueCaseRuleAndOwnSection) {
   Start(MakeDat(3, {{1, {{"REGISTRATION=", "", "Code"}}},
                     {2,
