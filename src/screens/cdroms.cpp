@@ -251,7 +251,9 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
   con_.Write(std::string(f.editBlanks, ' '));
   con_.Locate(f.row, 44, 1);
   run_.AllowLowerCase = f.allowLowerCase;
+  const Console before = con_;
   EditTextField(run_, f.maxLength, value);
+  PutBackOutsideField(con_, before, f.row, 43, 43 + f.editBlanks - 1);
   SetFieldColour();
   con_.Locate(f.row, 43);
   con_.Write(std::string(f.afterBlanks, ' '));

@@ -25,16 +25,6 @@ constexpr int kMessageTop = 15, kMessageBottom = 19;
 constexpr int kButtonRow = 21;
 constexpr int kInputLast = 76;  // the input line's last column inside the frame
 
-std::array<Cell, kCols - kInputLast> SaveRowTail(const Console& con, int row) {
-  std::array<Cell, kCols - kInputLast> cells{};
-  for (int c = kInputLast + 1; c <= kCols; ++c) cells[c - kInputLast - 1] = con.At(row, c);
-  return cells;
-}
-
-void RestoreRowTail(Console& con, int row, const std::array<Cell, kCols - kInputLast>& cells) {
-  for (int c = kInputLast + 1; c <= kCols; ++c) con.SetCell(row, c, cells[c - kInputLast - 1].ch, cells[c - kInputLast - 1].attr);
-}
-
 constexpr int CellRow(int cell) { return 4 + 2 * ((cell - 1) / 4); }
 constexpr int CellCol(int cell) { return 5 + 18 * ((cell - 1) % 4); }
 
@@ -150,10 +140,10 @@ void EditDoorSettings(Run& run, int door) {
       // Whatever the editor leaves is taken, after Escape or a refusal too.
       // A limit above 71 lets the value run past column 76 onto the frame;
       // what it covered there is put back after the edit.
-      const std::array<Cell, kCols - kInputLast> frame = SaveRowTail(con, kButtonRow);
+      const Console before = con;
       int limit = DoorInputLimit(s.description);
       EditLineInPlace(run, limit, value, 1);
-      RestoreRowTail(con, kButtonRow, frame);
+      PutBackOutsideField(con, before, kButtonRow, 4, kInputLast);
       con.SetCursorVisible(false);
       text += s.key + value + "\r\n";
     }

@@ -52,6 +52,15 @@ std::string DoneMarksOn(std::string_view mark) {
 
 std::string DoneMarksOff(std::string_view look) { return ButtonMarks(look, 8, " "); }
 
+void PutBackOutsideField(Console& con, const Console& before, int row, int first, int last) {
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      if (r == row && c >= first && c <= last) continue;
+      const Cell& was = before.At(r, c);
+      if (con.At(r, c) != was) con.SetCell(r, c, was.ch, was.attr);
+    }
+}
+
 void SetFieldColour(Run& run) { run.con.SetColour(run.ColorMode == 1 ? kBlue : kBlack, kLightGrey); }
 
 std::string Block() { return std::string("█"_cp); }

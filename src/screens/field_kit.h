@@ -10,6 +10,7 @@
 
 namespace tarn {
 
+class Console;
 struct Run;
 struct MouseState;
 
@@ -42,6 +43,11 @@ std::string ButtonMarks(std::string_view look, int width, std::string_view mark)
 // spaces in the given look.
 std::string DoneMarksOn(std::string_view mark = {});
 std::string DoneMarksOff(std::string_view look = kSgrGreyOnRed);
+
+// After an edit: every cell outside the field (row, first..last) that the
+// edit changed is put back as `before` had it, so a value longer than its
+// field cannot leave the art around it broken.
+void PutBackOutsideField(Console& con, const Console& before, int row, int first, int last);
 
 // Values in their fields: blue on grey, black on grey without colour.
 void SetFieldColour(Run& run);

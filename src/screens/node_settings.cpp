@@ -58,7 +58,9 @@ void RunTextField(Run& run, const NodeTextField& tf) {
 
     // Taken before the edit: Page Up and Page Down change the node under it.
     std::string& value = tf.value(run);
+    const Console before = run.con;
     EditTextField(run, tf.maxLength, value);
+    PutBackOutsideField(run.con, before, tf.row, tf.clearCol, tf.clearCol + tf.clearWidth - 1);
     if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 1;
 
     if (run.LastKey == kScanPgUp || run.LastKey == kScanPgDn) {

@@ -81,20 +81,23 @@ constexpr std::array<HitRegion, kDone> kRegions = {{
 // clang-format on
 
 // One typed field of the table: its blanks start one column left of the value.
+// A value is shown up to lastCol: one past the blanks, except where that
+// cell is the frame.
 struct TextField {
   int blankCol;
   int width;  // blanks written and the editor's maximum
   int allowLowerCase;
+  int lastCol;
 };
-constexpr TextField kName{29, 20, 1};
-constexpr TextField kBatch{63, 12, 0};
-constexpr TextField kPath{29, 47, 0};
+constexpr TextField kName{29, 20, 1, 49};
+constexpr TextField kBatch{63, 12, 0, 75};
+constexpr TextField kPath{29, 47, 0, 75};
 
 void ShowValue(Run& run, int row, const TextField& f, const std::string& value) {
   SetFieldColour(run);
   run.con.Locate(row, f.blankCol);
   run.con.Write(std::string(f.width, ' '));
-  run.con.PutGlyphs(row, f.blankCol + 1, value, f.blankCol + f.width);
+  run.con.PutGlyphs(row, f.blankCol + 1, value, f.lastCol);
 }
 
 void EditField(Run& run, int row, const TextField& f, std::string& value) {
@@ -103,7 +106,9 @@ void EditField(Run& run, int row, const TextField& f, std::string& value) {
   run.con.Write(std::string(f.width, ' '));
   run.con.Locate(row, f.blankCol + 1, 1);
   run.AllowLowerCase = f.allowLowerCase;
+  const Console before = run.con;
   EditTextField(run, f.width, value);
+  PutBackOutsideField(run.con, before, row, f.blankCol, f.lastCol);
   ShowValue(run, row, f, value);
 }
 

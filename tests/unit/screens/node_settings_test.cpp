@@ -18,6 +18,7 @@
 #include "host/scripted_host.h"
 #include "support/program_run.h"
 #include "support/screen.h"
+#include "support/table_case.h"
 
 namespace tarn {
 namespace {
@@ -543,6 +544,32 @@ TEST_F(NodeScreen, PageUpAndDownInEveryTextField) {
       EXPECT_EQ(run.con.At(16, 52).attr, MakeAttr(14, 4));
     }
   }
+}
+
+TEST_F(NodeScreen, AnOverlongValueFromTheFileLeavesTheArtWhole) {
+  struct Case {
+    int field, row;
+    std::string& (*value)(tarn::Run&);
+  };
+  const Case cases[] = {
+      {2, 6, [](tarn::Run& r) -> std::string& { return r.cfg.bbsName; }},
+      {7, 12, [](tarn::Run& r) -> std::string& { return r.cfg.nodes[1].path; }},
+  };
+  test::ForEachCase(
+      cases, [](const Case& c) { return "field " + std::to_string(c.field); },
+      [&](const Case& c) {
+        Open(c.field);
+        const Console art = run.con;  // the value shown cut, the art around it
+        const std::string longer = std::string(60, 'W') + "\\DOOR.SYS";
+        c.value(run) = longer;
+        Open(c.field);
+        Enter(host);
+        RunNodeField(run, c.field);
+        ShowNodeValues(run);  // as the screen's loop does after each field
+        EXPECT_EQ(c.value(run), longer) << "kept whole";
+        EXPECT_EQ(test::Region(run.con, c.row, c.row + 1, 72, 80), test::Region(art, c.row, c.row + 1, 72, 80));
+        EXPECT_EQ(test::Region(run.con, c.row + 1, c.row + 1, 1, 80), test::Region(art, c.row + 1, c.row + 1, 1, 80));
+      });
 }
 
 TEST_F(NodeScreen, PagingFromAPathStoresItWithoutPadding) {

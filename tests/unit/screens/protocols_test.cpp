@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,28 @@ TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
   EXPECT_NE(ini.find(expected), std::string::npos) << ini;
   // Done's sound: effect 9 through the tone queue.
   EXPECT_FALSE(s.host.tones.empty());
+}
+
+TEST(ProtocolScreen, ALongPathFromTheFileLeavesTheFrameWhole) {
+  // The screen once the opening edit of the path has ended, on letter 1.
+  auto afterOpeningEdit = [](const std::string& path) {
+    Session s;
+    s.run.cfg.batchDirectory = path;
+    std::optional<Console> shot;
+    s.host.onIdle = [&](ScriptedHost& h) {
+      if (!shot && s.run.FocusField == 1) shot = h.Screen();
+    };
+    s.host.After(1.0).Key(13, kScanEnter);
+    s.host.After(0.5).Key(27, kScanEsc);
+    EXPECT_TRUE(s.RunScreen());
+    return shot;
+  };
+  std::optional<Console> plain = afterOpeningEdit("C:\\BATCH");
+  std::optional<Console> longer = afterOpeningEdit(std::string(60, 'D'));
+  ASSERT_TRUE(plain && longer);
+  EXPECT_EQ(test::Region(*longer, 2, 3, 76, 80), test::Region(*plain, 2, 3, 76, 80));
+  EXPECT_EQ(test::Region(*longer, 3, 3, 1, 80), test::Region(*plain, 3, 3, 1, 80));
+  EXPECT_EQ(longer->Text(2, 30, 46), std::string(46, 'D'));  // cut where the frame begins
 }
 
 TEST(ProtocolScreen, TrailingBackslashInPathDoublesBeforeEachName) {
