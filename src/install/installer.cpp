@@ -38,7 +38,7 @@ void Line(Run& run, const std::string& text = "") {
 std::string Ask(Run& run, int maxLength) {
   std::string answer;
   run.AllowLowerCase = 0;
-  EditTextField(run, maxLength, answer, &run.LastKey);
+  EditTextField(run, maxLength, answer);
   return answer;
 }
 

@@ -14,6 +14,7 @@
 #include "media/sound_effects.h"
 #include "screens/main_menu.h"
 #include "support/probe_host.h"
+#include "support/program_run.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -21,14 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Help {
-  test::ProbeHost host;
-  tarn::Run run{host};
+struct Help : test::ProgramRunOn<test::ProbeHost> {
   Help() {
     host.timeLimit = 120;
-    run.ProgramDir = "C:\\TARNVIK\\";
-    run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    fs::create_directories(host.Dir() / "TARNVIK");
     run.tones.SetBackground(true);  // as the main menu leaves it
   }
 };
@@ -151,11 +147,7 @@ TEST(Help, TheMenuEntryOpensHelpAndTheMenuComesBack) {
       redrawn = true;
   };
   h.host.When("Tarnvik Door Set Up System").After(2.0).Key(27, kScanEsc);
-  try {
-    RunMainMenu(h.run);
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
-  }
+  EXPECT_EQ(h.Play([&] { RunMainMenu(h.run); }).value_or(0), 0);
   ASSERT_EQ(h.host.programsRun.size(), 1u);
   EXPECT_EQ(h.host.programsRun[0].second, std::vector<std::string>{(h.host.Dir() / "TARNVIK.HLP").string()});
   EXPECT_TRUE(redrawn);
