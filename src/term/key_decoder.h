@@ -18,18 +18,9 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/mouse_driver.h"
 
 namespace tarn {
-
-// One xterm mouse report, in terminal cells (1-based).
-struct MouseReport {
-  int row = 0, col = 0;
-  int button = 0;        // 0 left, 1 middle, 2 right, 3 none (X10 release, plain motion)
-  bool release = false;  // button went up
-  bool motion = false;   // pointer moved (button, if any, is held)
-  bool wheel = false;    // wheel turn: no press, no release
-  bool operator==(const MouseReport&) const = default;
-};
 
 struct TermEvent {
   enum class Kind { Key, Mouse };

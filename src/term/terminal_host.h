@@ -47,8 +47,8 @@
 #include "audio/audio_out.h"
 #include "dos/dosfs.h"
 #include "host/host.h"
+#include "host/mouse_driver.h"
 #include "term/key_decoder.h"
-#include "term/term_mouse.h"
 #include "term/term_output.h"
 
 namespace tarn {
@@ -128,7 +128,7 @@ class TerminalHost : public Host {
   KeyDecoder decoder_;
   std::deque<PcKey> keys_;
   std::vector<TermEvent> events_;
-  TermMouse mouse_;
+  MouseDriver mouse_;
   bool mouseOn_ = false;  // reporting asked of the terminal (after MouseReset)
 
   // What was flushed last.
