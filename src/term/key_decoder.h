@@ -63,6 +63,8 @@ class KeyDecoder {
   void Byte(uint8_t b, std::vector<TermEvent>& out);
   void Ground(uint8_t b, std::vector<TermEvent>& out);
   void EscByte(uint8_t b, std::vector<TermEvent>& out);
+  void X10Byte(uint8_t b, std::vector<TermEvent>& out);
+  void Utf8Byte(uint8_t b, std::vector<TermEvent>& out);
   void DispatchCsi(uint8_t final, std::vector<TermEvent>& out);
   void DispatchSs3(uint8_t final, std::vector<TermEvent>& out);
   void EmitKey(PcKey k, std::vector<TermEvent>& out);
