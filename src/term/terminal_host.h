@@ -110,6 +110,7 @@ class TerminalHost : public Host {
   void ReadInput();                  // what the terminal has, without waiting
   void DispatchEvents();             // decoded events to the keys and the mouse
   void Wait(double maxSeconds);      // poll(2) until input or the time is up
+  [[noreturn]] void HangUp();        // the terminal is gone: end with status 129
   void WaitPoint();                  // flush if due, then sleep one poll
   bool Dirty(double now);
   void Flush(double now);
@@ -120,6 +121,7 @@ class TerminalHost : public Host {
   int fd_ = -1;
   termios saved_{};
   bool full_ = false;
+  bool hungUp_ = false;  // nothing more is written to a terminal that went away
   int savedStderr_ = -1;
   double start_ = 0;
 
