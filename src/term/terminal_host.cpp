@@ -280,6 +280,11 @@ void TerminalHost::Wait(double seconds) {
   }
 }
 
+// The block is drawn only where the terminal's own pointer is: a pointer the
+// program parked keeps its place for the hover logic, unseen, until the
+// mouse really moves.
+bool TerminalHost::PointerBlockShown() const { return mouseOn_ && mouse_.Visible() && mouse_.AtRealMouse(); }
+
 void TerminalHost::HangUp() {
   // Nothing is saved: the exit unwinds every screen, as SIGHUP would end it.
   LeaveFullScreen(false);
@@ -290,7 +295,7 @@ void TerminalHost::HangUp() {
 
 bool TerminalHost::Dirty(double now) {
   if (forceFlush_ || console_.Version() != flushedVersion_) return true;
-  bool shown = mouseOn_ && mouse_.Visible();
+  bool shown = PointerBlockShown();
   if (shown != pointerShown_) return true;
   if (shown && (mouse_.Row() != pointerRow_ || mouse_.Col() != pointerCol_)) return true;
   if (hasBlink_ && settings_.blink && (std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf) != blinkPhase_) return true;
@@ -306,7 +311,7 @@ void TerminalHost::Flush(double now) {
   PictureInput in;
   in.blinkEnabled = settings_.blink;
   in.blinkOn = std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf;
-  in.pointerShown = mouseOn_ && mouse_.Visible();
+  in.pointerShown = PointerBlockShown();
   in.pointerRow = mouse_.Row();
   in.pointerCol = mouse_.Col();
   std::string out;

@@ -113,6 +113,7 @@ class TerminalHost : public Host {
   [[noreturn]] void HangUp();        // the terminal is gone: end with status 129
   void WaitPoint();                  // flush if due, then sleep one poll
   bool Dirty(double now);
+  bool PointerBlockShown() const;
   void Flush(double now);
   void FlushIfDue(double now);
   void Write(const std::string& bytes);

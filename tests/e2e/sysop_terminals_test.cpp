@@ -81,5 +81,27 @@ TEST_F(SysopTerminals, ATerminalThatGoesAwayEndsTheProgramAsAHangUp) {
   }
 }
 
+// The node screen parks the pointer at row 24, column 40 as it opens. No block
+// shows there (nor where the mouse was) until the mouse really moves; moved
+// to that very cell, the block appears there.
+TEST_F(SysopTerminals, OnlyTheRealPointerGetsTheBlockAfterTheProgramParksIt) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+  p.MouseMove(6, 30);  // over the first entry: block there
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(6, 30).Attr() == 0x50; })) << p.Cell(6, 30).Attr();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
+  p.Settle(0.3);
+  const int parked = p.Cell(24, 40).Attr() & 0x77;
+  const int wasThere = p.Cell(6, 30).Attr() & 0x77;
+  p.MouseMove(24, 40);
+  ASSERT_TRUE(p.WaitUntil([&] { return (p.Cell(24, 40).Attr() & 0x77) == (parked ^ 0x77); }))
+      << "the block was already drawn at the parked cell, or never came: " << parked << " "
+      << p.Cell(24, 40).Attr();
+  EXPECT_EQ(p.Cell(6, 30).Attr() & 0x77, wasThere) << "a second block left where the mouse was";
+  p.Escape();
+  EXPECT_EQ(p.WaitExit(10), 0);
+}
+
 }  // namespace
 }  // namespace tarn::test
