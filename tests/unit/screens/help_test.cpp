@@ -87,7 +87,7 @@ TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
     h.host.WriteFile(dir + "/tarnvik.hlp", "help\r\n");
     h.run.ProgramDir = (h.host.Dir() / dir).string() + "/";
     h.run.MousePresent = 1;
-    h.host.mouseHideCount = 0;
+    h.host.mouse.SetHideCount(0);
     h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
     ShowHelp(h.run);
     ASSERT_EQ(h.host.programsRun.size(), 1u) << dir;
@@ -95,7 +95,7 @@ TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
     EXPECT_EQ(h.host.programsRun[0].second, std::vector<std::string>{(h.host.Dir() / dir / "tarnvik.hlp").string()});
     EXPECT_EQ(h.run.con.Fg(), 14);  // bright yellow on black while the viewer runs
     EXPECT_EQ(h.run.con.Bg(), 0);
-    EXPECT_EQ(h.host.mouseHideCount, 1);
+    EXPECT_EQ(h.host.mouse.HideCount(), 1);
     EXPECT_FALSE(h.run.con.Find("Sorry!"));
   }
 }
