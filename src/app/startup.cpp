@@ -60,7 +60,9 @@ void StartUp(Run& run) {
   if (at == std::string::npos) {
     con.SetColour(15, 0);
     con.ClearText();
-    con.Write("TARNVIK=" + *tarnvik + "\r");
+    con.Write("TARNVIK=");
+    con.WriteGlyphs(*tarnvik);  // the variable as set, controls shown, not obeyed
+    con.Put(13);
     con.Write("TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI\r");
     EndProgram(1);
   }

@@ -100,6 +100,27 @@ TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
   }
 }
 
+TEST(Help, OnlyARegularFileCountsAsTheHelpFile) {
+  Help h;
+  fs::create_directories(h.host.Dir() / "TARNVIK" / "TARNVIK.HLP");
+  h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
+  ShowHelp(h.run);
+  EXPECT_TRUE(h.host.programsRun.empty());
+  EXPECT_TRUE(h.run.con.Find("Sorry! Can't Locate File: TARNVIK.HLP"));
+}
+
+TEST(Help, ColorOffAsksTheViewerForNoColour) {
+  for (int colour : {1, 0}) {
+    Help h;
+    h.run.ColorMode = colour;
+    h.host.WriteFile("TARNVIK/TARNVIK.HLP", "help\r\n");
+    h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
+    ShowHelp(h.run);
+    ASSERT_EQ(h.host.programEnvs.size(), 1u);
+    EXPECT_EQ(h.host.programEnvs[0], colour ? std::vector<std::string>{} : std::vector<std::string>{"NO_COLOR=1"});
+  }
+}
+
 TEST(Help, AViewerThatIsMissingOrCannotStartIsSaidSo) {
   struct Case {
     bool found;
