@@ -198,6 +198,8 @@ std::optional<std::string> DosFs::DosPath(const std::string& hostPath) const {
 
 std::optional<std::string> DosFs::DriveRoot(char letter) const { return impl_->map.Root(letter); }
 
+const std::string& DosFs::DriveProblem() const { return impl_->map.Problem(); }
+
 char DosFs::CurrentDrive() const { return impl_->map.CurrentDrive(); }
 
 std::string DosFs::CurrentDir() const {
