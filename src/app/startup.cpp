@@ -50,6 +50,15 @@ void ApplyOptions(Run& run, const std::string& commandLine) {
 
 void StartUp(Run& run) {
   Console& con = run.con;
+  // Drives other than the doors' would read and write the wrong files.
+  if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
+    con.SetColour(15, 0);
+    con.ClearText();
+    run.host.Bell();
+    con.Write(problem);
+    con.Put(13);
+    EndProgram(1);
+  }
   // Step 3: the installer returns only when TARNVIK is set.
   InstallIntoAutoexec(run);
   auto tarnvik = run.host.GetEnv("TARNVIK");
