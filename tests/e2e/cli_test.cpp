@@ -18,6 +18,7 @@
 #include "config/config_lines.h"
 #include "config/config_lock.h"
 #include "config/door_file.h"
+#include "support/pty.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -214,6 +215,16 @@ TEST_F(Cli, UnknownOptionsAreRefusedBeforeAnythingElse) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(dir.path / "C" / "AUTOEXEC.BAT"));
   }
+}
+
+TEST_F(Cli, UnknownOptionOnATerminalLeavesTheScreenAlone) {
+  PtyOptions o;
+  o.cwd = dir.path.string();
+  Pty p({"--no-color"}, {"-TARNVIK"}, o);
+  EXPECT_EQ(p.WaitExit(), 2);
+  EXPECT_NE(p.Output().find("tarnset: unknown option --no-color"), std::string::npos) << p.Output();
+  EXPECT_EQ(p.Output().find('\x1b'), std::string::npos) << "the full screen was started";
+  EXPECT_FALSE(p.Terminal().AltScreen());
 }
 
 TEST_F(Cli, HelpListsTheVerbs) {
