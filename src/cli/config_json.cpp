@@ -102,7 +102,8 @@ std::string TakeText(const json& v, const std::string& place, const Form& form, 
     const std::string& s = v.get_ref<const std::string&>();
     for (size_t i = 0; i < s.size();) {
       char32_t u = NextCodePoint(s, i);
-      if (u < 0x20) Refuse(place, "holds a control character");
+      // A line break would split the value into lines of their own in the file.
+      if (u == '\r' || u == '\n') Refuse(place, "holds a line break");
       int b = UnicodeToCp437(u);
       if (b < 0) Refuse(place, "holds a character that code page 437 lacks");
       text += static_cast<char>(b);

@@ -418,6 +418,7 @@ TEST_F(Cli, ImportFromStandardInputChangesWhatItSays) {
   doc["doors"]["Beta Door"] = {{"LIMIT=", "90"}};
   doc["doors"]["Alpha Door"]["NAME="] = "crow";
   doc["bbs"]["name"] = "Fjörd BBS";
+  doc["bbs"]["version"] = "6\x1b";  // a control byte is a byte like any other, not a line break
   Result i = Run({"--import", "-"}, doc.dump());
   ASSERT_EQ(i.status, 0) << i.err;
   std::vector<std::string> saved = Lines(Ini());
@@ -428,6 +429,7 @@ TEST_F(Cli, ImportFromStandardInputChangesWhatItSays) {
   EXPECT_TRUE(has("node3 comport=3"));
   EXPECT_TRUE(has("node3=C:\\BBS\\NODE3\\DOOR.SYS"));
   EXPECT_TRUE(has("bbs name=Fj\x94rd BBS")) << "the file holds code page 437";
+  EXPECT_TRUE(has("bbs version=6\x1b"));
   // A door's section as its screen saves it: every setting, the case rule applied.
   EXPECT_NE(Ini().find("[Alpha Door]\r\nNAME=CROW\r\nsysop color=green\r\n"), std::string::npos) << Ini();
   EXPECT_NE(Ini().find("[Beta Door]\r\nLIMIT=90\r\n"), std::string::npos) << Ini();
@@ -508,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownMember", nullptr, "/bbs/colour", "blue", "bbs.colour: not a member of this record"},
         Refusal{"UnknownTop", nullptr, "/modems", json::array(), "modems: not a member"},
         Refusal{"LineBreakInValue", nullptr, "/bbs/name", "Owl\r\nsysop=Mallory",
-                "bbs.name: holds a control character"},
+                "bbs.name: holds a line break"},
         Refusal{"NotCodePage437", nullptr, "/bbs/name", "Owl \xe2\x82\xac", "bbs.name: holds a character that code "
                                                                             "page 437 lacks"},
         Refusal{"MenuLetter", nullptr, "/protocols/0/menu_letter", "z", "protocols[0].menu_letter: z is not one"},

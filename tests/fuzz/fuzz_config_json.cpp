@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Whatever was taken is saved in lines: no value can hold a line break.
   std::string text = tarn::BuildConfigText(run.cfg, tarn::DefaultConfigLines('C'));
-  for (const std::string& line : tarn::SplitConfigLines(text))
-    for (char c : line) Check(static_cast<unsigned char>(c) >= 0x20);
+  size_t ends = 0;
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++ends;
+  Check(tarn::SplitConfigLines(text).size() == ends);
   return 0;
 }
 
