@@ -50,6 +50,15 @@ void ApplyOptions(Run& run, const std::string& commandLine) {
 
 void StartUp(Run& run) {
   Console& con = run.con;
+  // Drives other than the doors' would read and write the wrong files.
+  if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
+    con.SetColour(15, 0);
+    con.ClearText();
+    run.host.Bell();
+    con.Write(problem);
+    con.Put(13);
+    EndProgram(1);
+  }
   // Step 3: the installer returns only when TARNVIK is set.
   InstallIntoAutoexec(run);
   auto tarnvik = run.host.GetEnv("TARNVIK");
@@ -60,7 +69,9 @@ void StartUp(Run& run) {
   if (at == std::string::npos) {
     con.SetColour(15, 0);
     con.ClearText();
-    con.Write("TARNVIK=" + *tarnvik + "\r");
+    con.Write("TARNVIK=");
+    con.WriteGlyphs(*tarnvik);  // the variable as set, controls shown, not obeyed
+    con.Put(13);
     con.Write("TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI\r");
     EndProgram(1);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // DOS file services on the host's files, through the drive map: drive X is the
-// host path in TARNVIK_DRIVE_X (a directory, an ISO image or a mount point),
-// C: is "/" when TARNVIK_DRIVE_C is not set. Both DOS paths
+// host path in TARNVIK_DRIVE_X (a directory, an ISO image or a mount point)
+// or what the DOSBox configuration in TARNVIK_DRIVES mounts as X; C: is "/"
+// when neither maps it. Both DOS paths
 // (C:\TARNVIK\TARNVIK.INI, TARNVIK.INI, \TARNVIK\X, D:X; "\" and "/" both
 // separate) and host paths (anything starting with "/") are accepted. Every
 // component is resolved case-insensitively (ASCII letters): an exact match
@@ -86,6 +87,10 @@ class DosFs {
   std::optional<std::string> DosPath(const std::string& hostPath) const;
   // Host path a drive letter maps to; nullopt when unmapped.
   std::optional<std::string> DriveRoot(char letter) const;
+
+  // Why the drives TARNVIK_DRIVES names could not be read (empty when all
+  // is well): a program must not go on with other drives than the doors'.
+  const std::string& DriveProblem() const;
 
   char CurrentDrive() const;       // 'C' ...
   std::string CurrentDir() const;  // "\TARNVIK" (upper case, backslashes), "\" at the root
