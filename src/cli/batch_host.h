@@ -35,7 +35,9 @@ class BatchHost : public Host {
   void Bell() override {}
   DosFs& Files() override;
   std::optional<std::string> GetEnv(const std::string& name) override;
-  int RunProgram(const std::string&, const std::vector<std::string>&) override { return -1; }
+  int RunProgram(const std::string&, const std::vector<std::string>&, const std::vector<std::string>&) override {
+    return -1;
+  }
   std::string FindProgram(const std::string&) override { return {}; }
 
  private:

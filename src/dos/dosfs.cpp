@@ -217,11 +217,12 @@ bool DosFs::Exists(const std::string& path) const {
 std::string DosFs::NonRegularKind(const std::string& path) const {
   if (path.empty()) return {};
   Impl::Where w = impl_->Resolve(path);
-  if (w.error || !w.exists) return {};
-  if (w.isDir) return "a directory";
-  if (w.image) return {};
+  const DriveNode& n = w.node;
+  if (n.error || !n.exists) return {};
+  if (n.isDir) return "a directory";
+  if (!w.on || !w.on->HostFiles()) return {};  // a file inside an image is a file
   struct stat st;
-  if (::stat(w.host.c_str(), &st) != 0) return {};
+  if (::stat(n.host.c_str(), &st) != 0) return {};
   if (S_ISDIR(st.st_mode)) return "a directory";
   if (S_ISFIFO(st.st_mode)) return "a FIFO";
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
@@ -353,7 +354,7 @@ bool DosFs::SafeReplace(const std::string& path, const std::string& contents, co
   const DriveNode& n = w.node;
   std::string shown = BaseName(path);
   auto fail = [&](const std::string& why) {
-    if (message) *message = shown + " not saved: " + why + (w.exists ? "; the old file is unchanged" : "");
+    if (message) *message = shown + " not saved: " + why + (n.exists ? "; the old file is unchanged" : "");
     return false;
   };
   if (path.empty()) return fail("no file name");
