@@ -3,6 +3,7 @@
 #include "install/installer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -296,6 +297,39 @@ TEST(Installer, AFailingDiskKeepsTheOldFileAndSaysSo) {
     std::string screen = test::Dump(*shot);
     EXPECT_NE(screen.find("INSTALL ERROR: C:\\AUTOEXEC.BAT not saved"), std::string::npos) << screen;
     EXPECT_NE(screen.find("the old file is unchanged"), std::string::npos) << screen;
+  }
+}
+
+// An AUTOEXEC.BAT that is no file is refused at once: a FIFO would block
+// the read, a device never end it.
+TEST(Installer, AutoexecThatIsNoFileIsRefused) {
+  struct Case {
+    const char* make;
+    const char* says;
+  } cases[] = {{"fifo", "is a FIFO, not a file"}, {"zero", "is a device, not a file"},
+               {"dir", "is a directory, not a file"}};
+  for (const Case& c : cases) {
+    Installer in;
+    const fs::path path = in.host.Dir() / "AUTOEXEC.BAT";
+    std::string make = c.make;
+    if (make == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else if (make == "zero") {
+      fs::create_symlink("/dev/zero", path);
+    } else {
+      fs::create_directory(path);
+    }
+    std::optional<Console> shot;
+    in.host.SnapWhen("to quit the install : ", &shot);
+    in.host.Type("C\r").When("to quit the install : ").Type("quit\r");
+    EXPECT_EQ(in.Play(), 1) << c.make;
+    ASSERT_TRUE(shot) << c.make;
+    std::string screen = test::Dump(*shot);
+    EXPECT_NE(screen.find(std::string("INSTALL ERROR: C:\\AUTOEXEC.BAT ") + c.says + "; it is unchanged."),
+              std::string::npos)
+        << screen;
+    EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TVK")) << c.make;
+    EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TMP")) << c.make;
   }
 }
 
