@@ -82,10 +82,13 @@ std::vector<LineRole> Classify(const ConfigLines& lines, const std::vector<bool>
     const std::string& line = lines[k];
     if (IsHeaderLine(line)) protocolsOpen = false;
     std::string upper = UpperAscii(line);
-    std::string lower = LowerAscii(line);
-    auto hasProtocolKey = [&](const auto& key) { return Contains(lower, key.key); };
-    if (protocolsOpen && protocol <= kMaxProtocols &&
-        std::any_of(kProtocolKeys.begin(), kProtocolKeys.end(), hasProtocolKey)) {
+    bool protocolLine = false;
+    if (protocolsOpen && protocol <= kMaxProtocols) {
+      std::string lower = LowerAscii(line);
+      protocolLine = std::any_of(kProtocolKeys.begin(), kProtocolKeys.end(),
+                                 [&](const auto& key) { return Contains(lower, key.key); });
+    }
+    if (protocolLine) {
       for (size_t f = 0; f < kProtocolKeys.size() && (f == 0 || !stops(k)); ++f, ++k)
         roles[k] = {Role::Protocol, static_cast<uint8_t>(protocol), static_cast<uint8_t>(f)};
       ++protocol;
