@@ -220,7 +220,7 @@ std::string DosFs::NonRegularKind(const std::string& path) const {
   const DriveNode& n = w.node;
   if (n.error || !n.exists) return {};
   if (n.isDir) return "a directory";
-  if (!w.on || !w.on->HostFiles()) return {};  // a file inside an image is a file
+  if (!w.on || !w.on->HostFiles()) return {};
   struct stat st;
   if (::stat(n.host.c_str(), &st) != 0) return {};
   if (S_ISDIR(st.st_mode)) return "a directory";
@@ -354,7 +354,7 @@ bool DosFs::SafeReplace(const std::string& path, const std::string& contents, co
   const DriveNode& n = w.node;
   std::string shown = BaseName(path);
   auto fail = [&](const std::string& why) {
-    if (message) *message = shown + " not saved: " + why + (n.exists ? "; the old file is unchanged" : "");
+    if (message) *message = shown + " not saved: " + why + (w.node.exists ? "; the old file is unchanged" : "");
     return false;
   };
   if (path.empty()) return fail("no file name");
