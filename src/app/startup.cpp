@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "app/run.h"
+#include "config/config_file.h"
+#include "config/config_lock.h"
 #include "config/door_file.h"
 #include "console/input.h"
 #include "console/word_wrap.h"
@@ -70,12 +72,31 @@ void StartUp(Run& run) {
   if (at == std::string::npos) {
     con.SetColour(15, 0);
     con.ClearText();
-    WriteWrapped(con, "TARNVIK=" + *tarnvik, *tarnvik);
+    WriteWrapped(con, "TARNVIK=" + *tarnvik, *tarnvik);  // the variable as set, controls shown, not obeyed
     WriteWrapped(con, "TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI");
     EndProgram(1);
   }
   run.ProgramDir = value.substr(0, at);
   run.ConfigPath = run.ProgramDir + "TARNVIK.INI";
+
+  // One TARNSET per TARNVIK.INI, the picked-door path included: a second one
+  // would save over the first one's changes from its own stale copy.
+  if (!LockConfig(run)) {
+    con.SetColour(15, 0);
+    con.ClearText();
+    WriteWrapped(con, ConfigInUseMessage(run.configLock.holder()));
+    EndProgram(1);
+  }
+
+  // A FIFO or a device in place of one of the program's files would block
+  // start-up or be read without end.
+  if (std::string why = NonRegularConfigFile(run); !why.empty()) {
+    run.host.Bell();
+    con.SetColour(15, 0);
+    con.ClearText();
+    WriteWrapped(con, why);
+    EndProgram(1);
+  }
 
   // Steps 5 and 6: nothing runs without the door settings description file.
   con.ClearText();

@@ -44,7 +44,7 @@ void WriteWrapped(Console& con, std::string_view text, std::string_view whole) {
   if (con.Col() > 1 && rows[0].size() > left) con.Put(13);
   // A full row leaves the wrap pending, so one line break ends every row.
   for (const std::string& r : rows) {
-    con.Write(r);
+    con.WriteGlyphs(r);  // names from files and variables: controls shown, not obeyed
     con.Put(13);
   }
 }

@@ -16,7 +16,7 @@ class Console;
 std::vector<std::string> BreakBetweenWords(std::string_view text, size_t width, std::string_view whole = {});
 
 // Writes `text` from the cursor's column, broken between words at the right
-// edge, and ends with a line break.
+// edge, and ends with a line break. Control characters are shown as glyphs.
 void WriteWrapped(Console& con, std::string_view text, std::string_view whole = {});
 
 }  // namespace tarn

@@ -218,6 +218,22 @@ bool DosFs::Exists(const std::string& path) const {
   return !w.node.error && w.node.exists;
 }
 
+std::string DosFs::NonRegularKind(const std::string& path) const {
+  if (path.empty()) return {};
+  Impl::Where w = impl_->Resolve(path);
+  const DriveNode& n = w.node;
+  if (n.error || !n.exists) return {};
+  if (n.isDir) return "a directory";
+  if (!w.on || !w.on->HostFiles()) return {};
+  struct stat st;
+  if (::stat(n.host.c_str(), &st) != 0) return {};
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return {};
+}
+
 std::unique_ptr<DosFile> DosFs::Open(const std::string& path, OpenMode mode, int* error) {
   int dummy;
   int& err = error ? *error : dummy;
@@ -342,7 +358,7 @@ bool DosFs::SafeReplace(const std::string& path, const std::string& contents, co
   const DriveNode& n = w.node;
   std::string shown = BaseName(path);
   auto fail = [&](const std::string& why) {
-    if (message) *message = shown + " not saved: " + why + "; the old file is unchanged";
+    if (message) *message = shown + " not saved: " + why + (w.node.exists ? "; the old file is unchanged" : "");
     return false;
   };
   if (path.empty()) return fail("no file name");

@@ -101,6 +101,10 @@ class DosFs {
   std::string CurrentDir() const;  // "\TARNVIK" (upper case, backslashes), "\" at the root
 
   bool Exists(const std::string& path) const;  // a file or directory; never a prompt
+  // What the path names when it exists but is no regular file, links
+  // followed: "a directory", "a FIFO", "a device" or "a socket"; empty for a
+  // regular file or a missing one. Never opens it, so it never blocks.
+  std::string NonRegularKind(const std::string& path) const;
   // Read: 2 missing, 3 no such directory, 5 a directory. Write creates or
   // truncates, Append creates or appends. 21 for a drive that is gone.
   std::unique_ptr<DosFile> Open(const std::string& path, OpenMode mode, int* error = nullptr);
