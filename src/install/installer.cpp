@@ -186,9 +186,9 @@ void InstallIntoAutoexec(Run& run) {
     ShowRaw(run, a.setLine);
     Line(run);
     for (const std::string& name : NamesDosCannotHold(files, a.programDir)) {
-      Line(run);
       WriteWrapped(con, "\"" + name + "\" is no DOS name (8.3): the doors will not reach this directory under that name.",
                    name);
+      Line(run);
     }
     Show(run, "}The path to the TARNVIK directory will be added to your PATH statement.");
     Line(run);
