@@ -82,7 +82,7 @@ constexpr const char* kNodeKeyPrompt = "`Use ^[}SPACEBAR^]` to View {NEXT NODE";
 
 // --- what the text fields do after the edit -------------------------------
 
-bool LimitNodeCount(Run& run, std::string& value) {
+bool LimitNodeCount(Run&, std::string& value) {
   // The table holds 99 nodes; a larger count would show, step to and write
   // nodes that do not exist. Anything else is kept as typed.
   if (TextToNumber(value) > kMaxNodes) value = std::to_string(kMaxNodes);
@@ -224,7 +224,7 @@ void StartNode(Run& run, int& pos) {
   pos = 0;
 }
 
-void StepNode(Run& run, int& pos) {
+void StepNode(Run& run, int&) {
   run.currentNode = SteppedNode(run, +1);
   if (run.MousePresent) HideMouse(run);
   ShowNodeIndicator(run, true);

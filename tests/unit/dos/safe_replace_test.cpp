@@ -45,7 +45,9 @@ TEST(SafeReplace, ReplacesKeepingTheOldFileAsBackupAndItsPermissions) {
   chmod(t.Str("TARNVIK.INI").c_str(), 0640);
   // Run by root for a BBS user: the file must stay the user's.
   bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(t.Str("TARNVIK.INI").c_str(), 1234, 2345), 0);
+  if (root) {
+    ASSERT_EQ(chown(t.Str("TARNVIK.INI").c_str(), 1234, 2345), 0);
+  }
   t.Write("TARNVIK.BAK", "older\r\n");
   DosFs fs = FsOn(t.Str());
   std::string msg = "unset";
@@ -124,7 +126,9 @@ TEST(SafeReplace, EveryFailingStepLeavesTheOldFileWhole) {
     EXPECT_NE(msg.find("TARNVIK.INI not saved"), std::string::npos) << msg;
     EXPECT_NE(msg.find(c.reason), std::string::npos) << msg;
     EXPECT_NE(msg.find("old file is unchanged"), std::string::npos) << msg;
-    if (std::string(c.step) != "rename") EXPECT_EQ(t.Read("TARNVIK.BAK"), "older\r\n") << c.step;
+    if (std::string(c.step) != "rename") {
+      EXPECT_EQ(t.Read("TARNVIK.BAK"), "older\r\n") << c.step;
+    }
   }
   // The steps in their order.
   TempDir t;

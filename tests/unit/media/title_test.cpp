@@ -47,7 +47,9 @@ TEST(ShowTitleLogo, DrawsTheLogoInItsRowsAndColours) {
     left = std::min(left, Extent(con, r).first);
     right = std::max(right, Extent(con, r).second);
     for (int c = 13; c <= 68; ++c)
-      if (con.At(r, c).ch != ' ') EXPECT_EQ(Fg(con.At(r, c)), letterColours[i]) << "row " << r << " col " << c;
+      if (con.At(r, c).ch != ' ') {
+        EXPECT_EQ(Fg(con.At(r, c)), letterColours[i]) << "row " << r << " col " << c;
+      }
   }
   EXPECT_EQ(left, 13);
   EXPECT_EQ(right, 68);
