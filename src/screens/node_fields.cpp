@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/run.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "console/text.h"
 #include "edit/field_editor.h"
@@ -293,7 +294,7 @@ const std::array<NodeToggleField, 6> kNodeToggleFields = {{
 }};
 // clang-format on
 
-void SetValueColour(Run& run) { run.con.SetColour(0, run.ColorMode == 1 ? 11 : 15); }
+void SetValueColour(Run& run) { run.con.SetColour(kBlack, run.ColorMode == kBlue ? kLightCyan : kWhite); }
 
 void Blank(Run& run, int row, int col, int width) {
   run.con.Locate(row, col);
