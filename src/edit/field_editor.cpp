@@ -59,7 +59,12 @@ void EditTextField(Run& run, int maxLength, std::string& value) {
   if (value.empty()) {
     value.assign(maxLength > 0 ? maxLength : 0, ' ');
   } else {
-    RenderColorText(run, value, 2, 0);
+    // Shown as stored: a control byte in a hand-edited value is a glyph, so
+    // the cursor column stays the character index and typing lands on it.
+    Console& con = run.con;
+    const int row = con.Row(), col = con.Col();
+    const int shown = con.PutGlyphs(row, col, value);
+    con.Locate(row, col + shown);
     cursor = value.size();
     // A shorter value leaves the field's last cell free.
     if (static_cast<int>(value.size()) < maxLength) value.resize(maxLength - 1, ' ');

@@ -296,7 +296,7 @@ void CdromScreen::TypeField() {
     con_.Locate(18, 43);
     con_.Write("   ");
     con_.Locate(18, 44);
-    con_.Write(std::string_view(rec.type).substr(0, 2));
+    con_.WriteGlyphs(std::string_view(rec.type).substr(0, 2));  // as stored, controls too
   };
   auto describe = [&] {
     ShowPrompt(run_, std::string("@Filebase Code for: }") + kDiskTypes[selection].name);

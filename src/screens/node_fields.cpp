@@ -306,17 +306,18 @@ void WriteValue(Run& run, int row, int col, std::string_view text, int width) {
   run.con.Locate(row, std::min(col + n, kCols));
 }
 
-std::string ExpandPrompt(const Run& run, std::string_view prompt) {
-  std::string out;
+std::vector<PromptPart> ExpandPrompt(const Run& run, std::string_view prompt) {
+  std::vector<PromptPart> parts(1);
   for (size_t i = 0; i < prompt.size(); ++i) {
     if (prompt[i] == '$' && i + 1 < prompt.size() && (prompt[i + 1] == 'D' || prompt[i + 1] == 'N')) {
-      out += prompt[i + 1] == 'D' ? run.cfg.bbsData : run.currentNode;
+      parts.push_back({prompt[i + 1] == 'D' ? run.cfg.bbsData : run.currentNode, true});
+      parts.push_back({});
       ++i;
     } else {
-      out += prompt[i];
+      parts.back().text += prompt[i];
     }
   }
-  return out;
+  return parts;
 }
 
 int CurrentNodeIndex(const Run& run) {

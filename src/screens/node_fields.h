@@ -5,6 +5,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "render/prompt.h"
 
 #include "config/setup_config.h"
 #include "screens/field_kit.h"
@@ -66,7 +69,9 @@ void Blank(Run& run, int row, int col, int width);
 // Plain text (no colour codes), cut to `width` cells so an over-long value
 // from a hand-edited file cannot run over the rest of the screen.
 void WriteValue(Run& run, int row, int col, std::string_view text, int width = 80);
-std::string ExpandPrompt(const Run& run, std::string_view prompt);
+// The prompt with $D (the data file) and $N (the node) filled in as literal
+// parts: a value from the file is shown, never read as colour codes.
+std::vector<PromptPart> ExpandPrompt(const Run& run, std::string_view prompt);
 int CurrentNodeIndex(const Run& run);  // 1-99
 int CurrentComPortIndex(const Run& run);  // 1-4, or 0 for a port outside the table
 // The entries the node-specific fields work on: node currentNode and its port.

@@ -178,7 +178,7 @@ void RunNodeSettings(Run& run) {
   DrawNodeScreen(run);
   if (run.MousePresent) MoveMouse(run, 24, 40);
   ShowPrompt(run, run.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select" : "}Use {ARROW KEYS }to Select");
-  run.currentNode = "1";
+  run.currentNode.assign(1, '1');  // not = "1": g++ 12 warns falsely (-Wrestrict) here
   run.FocusField = 1;
   ShowNodeValues(run);
   ShowNodeIndicator(run, false);

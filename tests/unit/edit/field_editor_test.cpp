@@ -218,6 +218,23 @@ TEST(FieldEditor, TypedCharactersShowInTheEditColourAndValueRaw) {
   }
 }
 
+TEST(FieldEditor, ControlBytesInTheStoredValueShowAsGlyphsAndTypingLandsAfterThem) {
+  // Form feed, backspace, tab, a screen clear, a cursor move and a C1 byte.
+  const std::string stored = "a\fb\bc\td\x1b[2J\x1b[5;5H\x9b";
+  ScriptedHost host;
+  host.timeLimit = 60;
+  tarn::Run run(host);
+  run.con.Locate(1, 1);
+  run.con.Write("ART");
+  host.Type("z").Key(13, kScanEnter);
+  run.con.Locate(kRow, kCol, 1);
+  std::string value = stored;
+  EditTextField(run, 30, value);
+  EXPECT_EQ(run.con.Text(1, 1, 3), "ART");  // nothing cleared
+  EXPECT_EQ(run.con.Text(kRow, kCol, static_cast<int>(stored.size()) + 1), stored + "Z");
+  EXPECT_EQ(value, stored + "Z");
+}
+
 TEST(FieldEditor, EscapeQuitsWithoutTouchingTheValue) {
   ScriptedHost host;
   host.timeLimit = 60;

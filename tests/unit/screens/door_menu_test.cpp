@@ -370,7 +370,7 @@ TEST_F(DoorPagerMouse, HoverMovesTheFocusAndAHeldButtonChooses) {
       EXPECT_TRUE(run.cfg.doorTexts[i].empty()) << i;
     }
   EXPECT_TRUE(host.ScriptDone());
-  EXPECT_GE(host.mouseHideCount, 1) << "pointer hidden when the pager returns";
+  EXPECT_GE(host.mouse.HideCount(), 1) << "pointer hidden when the pager returns";
 }
 
 TEST_F(DoorPagerMouse, AHeldPressOnNextPagePagesOnce) {

@@ -87,7 +87,7 @@ TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
     h.host.WriteFile(dir + "/tarnvik.hlp", "help\r\n");
     h.run.ProgramDir = (h.host.Dir() / dir).string() + "/";
     h.run.MousePresent = 1;
-    h.host.mouseHideCount = 0;
+    h.host.mouse.SetHideCount(0);
     h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
     ShowHelp(h.run);
     ASSERT_EQ(h.host.programsRun.size(), 1u) << dir;
@@ -95,8 +95,29 @@ TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
     EXPECT_EQ(h.host.programsRun[0].second, std::vector<std::string>{(h.host.Dir() / dir / "tarnvik.hlp").string()});
     EXPECT_EQ(h.run.con.Fg(), 14);  // bright yellow on black while the viewer runs
     EXPECT_EQ(h.run.con.Bg(), 0);
-    EXPECT_EQ(h.host.mouseHideCount, 1);
+    EXPECT_EQ(h.host.mouse.HideCount(), 1);
     EXPECT_FALSE(h.run.con.Find("Sorry!"));
+  }
+}
+
+TEST(Help, OnlyARegularFileCountsAsTheHelpFile) {
+  Help h;
+  fs::create_directories(h.host.Dir() / "TARNVIK" / "TARNVIK.HLP");
+  h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
+  ShowHelp(h.run);
+  EXPECT_TRUE(h.host.programsRun.empty());
+  EXPECT_TRUE(h.run.con.Find("Sorry! Can't Locate File: TARNVIK.HLP"));
+}
+
+TEST(Help, ColorOffAsksTheViewerForNoColour) {
+  for (int colour : {1, 0}) {
+    Help h;
+    h.run.ColorMode = colour;
+    h.host.WriteFile("TARNVIK/TARNVIK.HLP", "help\r\n");
+    h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
+    ShowHelp(h.run);
+    ASSERT_EQ(h.host.programEnvs.size(), 1u);
+    EXPECT_EQ(h.host.programEnvs[0], colour ? std::vector<std::string>{} : std::vector<std::string>{"NO_COLOR=1"});
   }
 }
 
