@@ -7,6 +7,7 @@
 #include "config/config_file.h"
 #include "config/config_lock.h"
 #include "config/door_file.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
@@ -52,7 +53,7 @@ void StartUp(Run& run) {
   Console& con = run.con;
   // Drives other than the doors' would read and write the wrong files.
   if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     run.host.Bell();
     con.Write(problem);
@@ -67,7 +68,7 @@ void StartUp(Run& run) {
   std::string value = UpperAscii(*tarnvik);
   size_t at = value.find("TARNVIK.INI");
   if (at == std::string::npos) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     con.Write("TARNVIK=");
     con.WriteGlyphs(*tarnvik);  // the variable as set, controls shown, not obeyed
@@ -81,7 +82,7 @@ void StartUp(Run& run) {
   // One TARNSET per TARNVIK.INI, the picked-door path included: a second one
   // would save over the first one's changes from its own stale copy.
   if (!LockConfig(run)) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     con.Write(ConfigInUseMessage(run.configLock.holder()) + "\r");
     EndProgram(1);
@@ -91,7 +92,7 @@ void StartUp(Run& run) {
   // start-up or be read without end.
   if (std::string why = NonRegularConfigFile(run); !why.empty()) {
     run.host.Bell();
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     con.Write(why + "\r");
     EndProgram(1);
