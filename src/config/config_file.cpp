@@ -8,6 +8,7 @@
 #include "config/config_lines.h"
 #include "config/config_lock.h"
 #include "config/file_message.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "dos/dosfs.h"
 
@@ -47,7 +48,7 @@ bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, std::strin
 // Ends the run with the message `why` alone on the screen and the cursor
 // below it, so the terminal keeps it after the program is gone.
 [[noreturn]] void EndWithReason(Run& run, const std::string& why) {
-  run.con.SetColour(7, 0);
+  run.con.SetColour(kLightGrey, kBlack);
   run.con.ClearText();
   DrawFileMessage(run, why);
   run.con.Locate(kRows, 1);
