@@ -110,19 +110,39 @@ void ScriptedHost::Deliver() {
     if (!s.when.empty() && !console_.Find(s.when)) return;
     switch (s.kind) {
       case Kind::Key: keys_.push_back(s.key); break;
-      case Kind::Move:
-        px_ = (s.col - 1) * 8 + 3;
-        py_ = (s.row - 1) * 8 + 3;
+      case Kind::Move: {
+        MouseReport m;
+        m.row = s.row;
+        m.col = s.col;
+        m.motion = true;
+        m.button = (buttons_ & 1) ? 0 : (buttons_ & 4) ? 1 : (buttons_ & 2) ? 2 : 3;
+        mouse.Report(m, s.row, s.col);
         break;
-      case Kind::Buttons:
-        for (int b = 0; b < 3; ++b)
-          if ((s.bits & (1 << b)) && !(buttons_ & (1 << b))) ++presses_[b];
-        buttons_ = s.bits;
-        break;
+      }
+      case Kind::Buttons: ReportButtons(s.bits); break;
     }
     lastStepTime_ = now_;
     steps_.pop_front();
   }
+}
+
+// Each change of the held bits as the press or release report a terminal
+// sends, in the cell the mouse is in (the pointer's, before any move).
+void ScriptedHost::ReportButtons(int bits) {
+  static constexpr int kReportButton[3] = {0, 2, 1};  // bit 1 left, 2 right, 4 middle
+  int row = mouse.ReportedRow() ? mouse.ReportedRow() : mouse.Row();
+  int col = mouse.ReportedCol() ? mouse.ReportedCol() : mouse.Col();
+  for (int b = 0; b < 3; ++b) {
+    int bit = 1 << b;
+    if ((bits & bit) == (buttons_ & bit)) continue;
+    MouseReport m;
+    m.row = row;
+    m.col = col;
+    m.button = kReportButton[b];
+    m.release = (bits & bit) == 0;
+    mouse.Report(m, row, col);
+  }
+  buttons_ = bits;
 }
 
 std::optional<PcKey> ScriptedHost::ReadKey() {
@@ -149,37 +169,28 @@ void ScriptedHost::Idle() {
 }
 
 int ScriptedHost::MouseReset() {
-  mouseHideCount = 1;
+  mouse.Reset();
   return mouseButtons;
 }
 
 int ScriptedHost::MousePresses(int button) {
   Deliver();
-  if (button < 0 || button > 2) return 0;
-  int n = presses_[button];
-  presses_[button] = 0;
-  return n;
+  return mouse.Presses(button);
 }
 
 void ScriptedHost::MousePixel(int* x, int* y) {
   Deliver();
-  *x = px_;
-  *y = py_;
+  mouse.Pixel(x, y);
 }
 
 int ScriptedHost::MouseButtons() {
   Deliver();
-  return buttons_;
+  return mouse.Buttons();
 }
 
-void ScriptedHost::MouseShow() {
-  if (mouseHideCount > 0) --mouseHideCount;
-}
-void ScriptedHost::MouseHide() { ++mouseHideCount; }
-void ScriptedHost::MouseMoveTo(int x, int y) {
-  px_ = x < 0 ? 0 : x > 639 ? 639 : x;
-  py_ = y < 0 ? 0 : y > 199 ? 199 : y;
-}
+void ScriptedHost::MouseShow() { mouse.Show(); }
+void ScriptedHost::MouseHide() { mouse.Hide(); }
+void ScriptedHost::MouseMoveTo(int x, int y) { mouse.MoveTo(x, y); }
 
 std::tm ScriptedHost::LocalTime() {
   std::tm t = base_tm_;

@@ -13,6 +13,7 @@
 #include "dos/dosfs.h"
 #include "host/host.h"
 #include "host/keys.h"
+#include "host/mouse_driver.h"
 
 namespace tarn {
 
@@ -35,7 +36,10 @@ class ScriptedHost : public Host {
   ScriptedHost& After(double seconds);       // due this long after the last step
   ScriptedHost& Key(int ascii, int scan);
   ScriptedHost& Type(const std::string& text);  // printable characters, US scan codes
-  ScriptedHost& Mouse(int row, int col);        // pointer moves to a cell
+  // The user's mouse, as a terminal reports it: a move to another cell
+  // takes the pointer there, a move to the cell the mouse is already in does
+  // nothing (even when the program parked the pointer elsewhere).
+  ScriptedHost& Mouse(int row, int col);        // the mouse moves to a cell
   ScriptedHost& Button(int bits);               // button bits down (0 = all up)
   ScriptedHost& Click(int row, int col);        // move, press and release the left button
 
@@ -51,7 +55,8 @@ class ScriptedHost : public Host {
   std::vector<RecordedTone> tones;
   int bells = 0;
   int mouseButtons = 3;  // what MouseReset reports; 0 = no mouse
-  int mouseHideCount = 1;  // driver counter: pointer visible at 0
+  // The driver the terminal host plays too, fed the scripted mouse as reports.
+  MouseDriver mouse;
   std::vector<std::pair<std::string, std::vector<std::string>>> programsRun;
   int programStatus = 0;
   std::map<std::string, std::string> env;
@@ -105,6 +110,7 @@ class ScriptedHost : public Host {
     double after = -1;        // due this long after the previous step happened
   };
   void Deliver();  // moves due steps into the buffers
+  void ReportButtons(int bits);
   ScriptedHost& Push(Step s);
 
   Console console_;
@@ -116,9 +122,7 @@ class ScriptedHost : public Host {
   double lastStepTime_ = 0;
   std::deque<PcKey> keys_;
   double now_ = 0;
-  int px_ = 0, py_ = 0;
-  int buttons_ = 0;
-  int presses_[3] = {0, 0, 0};
+  int buttons_ = 0;  // bits the script holds down
   std::tm base_tm_{};
 };
 

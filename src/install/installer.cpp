@@ -39,7 +39,7 @@ void Line(Run& run, const std::string& text = "") { ShowRaw(run, text); }
 std::string Ask(Run& run, int maxLength) {
   std::string answer;
   run.AllowLowerCase = 0;
-  EditTextField(run, maxLength, answer, &run.LastKey);
+  EditTextField(run, maxLength, answer);
   return answer;
 }
 
@@ -136,6 +136,15 @@ void InstallIntoAutoexec(Run& run) {
       con.SetColour(15, 0);
       Line(run);
       Line(run, "INSTALL ERROR: " + file + " not found...");
+      RetryOrQuit(run);
+      continue;
+    }
+
+    // A FIFO would block the read and a device never end it.
+    if (std::string kind = files.NonRegularKind(file); !kind.empty()) {
+      con.SetColour(15, 0);
+      Line(run);
+      Line(run, "INSTALL ERROR: " + file + " is " + kind + ", not a file; it is unchanged.");
       RetryOrQuit(run);
       continue;
     }

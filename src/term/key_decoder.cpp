@@ -217,6 +217,22 @@ void KeyDecoder::Expire(double now, std::vector<TermEvent>& out) {
 }
 
 void KeyDecoder::Byte(uint8_t b, std::vector<TermEvent>& out) {
+  // Inside a key sequence: ESC breaks it off and starts a new one, and a
+  // control or non-ASCII byte, which no sequence holds, ends the garbage and
+  // is a key of its own.
+  const bool inSequence =
+      state_ == State::Csi || state_ == State::CsiSkip || state_ == State::LinuxFn || state_ == State::Ss3;
+  if (inSequence && b == 0x1B) {
+    Reset();
+    state_ = State::Esc;
+    return;
+  }
+  if (inSequence && (b < 0x20 || b >= 0x7F)) {
+    Reset();
+    Ground(b, out);
+    return;
+  }
+
   switch (state_) {
     case State::Ground:
       Ground(b, out);
@@ -227,16 +243,6 @@ void KeyDecoder::Byte(uint8_t b, std::vector<TermEvent>& out) {
       return;
 
     case State::Csi:
-      if (b == 0x1B) {  // a new sequence breaks off the unfinished one
-        Reset();
-        state_ = State::Esc;
-        return;
-      }
-      if (b < 0x20 || b >= 0x7F) {  // no sequence holds these: garbage ends here
-        Reset();
-        Ground(b, out);
-        return;
-      }
       if (seq_.empty() && b == '[') {  // Linux console F1-F5: ESC [ [ A..E
         state_ = State::LinuxFn;
         return;
@@ -259,43 +265,15 @@ void KeyDecoder::Byte(uint8_t b, std::vector<TermEvent>& out) {
       return;
 
     case State::CsiSkip:
-      if (b == 0x1B) {
-        Reset();
-        state_ = State::Esc;
-      } else if (b < 0x20 || b >= 0x7F) {
-        Reset();
-        Ground(b, out);
-      } else if (b >= 0x40) {
-        Reset();
-      }
+      if (b >= 0x40) Reset();
       return;
 
     case State::LinuxFn:
-      if (b >= 'A' && b <= 'E') {
-        EmitKey(NamedKey(kF1 + (b - 'A'), 1), out);
-        Reset();
-      } else if (b == 0x1B) {
-        Reset();
-        state_ = State::Esc;
-      } else if (b < 0x20 || b >= 0x7F) {
-        Reset();
-        Ground(b, out);
-      } else {
-        Reset();  // unknown: dropped with its sequence
-      }
+      if (b >= 'A' && b <= 'E') EmitKey(NamedKey(kF1 + (b - 'A'), 1), out);
+      Reset();  // anything else is unknown: dropped with its sequence
       return;
 
     case State::Ss3:
-      if (b == 0x1B) {
-        Reset();
-        state_ = State::Esc;
-        return;
-      }
-      if (b < 0x20 || b >= 0x7F) {
-        Reset();
-        Ground(b, out);
-        return;
-      }
       if ((b >= '0' && b <= '9') || b == ';') {  // old xterm: ESC O 5 C
         if (seq_.size() >= kMaxSeq) {
           Reset();
@@ -310,24 +288,7 @@ void KeyDecoder::Byte(uint8_t b, std::vector<TermEvent>& out) {
       return;
 
     case State::X10:
-      seq_ += static_cast<char>(b);
-      if (seq_.size() == 3) {
-        int cb = static_cast<uint8_t>(seq_[0]) - 32;
-        MouseReport m;
-        m.col = static_cast<uint8_t>(seq_[1]) - 32;
-        m.row = static_cast<uint8_t>(seq_[2]) - 32;
-        m.button = cb & 3;
-        m.motion = (cb & 32) != 0;
-        m.wheel = (cb & 64) != 0;
-        m.release = m.button == 3 && !m.motion && !m.wheel;
-        if (m.row > 0 && m.col > 0) {
-          TermEvent e;
-          e.kind = TermEvent::Kind::Mouse;
-          e.mouse = m;
-          out.push_back(e);
-        }
-        Reset();
-      }
+      X10Byte(b, out);
       return;
 
     case State::Str:  // OSC, DCS, APC: terminal replies, never keys
@@ -353,23 +314,47 @@ void KeyDecoder::Byte(uint8_t b, std::vector<TermEvent>& out) {
       return;
 
     case State::Utf8:
-      if ((b & 0xC0) != 0x80) {  // broken character: dropped
-        Reset();
-        Ground(b, out);
-        return;
-      }
-      utf8Code_ = (utf8Code_ << 6) | (b & 0x3F);
-      if (--utf8Left_ > 0) return;
-      {
-        static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-        uint32_t u = utf8Code_;
-        bool valid = u >= kMin[utf8Len_] && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF);
-        int cp = valid && u >= 0xA0 ? UnicodeToCp437(static_cast<char32_t>(u)) : -1;
-        Reset();
-        if (cp >= 128) EmitKey(PcKey{static_cast<uint8_t>(cp), 0}, out);
-      }
+      Utf8Byte(b, out);
       return;
   }
+}
+
+// X10 mouse report: ESC [ M and three raw bytes (button, column, row, each
+// plus 32), any byte value allowed.
+void KeyDecoder::X10Byte(uint8_t b, std::vector<TermEvent>& out) {
+  seq_ += static_cast<char>(b);
+  if (seq_.size() < 3) return;
+  int cb = static_cast<uint8_t>(seq_[0]) - 32;
+  MouseReport m;
+  m.col = static_cast<uint8_t>(seq_[1]) - 32;
+  m.row = static_cast<uint8_t>(seq_[2]) - 32;
+  m.button = cb & 3;
+  m.motion = (cb & 32) != 0;
+  m.wheel = (cb & 64) != 0;
+  m.release = m.button == 3 && !m.motion && !m.wheel;
+  if (m.row > 0 && m.col > 0) {
+    TermEvent e;
+    e.kind = TermEvent::Kind::Mouse;
+    e.mouse = m;
+    out.push_back(e);
+  }
+  Reset();
+}
+
+void KeyDecoder::Utf8Byte(uint8_t b, std::vector<TermEvent>& out) {
+  if ((b & 0xC0) != 0x80) {  // broken character: dropped
+    Reset();
+    Ground(b, out);
+    return;
+  }
+  utf8Code_ = (utf8Code_ << 6) | (b & 0x3F);
+  if (--utf8Left_ > 0) return;
+  static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  uint32_t u = utf8Code_;
+  bool valid = u >= kMin[utf8Len_] && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF);
+  int cp = valid && u >= 0xA0 ? UnicodeToCp437(static_cast<char32_t>(u)) : -1;
+  Reset();
+  if (cp >= 128) EmitKey(PcKey{static_cast<uint8_t>(cp), 0}, out);
 }
 
 void KeyDecoder::Ground(uint8_t b, std::vector<TermEvent>& out) {

@@ -18,18 +18,9 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/mouse_driver.h"
 
 namespace tarn {
-
-// One xterm mouse report, in terminal cells (1-based).
-struct MouseReport {
-  int row = 0, col = 0;
-  int button = 0;        // 0 left, 1 middle, 2 right, 3 none (X10 release, plain motion)
-  bool release = false;  // button went up
-  bool motion = false;   // pointer moved (button, if any, is held)
-  bool wheel = false;    // wheel turn: no press, no release
-  bool operator==(const MouseReport&) const = default;
-};
 
 struct TermEvent {
   enum class Kind { Key, Mouse };
@@ -72,6 +63,8 @@ class KeyDecoder {
   void Byte(uint8_t b, std::vector<TermEvent>& out);
   void Ground(uint8_t b, std::vector<TermEvent>& out);
   void EscByte(uint8_t b, std::vector<TermEvent>& out);
+  void X10Byte(uint8_t b, std::vector<TermEvent>& out);
+  void Utf8Byte(uint8_t b, std::vector<TermEvent>& out);
   void DispatchCsi(uint8_t final, std::vector<TermEvent>& out);
   void DispatchSs3(uint8_t final, std::vector<TermEvent>& out);
   void EmitKey(PcKey k, std::vector<TermEvent>& out);

@@ -27,6 +27,7 @@ Restore g;
 volatile sig_atomic_t gResize = 0;
 volatile sig_atomic_t gResume = 0;
 bool gInstalled = false;
+bool gHangupIgnored = false;  // SIGHUP came ignored (nohup): it stays so
 bool gAtExit = false;
 
 constexpr int kTerminate[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
@@ -177,7 +178,10 @@ void InstallSignalHandlers() {
     gAtExit = true;
   }
   if (gInstalled) return;
-  for (int sig : kTerminate) SetHandler(sig, OnTerminate, 0);
+  struct sigaction hup;
+  gHangupIgnored = sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler == SIG_IGN;
+  for (int sig : kTerminate)
+    if (!(sig == SIGHUP && gHangupIgnored)) SetHandler(sig, OnTerminate, 0);
   for (int sig : kCrash) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
@@ -194,7 +198,7 @@ void InstallSignalHandlers() {
 
 void RemoveSignalHandlers() {
   if (!gInstalled) return;
-  for (int sig : kTerminate) signal(sig, SIG_DFL);
+  for (int sig : kTerminate) signal(sig, sig == SIGHUP && gHangupIgnored ? SIG_IGN : SIG_DFL);
   for (int sig : kCrash) sigaction(sig, &gOld[sig], nullptr);
   signal(SIGTSTP, SIG_DFL);
   signal(SIGWINCH, SIG_DFL);
@@ -213,6 +217,8 @@ void IgnoreInterrupts(bool ignore) {
     SetHandler(SIGTSTP, OnStop, SA_RESTART);
   }
 }
+
+bool HangupIgnored() { return gHangupIgnored; }
 
 bool TakeResize() {
   if (!gResize) return false;

@@ -23,7 +23,10 @@ bool RestoreArmed();
 // SIGTERM, SIGHUP, SIGINT, SIGQUIT: restore, then die of the signal. Crash
 // signals: restore, then the previous action (a core dump, a sanitizer's
 // report). SIGTSTP: restore, stop, and ask for the screen back on resume.
+// An inherited SIG_IGN for SIGHUP is kept (nohup's promise); the host then
+// notices the lost terminal by reading it.
 void InstallSignalHandlers();
+bool HangupIgnored();
 void RemoveSignalHandlers();
 // While another program runs in the foreground: its Ctrl+C is not ours.
 void IgnoreInterrupts(bool ignore);

@@ -150,6 +150,7 @@ TerminalHost::~TerminalHost() {
 double TerminalHost::Clock() const { return Mono() - start_; }
 
 void TerminalHost::Write(const std::string& bytes) {
+  if (hungUp_) return;
   const char* p = bytes.data();
   size_t n = bytes.size();
   while (n > 0) {
@@ -170,7 +171,9 @@ void TerminalHost::EnterFullScreen() {
   termios raw = saved_;
   cfmakeraw(&raw);
   raw.c_lflag |= ISIG;  // Ctrl+C still ends the program (cleanly), Ctrl+Z suspends it
-  raw.c_cc[VMIN] = 0;
+  // With VMIN 1 an empty non-blocking read says EAGAIN, so a read of 0
+  // bytes means the terminal is gone (VMIN 0 would return 0 for nothing).
+  raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(fd_, TCSANOW, &raw);
   // Standard error is the screen: send it away while the screen is ours.
@@ -231,7 +234,10 @@ void TerminalHost::ReadInput() {
   for (int i = 0; i < 16; ++i) {
     ssize_t n = read(fd_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    // A non-blocking read of a terminal that is there says EAGAIN; end of
+    // file or an error means the terminal is gone.
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) HangUp();
+    if (n < 0) break;
     decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), Clock(), events_);
     if (static_cast<size_t>(n) < sizeof buf) break;
   }
@@ -261,12 +267,11 @@ void TerminalHost::Wait(double seconds) {
   int ms = static_cast<int>(std::ceil(seconds * 1000));
   pollfd p{fd_, POLLIN, 0};
   int r = poll(&p, 1, ms);
-  if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) {
-    // The terminal is gone: end as a hang-up would.
-    LeaveFullScreen(false);
-    throw ProgramExit{128 + SIGHUP};
-  }
   HandleSignals();
+  if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    ReadInput();  // what it still had, if anything
+    HangUp();
+  }
   if (r > 0) {
     ReadInput();
   } else {
@@ -275,9 +280,22 @@ void TerminalHost::Wait(double seconds) {
   }
 }
 
+// The block is drawn only where the terminal's own pointer is: a pointer the
+// program parked keeps its place for the hover logic, unseen, until the
+// mouse really moves.
+bool TerminalHost::PointerBlockShown() const { return mouseOn_ && mouse_.Visible() && mouse_.AtRealMouse(); }
+
+void TerminalHost::HangUp() {
+  // Nothing is saved: the exit unwinds every screen, as SIGHUP would end it.
+  LeaveFullScreen(false);
+  full_ = false;
+  hungUp_ = true;
+  throw ProgramExit{128 + SIGHUP};
+}
+
 bool TerminalHost::Dirty(double now) {
   if (forceFlush_ || console_.Version() != flushedVersion_) return true;
-  bool shown = mouseOn_ && mouse_.Visible();
+  bool shown = PointerBlockShown();
   if (shown != pointerShown_) return true;
   if (shown && (mouse_.Row() != pointerRow_ || mouse_.Col() != pointerCol_)) return true;
   if (hasBlink_ && settings_.blink && (std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf) != blinkPhase_) return true;
@@ -293,7 +311,7 @@ void TerminalHost::Flush(double now) {
   PictureInput in;
   in.blinkEnabled = settings_.blink;
   in.blinkOn = std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf;
-  in.pointerShown = mouseOn_ && mouse_.Visible();
+  in.pointerShown = PointerBlockShown();
   in.pointerRow = mouse_.Row();
   in.pointerCol = mouse_.Col();
   std::string out;
@@ -423,6 +441,7 @@ int TerminalHost::RunProgram(const std::string& program, const std::vector<std::
   pid_t pid = fork();
   if (pid == 0) {
     for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGPIPE}) signal(sig, SIG_DFL);
+    if (term::HangupIgnored()) signal(SIGHUP, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -47,8 +47,8 @@
 #include "audio/audio_out.h"
 #include "dos/dosfs.h"
 #include "host/host.h"
+#include "host/mouse_driver.h"
 #include "term/key_decoder.h"
-#include "term/term_mouse.h"
 #include "term/term_output.h"
 
 namespace tarn {
@@ -111,8 +111,10 @@ class TerminalHost : public Host {
   void ReadInput();                  // what the terminal has, without waiting
   void DispatchEvents();             // decoded events to the keys and the mouse
   void Wait(double maxSeconds);      // poll(2) until input or the time is up
+  [[noreturn]] void HangUp();        // the terminal is gone: end with status 129
   void WaitPoint();                  // flush if due, then sleep one poll
   bool Dirty(double now);
+  bool PointerBlockShown() const;
   void Flush(double now);
   void FlushIfDue(double now);
   void Write(const std::string& bytes);
@@ -121,6 +123,7 @@ class TerminalHost : public Host {
   int fd_ = -1;
   termios saved_{};
   bool full_ = false;
+  bool hungUp_ = false;  // nothing more is written to a terminal that went away
   int savedStderr_ = -1;
   double start_ = 0;
 
@@ -129,7 +132,7 @@ class TerminalHost : public Host {
   KeyDecoder decoder_;
   std::deque<PcKey> keys_;
   std::vector<TermEvent> events_;
-  TermMouse mouse_;
+  MouseDriver mouse_;
   bool mouseOn_ = false;  // reporting asked of the terminal (after MouseReset)
 
   // What was flushed last.

@@ -71,6 +71,13 @@ Pty::Pty(std::vector<std::string> args, std::vector<std::string> env, PtyOptions
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
+    if (opt.sighup == PtyOptions::Sighup::Ignored) signal(SIGHUP, SIG_IGN);
+    if (opt.sighup == PtyOptions::Sighup::Blocked) {
+      sigset_t hup;
+      sigemptyset(&hup);
+      sigaddset(&hup, SIGHUP);
+      sigprocmask(SIG_BLOCK, &hup, nullptr);
+    }
     execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);
   }
@@ -262,6 +269,12 @@ void Pty::Signal(int sig) {
 }
 
 void Pty::Settle(double seconds) { Pump(seconds); }
+
+void Pty::CloseTerminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  eof_ = true;
+}
 
 bool Pty::Exited() {
   Pump(0);

@@ -58,6 +58,8 @@ struct PtyOptions {
   std::string term = "xterm-256color";
   std::string cwd;     // working directory; empty: the test's own
   std::string binary;  // empty: the built tarnset
+  // SIGHUP as the program inherits it: nohup ignores it, a shell's mask may block it.
+  enum class Sighup { Default, Blocked, Ignored } sighup = Sighup::Default;
 };
 
 class Pty {
@@ -95,6 +97,9 @@ class Pty {
   void Click(int row, int col, int button = 0);
   void Resize(int rows, int cols);
   void Signal(int sig);
+  // The terminal goes away (an ssh link drops, the window closes): the
+  // master side is closed; only the exit can be waited for afterwards.
+  void CloseTerminal();
   // Reads output for a while (lets the program react to what was sent).
   void Settle(double seconds = 0.2);
 

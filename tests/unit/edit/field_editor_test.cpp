@@ -160,7 +160,7 @@ TEST_P(FieldEditorTable, Rule) {
 
   run.con.Locate(kRow, kCol, 1);
   std::string value = c.initial;
-  EditTextField(run, c.maxLength, value, &run.LastKey);
+  EditTextField(run, c.maxLength, value);
 
   EXPECT_EQ(value, c.value);
   EXPECT_EQ(run.LastKey, c.lastKey);

@@ -14,6 +14,7 @@
 #include "media/sound_effects.h"
 #include "screens/main_menu.h"
 #include "support/probe_host.h"
+#include "support/program_run.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -21,14 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Help {
-  test::ProbeHost host;
-  tarn::Run run{host};
+struct Help : test::ProgramRunOn<test::ProbeHost> {
   Help() {
     host.timeLimit = 120;
-    run.ProgramDir = "C:\\TARNVIK\\";
-    run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    fs::create_directories(host.Dir() / "TARNVIK");
     run.tones.SetBackground(true);  // as the main menu leaves it
   }
 };
@@ -91,7 +87,7 @@ TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
     h.host.WriteFile(dir + "/tarnvik.hlp", "help\r\n");
     h.run.ProgramDir = (h.host.Dir() / dir).string() + "/";
     h.run.MousePresent = 1;
-    h.host.mouseHideCount = 0;
+    h.host.mouse.SetHideCount(0);
     h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
     ShowHelp(h.run);
     ASSERT_EQ(h.host.programsRun.size(), 1u) << dir;
@@ -99,7 +95,7 @@ TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
     EXPECT_EQ(h.host.programsRun[0].second, std::vector<std::string>{(h.host.Dir() / dir / "tarnvik.hlp").string()});
     EXPECT_EQ(h.run.con.Fg(), 14);  // bright yellow on black while the viewer runs
     EXPECT_EQ(h.run.con.Bg(), 0);
-    EXPECT_EQ(h.host.mouseHideCount, 1);
+    EXPECT_EQ(h.host.mouse.HideCount(), 1);
     EXPECT_FALSE(h.run.con.Find("Sorry!"));
   }
 }
@@ -172,11 +168,7 @@ TEST(Help, TheMenuEntryOpensHelpAndTheMenuComesBack) {
       redrawn = true;
   };
   h.host.When("Tarnvik Door Set Up System").After(2.0).Key(27, kScanEsc);
-  try {
-    RunMainMenu(h.run);
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
-  }
+  EXPECT_EQ(h.Play([&] { RunMainMenu(h.run); }).value_or(0), 0);
   ASSERT_EQ(h.host.programsRun.size(), 1u);
   EXPECT_EQ(h.host.programsRun[0].second, std::vector<std::string>{(h.host.Dir() / "TARNVIK.HLP").string()});
   EXPECT_TRUE(redrawn);

@@ -1,8 +1,12 @@
 // The terminal host's mouse driver: pixels, the logical pointer, buttons,
 // press counts and the hide counter.
-#include "term/term_mouse.h"
+#include "host/mouse_driver.h"
 
 #include <gtest/gtest.h>
+
+#include "app/run.h"
+#include "console/input.h"
+#include "host/scripted_host.h"
 
 namespace tarn {
 namespace {
@@ -11,8 +15,8 @@ MouseReport Press(int button) { return MouseReport{0, 0, button, false, false, f
 MouseReport Release(int button) { return MouseReport{0, 0, button, true, false, false}; }
 MouseReport Move(int button = 3) { return MouseReport{0, 0, button, false, true, false}; }
 
-TEST(TermMouse, CellBecomesItsTopLeftPixelPlusThree) {
-  TermMouse m;
+TEST(MouseDriver, CellBecomesItsTopLeftPixelPlusThree) {
+  MouseDriver m;
   m.Reset();
   int x, y;
   m.Report(Move(), 1, 1);
@@ -33,8 +37,8 @@ TEST(TermMouse, CellBecomesItsTopLeftPixelPlusThree) {
   EXPECT_EQ(m.Col(), 1);
 }
 
-TEST(TermMouse, MovedPointerStaysUntilTheMouseReallyMoves) {
-  TermMouse m;
+TEST(MouseDriver, MovedPointerStaysUntilTheMouseReallyMoves) {
+  MouseDriver m;
   m.Reset();
   m.Report(Move(), 10, 20);
   m.MoveTo(40 * 8 - 5, 25 * 8 - 5);  // the program parks it at row 25, column 40
@@ -54,8 +58,8 @@ TEST(TermMouse, MovedPointerStaysUntilTheMouseReallyMoves) {
   EXPECT_EQ(y, 0);
 }
 
-TEST(TermMouse, ButtonsAndPressCounts) {
-  TermMouse m;
+TEST(MouseDriver, ButtonsAndPressCounts) {
+  MouseDriver m;
   m.Reset();
   m.Report(Press(0), 1, 1);
   EXPECT_EQ(m.Buttons(), 1);
@@ -66,7 +70,8 @@ TEST(TermMouse, ButtonsAndPressCounts) {
   m.Report(Release(0), 1, 1);
   EXPECT_EQ(m.Buttons(), 6);
   m.Report(Press(0), 1, 1);
-  m.Report(Release(0), 1, 1);
+  m.Report(Release(0), 1, 1);  // a tap nobody looked at in between
+  EXPECT_EQ(m.Buttons(), 7) << "the tap reads as down once";
   EXPECT_EQ(m.Presses(0), 2);  // left, since the last request
   EXPECT_EQ(m.Presses(0), 0);
   EXPECT_EQ(m.Presses(1), 1);  // right
@@ -79,14 +84,71 @@ TEST(TermMouse, ButtonsAndPressCounts) {
   EXPECT_EQ(m.Buttons(), 0);
   m.Report(Press(0), 3, 4);
   m.Report(MouseReport{0, 0, 3, true, false, false}, 3, 4);  // X10 release
+  EXPECT_EQ(m.Buttons(), 1) << "the tap reads as down once";
   EXPECT_EQ(m.Buttons(), 0);
   m.Report(Press(1), 3, 4);
   m.Reset();
   EXPECT_EQ(m.Presses(2), 0);
 }
 
-TEST(TermMouse, HideCounterAsADriverKeepsIt) {
-  TermMouse m;
+// However the press and release come (one report each, bunched into one
+// read, or with the screen looking in between), the press is counted once and
+// a screen that reads the held bits sees the button down exactly once.
+TEST(MouseDriver, AClickIsSeenDownOnceHoweverItArrives) {
+  struct Case {
+    const char* name;
+    bool lookBetween;  // Buttons() read between press and release
+    bool x10Release;   // the release does not say which button
+  };
+  const Case cases[] = {{"seen while held", true, false},
+                        {"tap in one read", false, false},
+                        {"X10 tap in one read", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MouseDriver m;
+    m.Reset();
+    m.Report(Move(), 5, 5);
+    m.Report(Press(0), 5, 5);
+    int downs = 0;
+    if (c.lookBetween && (m.Buttons() & 1)) ++downs;
+    m.Report(c.x10Release ? MouseReport{0, 0, 3, false, false, false} : Release(0), 5, 5);
+    for (int i = 0; i < 3; ++i)
+      if (m.Buttons() & 1) ++downs;
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(m.Presses(0), 1);
+  }
+}
+
+// The scripted host plays the same driver: the program parks the pointer and
+// the user clicks in the cell the mouse already was in. The pointer stays
+// where the program put it, as on a terminal, and the click still counts.
+TEST(MouseDriver, ScriptedClickInTheMouseCellKeepsAParkedPointer) {
+  ScriptedHost host;
+  tarn::Run run(host);
+  host.Mouse(10, 20).When("parked").Click(10, 20).After(0.1).Click(11, 20);
+  ASSERT_EQ(InitMouse(run), 3);
+  MouseState ms;
+  for (int i = 0; i < 5; ++i) host.Idle();
+  ReadMousePosition(run, ms);
+  EXPECT_EQ(ms.row, 10);
+  EXPECT_EQ(ms.col, 20);
+  MoveMouse(run, 25, 40);
+  run.con.Write("parked");
+  for (int i = 0; i < 3; ++i) host.Idle();
+  ReadMousePosition(run, ms);
+  EXPECT_EQ(ms.row, 25);
+  EXPECT_EQ(ms.col, 40);
+  EXPECT_EQ(host.MousePresses(0), 1);
+  EXPECT_FALSE(host.mouse.AtRealMouse());
+  for (int i = 0; i < 20; ++i) host.Idle();  // the next click, one cell down
+  ReadMousePosition(run, ms);
+  EXPECT_EQ(ms.row, 11);
+  EXPECT_EQ(ms.col, 20);
+  EXPECT_TRUE(host.mouse.AtRealMouse());
+}
+
+TEST(MouseDriver, HideCounterAsADriverKeepsIt) {
+  MouseDriver m;
   m.Reset();
   EXPECT_FALSE(m.Visible());  // hidden after a reset
   m.Show();
