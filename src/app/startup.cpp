@@ -55,7 +55,7 @@ void StartUp(Run& run) {
     con.SetColour(15, 0);
     con.ClearText();
     run.host.Bell();
-    con.Write(problem);
+    con.WriteGlyphs(problem);  // paths from the environment: shown, never obeyed
     con.Put(13);
     EndProgram(1);
   }
@@ -83,7 +83,8 @@ void StartUp(Run& run) {
   if (!LockConfig(run)) {
     con.SetColour(15, 0);
     con.ClearText();
-    con.Write(ConfigInUseMessage(run.configLock.holder()) + "\r");
+    con.WriteGlyphs(ConfigInUseMessage(run.configLock.holder()));
+    con.Put(13);
     EndProgram(1);
   }
 
@@ -93,7 +94,8 @@ void StartUp(Run& run) {
     run.host.Bell();
     con.SetColour(15, 0);
     con.ClearText();
-    con.Write(why + "\r");
+    con.WriteGlyphs(why);
+    con.Put(13);
     EndProgram(1);
   }
 
@@ -101,7 +103,7 @@ void StartUp(Run& run) {
   con.ClearText();
   if (!run.host.Files().Exists(run.ProgramDir + "TARNVIK.DAT")) {
     run.host.Bell();
-    con.Write("Missing file: " + run.ProgramDir + "TARNVIK.DAT");
+    con.WriteGlyphs("Missing file: " + run.ProgramDir + "TARNVIK.DAT");
     con.Put(13);
     EndProgram(1);
   }
