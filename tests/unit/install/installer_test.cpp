@@ -296,6 +296,27 @@ TEST(Installer, TheLongPathQuestionShowsTheNewStatement) {
   EXPECT_NE(screen.find("Should I Modify the PATH statement anyway? (Y/N) : "), std::string::npos);
 }
 
+TEST(Installer, ALongPathHoldingControlsAndEscapesIsShownAsWritten) {
+  // A hand-made AUTOEXEC.BAT may hold anything: a screen clear, a cursor
+  // move, a form feed, a tab, a bell and a C1 byte are shown, not obeyed.
+  const std::string odd = "\x1b[2J\x1b[1;1H\f\t\x07\x9b";
+  Installer in;
+  in.host.WriteFile("AUTOEXEC.BAT", "PATH=" + kLong + odd + "\r\n");
+  std::optional<Console> shot;
+  in.host.SnapWhen("(Y/N) : ", &shot);
+  in.host.Type("C\r").When("(Y/N) : ").Type("Y\r");
+  EXPECT_EQ(in.Play(), 0);
+  ASSERT_TRUE(shot);
+  std::string screen = test::Dump(*shot);
+  // Nothing cleared or moved: the lines before the list are still there,
+  // and the list runs on over the next rows with its odd bytes as glyphs.
+  EXPECT_NE(screen.find("Currently, your path statement exceeds 128 bytes."), std::string::npos) << screen;
+  std::string all;
+  for (int r = 1; r <= 24; ++r) all += test::RowText(*shot, r);
+  EXPECT_NE(all.find(std::string(40, 'X') + odd), std::string::npos) << screen;
+  EXPECT_NE(in.host.ReadFile("AUTOEXEC.BAT").find("PATH = C:\\TARNVIK;" + kLong + odd + "\r\n"), std::string::npos);
+}
+
 // --- the error step ---------------------------------------------------------------------
 
 struct ErrorCase {
