@@ -103,5 +103,57 @@ TEST_F(SysopTerminals, OnlyTheRealPointerGetsTheBlockAfterTheProgramParksIt) {
   EXPECT_EQ(p.WaitExit(10), 0);
 }
 
+// A tap (press and release in one write) acts wherever a held button acts,
+// and only once: the menu, a toggle, each screen's Done, the door pager's
+// Next Page and the CD-ROM disc number.
+TEST_F(SysopTerminals, ATapActsOnceOnEveryKindOfScreen) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+  auto tapAndSettle = [&](int row, int col) {
+    p.MouseMove(row, col);  // resting there moves the focus first
+    p.Settle(0.3);
+    p.Tap(row, col);
+    p.Settle(0.6);  // several repeat periods: a repeat would show
+  };
+  auto backAtTheMenu = [&](const char* from) {
+    EXPECT_TRUE(p.WaitFor(kMenu, 10)) << "Done by a tap did not leave " << from << "\n" << p.Dump();
+  };
+
+  // Menu entry -> node screen; the IRQ toggle steps once; Done saves.
+  tapAndSettle(6, 30);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
+  tapAndSettle(16, 41);
+  EXPECT_EQ(p.Text(16, 40, 3), " 1 ") << "the toggle stepped more than once, or not at all\n" << p.Dump();
+  tapAndSettle(16, 65);
+  backAtTheMenu("the node screen");
+
+  // Door pager: Next Page once, then Done.
+  tapAndSettle(8, 30);
+  ASSERT_TRUE(p.WaitFor("Frostfjord Trade", 10)) << p.Dump();
+  tapAndSettle(21, 6);
+  EXPECT_FALSE(p.Contains("Frostfjord Trade")) << "paged twice or not at all\n" << p.Dump();
+  EXPECT_TRUE(p.Contains("Next Page"));
+  tapAndSettle(21, 72);
+  backAtTheMenu("the door pager");
+
+  // Protocols: Done.
+  tapAndSettle(10, 30);
+  ASSERT_TRUE(p.WaitFor("Path to Batch Files", 10)) << p.Dump();
+  tapAndSettle(22, 42);
+  backAtTheMenu("the protocol screen");
+
+  // CD-ROMs: the disc number steps once, then Done.
+  tapAndSettle(12, 30);
+  ASSERT_TRUE(p.WaitFor("Enter CDROM Drive Letter", 10)) << p.Dump();
+  p.Send(key::kRight);
+  ASSERT_TRUE(p.WaitFor("for Next Disk")) << p.Dump();
+  tapAndSettle(6, 70);
+  EXPECT_EQ(p.Text(6, 69, 3), " 2 ") << "stepped more than once, or not at all\n" << p.Dump();
+  tapAndSettle(17, 65);
+  backAtTheMenu("the CD-ROM screen");
+
+  EXPECT_NE(Ini().find(" irq=1\r\n"), std::string::npos) << Ini();
+}
+
 }  // namespace
 }  // namespace tarn::test

@@ -256,6 +256,11 @@ void Pty::Click(int row, int col, int button) {
   MouseUp(row, col, button);
 }
 
+void Pty::Tap(int row, int col, int button) {
+  const std::string at = std::to_string(button) + ";" + std::to_string(Left() + col) + ";" + std::to_string(Top() + row);
+  Send("\x1b[<" + at + "M\x1b[<" + at + "m");
+}
+
 void Pty::Resize(int rows, int cols) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
