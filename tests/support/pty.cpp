@@ -137,11 +137,12 @@ void Pty::Pump(double seconds) {
   }
 }
 
+// As the program places its area: centred, and on 24 rows rows 1-24 from the top.
 int Pty::Top() const {
   return vt_.Rows() >= kRows && vt_.Cols() >= kCols ? (vt_.Rows() - kRows) / 2 : 0;
 }
 int Pty::Left() const {
-  return vt_.Rows() >= kRows && vt_.Cols() >= kCols ? (vt_.Cols() - kCols) / 2 : 0;
+  return vt_.Rows() >= kRows - 1 && vt_.Cols() >= kCols ? (vt_.Cols() - kCols) / 2 : 0;
 }
 
 std::string Pty::Text(int row, int col, int len) const { return vt_.Text(Top() + row, Left() + col, len); }
