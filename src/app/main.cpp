@@ -1,60 +1,46 @@
 // tarnset: the set-up program of the Tarnvik door family.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "app/run.h"
 #include "app/startup.h"
+#include "cli/batch.h"
+#include "cli/options.h"
 #include "term/terminal_host.h"
 
-namespace {
-
-void PrintUsage() {
-  std::printf(
-      "usage: tarnset [SOUND OFF] [COLOR OFF] [TITLE OFF | TITLE ON] [PICK=n]\n"
-      "\n"
-      "Full-screen set-up of TARNVIK.INI, the configuration of the Tarnvik door family.\n"
-      "Options are matched anywhere on the command line, in any case:\n"
-      "  SOUND OFF   no sound effects\n"
-      "  COLOR OFF   monochrome screens (NO_COLOR does the same)\n"
-      "  TITLE OFF   no title logo and no welcome; TITLE ON shows them\n"
-      "  PICK=n      open the settings of door n directly, then end\n"
-      "\n"
-      "Environment: TARNVIK (path of TARNVIK.INI), TARNVIK_DRIVE_X (host path of drive X),\n"
-      "TARNVIK_AUDIO (off | wav:FILE), TARNVIK_CHARSET (cp437), TARNVIK_ESCDELAY (ms),\n"
-      "TARNVIK_MOUSE (on | off), TARNVIK_BLINK (off), TARNVIK_LOG (file for library messages).\n"
-      "  --help      this text\n"
-      "  --version   the program's version\n");
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  // These two answer before start-up: a Linux user who types them must not
-  // land in the installer.
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--version")) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  tarn::CommandLineOptions opt = tarn::ParseCommandLine(args);
+  // Our own options answer before start-up: a Linux user who types one must
+  // not land in the installer.
+  if (!opt.error.empty()) {
+    std::fprintf(stderr, "tarnset: %s\n%s", opt.error.c_str(), tarn::UsageText());
+    return 2;
+  }
+  switch (opt.verb) {
+    case tarn::Verb::Version:
       std::printf("tarnset %s\n", TARNSET_VERSION);
       return 0;
-    }
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      PrintUsage();
+    case tarn::Verb::Help:
+      std::fputs(tarn::UsageText(), stdout);
       return 0;
-    }
-  }
-  // Every other argument is the DOS command line, untouched.
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
+    case tarn::Verb::Check:
+      return tarn::RunCheck();
+    case tarn::Verb::Export:
+      return tarn::RunExport();
+    case tarn::Verb::Import:
+      return tarn::RunImport(opt.importFrom);
+    case tarn::Verb::Screens:
+      break;
   }
 
   int status = 0;
   try {
     tarn::TerminalHost host;
     tarn::Run run(host);
-    run.CommandLine = commandLine;
+    run.CommandLine = opt.dosLine;
     tarn::StartUp(run);
   } catch (const tarn::ProgramExit& e) {
     status = e.status;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "config/config_lock.h"
 #include "config/setup_config.h"
 #include "console/console.h"
 #include "host/host.h"
@@ -22,6 +23,11 @@ struct Run {
   ToneQueue tones;
   MusicState music;  // music settings carried from one string to the next
   SetupConfig cfg;
+  ConfigLock configLock;  // held from start-up to the end of the run
+  // TARNVIK.INI as last read or saved, to tell whether another program has
+  // changed it before a save; empty until the file has been read.
+  std::string configOnDisk;
+  bool configRead = false;
 
   // Start-up and command line.
   std::string ProgramDir;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "app/run.h"
+#include "config/config_file.h"
+#include "config/config_lock.h"
 #include "config/door_file.h"
 #include "console/input.h"
 #include "dos/dos_names.h"
@@ -48,6 +50,15 @@ void ApplyOptions(Run& run, const std::string& commandLine) {
 
 void StartUp(Run& run) {
   Console& con = run.con;
+  // Drives other than the doors' would read and write the wrong files.
+  if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
+    con.SetColour(15, 0);
+    con.ClearText();
+    run.host.Bell();
+    con.Write(problem);
+    con.Put(13);
+    EndProgram(1);
+  }
   // Step 3: the installer returns only when TARNVIK is set.
   InstallIntoAutoexec(run);
   auto tarnvik = run.host.GetEnv("TARNVIK");
@@ -58,12 +69,33 @@ void StartUp(Run& run) {
   if (at == std::string::npos) {
     con.SetColour(15, 0);
     con.ClearText();
-    con.Write("TARNVIK=" + *tarnvik + "\r");
+    con.Write("TARNVIK=");
+    con.WriteGlyphs(*tarnvik);  // the variable as set, controls shown, not obeyed
+    con.Put(13);
     con.Write("TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI\r");
     EndProgram(1);
   }
   run.ProgramDir = value.substr(0, at);
   run.ConfigPath = run.ProgramDir + "TARNVIK.INI";
+
+  // One TARNSET per TARNVIK.INI, the picked-door path included: a second one
+  // would save over the first one's changes from its own stale copy.
+  if (!LockConfig(run)) {
+    con.SetColour(15, 0);
+    con.ClearText();
+    con.Write(ConfigInUseMessage(run.configLock.holder()) + "\r");
+    EndProgram(1);
+  }
+
+  // A FIFO or a device in place of one of the program's files would block
+  // start-up or be read without end.
+  if (std::string why = NonRegularConfigFile(run); !why.empty()) {
+    run.host.Bell();
+    con.SetColour(15, 0);
+    con.ClearText();
+    con.Write(why + "\r");
+    EndProgram(1);
+  }
 
   // Steps 5 and 6: nothing runs without the door settings description file.
   con.ClearText();

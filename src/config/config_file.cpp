@@ -1,9 +1,11 @@
 #include "config/config_file.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/run.h"
 #include "config/config_lines.h"
+#include "config/config_lock.h"
 #include "config/file_message.h"
 #include "console/input.h"
 #include "dos/dosfs.h"
@@ -18,14 +20,37 @@ std::string JoinLines(const ConfigLines& lines) {
   return text;
 }
 
-bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, int* error) {
+std::string NotAFile(const std::string& path, const std::string& kind) { return path + " is " + kind + ", not a file"; }
+
+// False with *why set when the file cannot be read. A FIFO or a device is
+// never opened: the read would block or never end.
+bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, std::string* why) {
   lines.clear();
-  auto file = run.host.Files().Open(path, OpenMode::Read, error);
-  if (!file) return false;
+  DosFs& fs = run.host.Files();
+  if (std::string kind = fs.NonRegularKind(path); !kind.empty()) {
+    *why = NotAFile(path, kind);
+    return false;
+  }
+  int error = 0;
+  auto file = fs.Open(path, OpenMode::Read, &error);
+  if (!file) {
+    *why = "Cannot read " + path + ": " + DosErrorText(error);
+    return false;
+  }
   std::string line;
   while (file->ReadLine(line)) lines.push_back(line);
   file->Close();
   return true;
+}
+
+// Ends the run with the message `why` alone on the screen and the cursor
+// below it, so the terminal keeps it after the program is gone.
+[[noreturn]] void EndWithReason(Run& run, const std::string& why) {
+  run.con.SetColour(7, 0);
+  run.con.ClearText();
+  DrawFileMessage(run, why);
+  run.con.Locate(kRows, 1);
+  EndProgram(1);
 }
 
 // TARNVIK.TMP beside the file, so the last step is a rename within one
@@ -44,6 +69,12 @@ std::string SaveFailure(const std::string& why) {
   return why.empty() ? std::string("TARNVIK.INI not saved; the old file is unchanged") : why;
 }
 
+// The configuration's name alone, for messages.
+std::string FileName(const std::string& path) {
+  size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string Today(Run& run) {
   std::tm t = run.host.LocalTime();
   char buf[32];
@@ -51,15 +82,16 @@ std::string Today(Run& run) {
   return buf;
 }
 
-}  // namespace
-
-void WriteDefaultConfig(Run& run) {
+// The default file and the marker; the reason when the default file could
+// not be written, else empty.
+std::string WriteDefaultFiles(Run& run) {
   DosFs& fs = run.host.Files();
   std::string why;
   std::string text = JoinLines(DefaultConfigLines(fs.CurrentDrive()));
   if (!fs.SafeReplace(run.ConfigPath, text, kTempName, std::string(), &why)) {
-    ShowFileMessage(run, "No default configuration written. " + SaveFailure(why));
-    return;
+    why = "No default configuration written. " + (why.empty() ? FileName(run.ConfigPath) + " not saved" : why);
+    ShowFileMessage(run, why);
+    return why;
   }
   SetupConfig& cfg = run.cfg;
   cfg.nodes[1].baud = "AUTO";
@@ -74,38 +106,49 @@ void WriteDefaultConfig(Run& run) {
   bool ok = key && key->WriteLine(Today(run));
   ok = key && key->Close() && ok;
   if (!ok) ShowFileMessage(run, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error));
+  return std::string();
 }
+
+}  // namespace
+
+void WriteDefaultConfig(Run& run) { WriteDefaultFiles(run); }
 
 void ReadConfig(Run& run) {
   DosFs& fs = run.host.Files();
   if (!fs.Exists(run.ConfigPath)) {
-    WriteDefaultConfig(run);
-    // Trying again and again would hang; the message has told the sysop why.
-    if (!fs.Exists(run.ConfigPath)) EndProgram(1);
+    std::string why = WriteDefaultFiles(run);
+    // Trying again and again would hang; the reason stays on the screen.
+    if (!fs.Exists(run.ConfigPath))
+      EndWithReason(run, why.empty() ? "No default configuration written: " + run.ConfigPath : why);
   }
   ConfigLines lines;
-  int error = 0;
-  if (!ReadLines(run, run.ConfigPath, lines, &error)) {
+  std::string why;
+  if (!ReadLines(run, run.ConfigPath, lines, &why)) {
     run.cfg.nodeCount = "1";
-    ShowFileMessage(run, "Cannot read " + run.ConfigPath + ": " + DosErrorText(error));
+    ShowFileMessage(run, why);
     return;
   }
   ReadConfigLines(run.cfg, lines);
+  run.configOnDisk = JoinLines(lines);
+  run.configRead = true;
 }
 
 bool WriteConfig(Run& run) {
   DosFs& fs = run.host.Files();
   ConfigLines old;
+  std::string notice;  // said after a save that went ahead over another program's change
   if (fs.Exists(run.ConfigPath)) {
-    int error = 0;
-    if (!ReadLines(run, run.ConfigPath, old, &error)) {
-      ShowFileMessage(run, std::string("TARNVIK.INI not saved: cannot read the old file (") + DosErrorText(error) +
-                               "); it is unchanged");
+    std::string why;
+    if (!ReadLines(run, run.ConfigPath, old, &why)) {
+      ShowFileMessage(run, "TARNVIK.INI not saved: " + why + "; it is unchanged");
       return false;
     }
+    if (run.configRead && JoinLines(old) != run.configOnDisk)
+      notice = "TARNVIK.INI was changed by another program; its version is kept as " + BackupName(run);
   } else {
     // Gone since it was read: save everything in the default layout.
     old = DefaultConfigLines(fs.CurrentDrive());
+    if (run.configRead) notice = "TARNVIK.INI had been removed by another program; it is saved again in full";
   }
   std::string text = BuildConfigText(run.cfg, old);
   std::string why;
@@ -113,14 +156,38 @@ bool WriteConfig(Run& run) {
     ShowFileMessage(run, SaveFailure(why));
     return false;
   }
+  run.configOnDisk = JoinLines(SplitConfigLines(text));
+  run.configRead = true;
+  if (!notice.empty()) ShowFileMessage(run, notice);
   return true;
+}
+
+bool LockConfig(Run& run) {
+  auto host = run.host.Files().HostPath(run.ConfigPath);
+  if (!host) return true;  // an unmapped drive: reading the file will say so
+  // Two names for one file (a link) are one lock.
+  if (char* real = ::realpath(host->c_str(), nullptr)) {
+    host = std::string(real);
+    std::free(real);
+  }
+  return run.configLock.Acquire(*host) != ConfigLock::State::InUse;
+}
+
+std::string NonRegularConfigFile(Run& run) {
+  DosFs& fs = run.host.Files();
+  for (const char* name : {"TARNVIK.INI", "TARNVIK.DAT", "TARNVIK.KEY"}) {
+    std::string path = run.ProgramDir + name;
+    if (std::string kind = fs.NonRegularKind(path); !kind.empty())
+      return NotAFile(path, kind);
+  }
+  return std::string();
 }
 
 void PrepareCdromSection(Run& run) { PrepareCdromSection(run.cfg); }
 
 bool LoadConfigLines(Run& run, std::vector<std::string>& lines) {
-  int error = 0;
-  return ReadLines(run, run.ConfigPath, lines, &error);
+  std::string why;
+  return ReadLines(run, run.ConfigPath, lines, &why);
 }
 
 }  // namespace tarn

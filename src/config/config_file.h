@@ -17,7 +17,16 @@ void ReadConfig(Run& run);
 void FindKeyValue(std::string_view line, std::string_view key, std::string& target);
 // Saves run.cfg over TARNVIK.INI (safe replace, TARNVIK.BAK kept). On failure
 // the old file stays whole; returns false and shows the reason on screen.
+// When another program has changed the file since it was read, the save
+// goes ahead and the message line says that version is kept as TARNVIK.BAK.
 bool WriteConfig(Run& run);
+// Takes run.configLock for TARNVIK.INI; false only when another TARNSET
+// holds it (run.configLock.holder() names it). Where no lock can be made,
+// such as a read-only directory, the run goes on without one.
+bool LockConfig(Run& run);
+// The reason to refuse the run when TARNVIK.INI, TARNVIK.DAT or TARNVIK.KEY
+// is there but no regular file (a FIFO, a device, a directory); else empty.
+std::string NonRegularConfigFile(Run& run);
 // Marks drive-less CD-ROMs "OFFLINE" and sets cdromCount to the number of
 // complete records (the ones a save writes).
 void PrepareCdromSection(Run& run);

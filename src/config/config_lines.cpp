@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "config/config_file.h"
+#include "config/config_keys.h"
 #include "console/text.h"
 #include "dos/dos_names.h"
 
@@ -36,25 +37,8 @@ void FindKeyValueIn(std::string_view line, std::string_view lower, std::string_v
   if (p != std::string_view::npos) TakeValue(line, p + key.size(), target);
 }
 
-constexpr std::string_view kProtocolHeader = "[EXTERNAL PROTOCOLS]";
-constexpr std::string_view kCdromHeader = "[CDROMS]";
-constexpr std::array<std::string_view, 4> kOwnHeaders = {"[BBS]", "[BBS SETUP]", kProtocolHeader, kCdromHeader};
-
-constexpr std::array<std::string_view, 7> kCdromKeys = {
-    "volume=",         "cdrom name=",      "cdrom drive letter=", "view directory level=",
-    "download level=", "cdtype filepath=", "cdtype="};
-
-std::string* CdromField(CdromEntry& e, int field) {
-  switch (field) {
-    case 0: return &e.volume;
-    case 1: return &e.name;
-    case 2: return &e.driveLetter;
-    case 3: return &e.viewLevel;
-    case 4: return &e.downloadLevel;
-    case 5: return &e.typeFilePath;
-    default: return &e.type;
-  }
-}
+constexpr std::array<std::string_view, 4> kOwnHeaders = {kBbsHeader, kBbsSetupHeader, kProtocolHeader,
+                                                         kCdromHeader};
 
 long Clamp(long v, long hi) { return v < 0 ? 0 : v > hi ? hi : v; }
 
@@ -98,10 +82,11 @@ std::vector<LineRole> Classify(const ConfigLines& lines, const std::vector<bool>
     const std::string& line = lines[k];
     if (IsHeaderLine(line)) protocolsOpen = false;
     std::string upper = UpperAscii(line);
+    std::string lower = LowerAscii(line);
+    auto hasProtocolKey = [&](const auto& key) { return Contains(lower, key.key); };
     if (protocolsOpen && protocol <= kMaxProtocols &&
-        (Contains(upper, "PROTOCOL TYPE=") || Contains(upper, "PROTOCOL MENU LETTER=") ||
-         Contains(upper, "PROTOCOL BATCHNAME="))) {
-      for (int f = 0; f < 3 && (f == 0 || !stops(k)); ++f, ++k)
+        std::any_of(kProtocolKeys.begin(), kProtocolKeys.end(), hasProtocolKey)) {
+      for (size_t f = 0; f < kProtocolKeys.size() && (f == 0 || !stops(k)); ++f, ++k)
         roles[k] = {Role::Protocol, static_cast<uint8_t>(protocol), static_cast<uint8_t>(f)};
       ++protocol;
       continue;
@@ -118,28 +103,18 @@ std::vector<LineRole> Classify(const ConfigLines& lines, const std::vector<bool>
       ++k;
       if (stops(k)) continue;
       roles[k].role = Role::CdromCount;
-      std::string lower = LowerAscii(lines[k]);
-      FindKeyValueIn(lower, lower, "cdroms=", cdromCount);
+      std::string countLine = LowerAscii(lines[k]);
+      FindKeyValueIn(countLine, countLine, kCdromCountKey, cdromCount);
       ++k;
       long count = Clamp(TextToNumber(cdromCount), kMaxCdroms);
-      for (long cd = 1; cd <= count; ++cd)
-        for (int f = 0; f < 7; ++f, ++k) {
-          if (stops(k)) goto cdromsDone;
+      for (long cd = 1; cd <= count && !stops(k); ++cd)
+        for (size_t f = 0; f < kCdromKeys.size() && !stops(k); ++f, ++k)
           roles[k] = {Role::Cdrom, static_cast<uint8_t>(cd), static_cast<uint8_t>(f)};
-        }
-    cdromsDone:
       continue;
     }
     ++k;
   }
   return roles;
-}
-
-constexpr std::array<std::string_view, 6> kBbsKeys = {"bbs name=", "bbs type=", "bbs data=",
-                                                      "bbs version=", "sysop=", "nodes="};
-
-std::array<std::string*, 6> BbsFields(SetupConfig& cfg) {
-  return {&cfg.bbsName, &cfg.bbsType, &cfg.bbsData, &cfg.bbsVersion, &cfg.sysop, &cfg.nodeCount};
 }
 
 // Canonical decimal 1..limit right at `p` (no leading zero); returns the
@@ -155,40 +130,25 @@ int NumberAt(std::string_view s, size_t& p, int limit) {
   return v;
 }
 
-// The keys "node"N" baud=" ... "node"N"=" for N up to `limit`, and
-// "comport"N" irq=" / " base=", each taken from its first occurrence, as
-// searching every key in turn would, but in one sweep over the line.
-void ApplyNumberedKeys(SetupConfig& cfg, std::string_view line, std::string_view lower, int nodeLimit) {
-  static constexpr std::array<std::string_view, 4> kNodeSuffix = {" baud=", " lock=", " comport=", "="};
-  static constexpr std::array<std::string_view, 2> kComSuffix = {" irq=", " base="};
-  // Which keys this line has set already: the first occurrence wins.
-  std::vector<int> taken;
-  auto once = [&](int id) {
-    if (std::find(taken.begin(), taken.end(), id) != taken.end()) return false;
-    taken.push_back(id);
-    return true;
-  };
-  for (size_t at = lower.find("node"); at != std::string_view::npos; at = lower.find("node", at + 1)) {
-    size_t p = at + 4;
-    int n = NumberAt(lower, p, nodeLimit);
+// Every key prefix + N + suffix of `keys` in the line, N from 1 to `limit`,
+// into field `member` of entries[N]. Each full key is taken from its first
+// occurrence, as FindKeyValue would, but in one sweep over the line.
+template <typename Record, size_t K, typename Entries>
+void ApplyNumberedKeys(std::string_view line, std::string_view lower, std::string_view prefix, int limit,
+                       const std::array<ConfigKey<Record>, K>& keys, Entries& entries) {
+  std::vector<std::pair<int, size_t>> taken;  // (record, key) already set from this line
+  for (size_t at = lower.find(prefix); at != std::string_view::npos; at = lower.find(prefix, at + 1)) {
+    size_t p = at + prefix.size();
+    int n = NumberAt(lower, p, limit);
     if (n == 0) continue;
-    for (int f = 0; f < 4; ++f) {
-      if (lower.substr(p, kNodeSuffix[f].size()) != kNodeSuffix[f]) continue;
-      if (once(n * 8 + f)) {
-        NodeEntry& e = cfg.nodes[n];
-        std::string* t = f == 0 ? &e.baud : f == 1 ? &e.lock : f == 2 ? &e.comPort : &e.path;
-        TakeValue(line, p + kNodeSuffix[f].size(), *t);
+    for (size_t f = 0; f < K; ++f) {
+      std::string_view suffix = keys[f].key;
+      if (lower.substr(p, suffix.size()) != suffix) continue;
+      std::pair<int, size_t> id{n, f};
+      if (std::find(taken.begin(), taken.end(), id) == taken.end()) {
+        taken.push_back(id);
+        TakeValue(line, p + suffix.size(), entries[static_cast<size_t>(n)].*keys[f].member);
       }
-      break;
-    }
-  }
-  for (size_t at = lower.find("comport"); at != std::string_view::npos; at = lower.find("comport", at + 1)) {
-    size_t p = at + 7;
-    int n = NumberAt(lower, p, kMaxComPorts);
-    if (n == 0) continue;
-    for (int f = 0; f < 2; ++f) {
-      if (lower.substr(p, kComSuffix[f].size()) != kComSuffix[f]) continue;
-      if (once(1000 + n * 8 + f)) TakeValue(line, p + kComSuffix[f].size(), f == 0 ? cfg.comPorts[n].irq : cfg.comPorts[n].base);
       break;
     }
   }
@@ -245,32 +205,26 @@ void AddLine(std::string& out, std::string_view a, std::string_view b = {}) {
 }
 
 void WriteNodeBlock(std::string& out, const SetupConfig& cfg) {
-  AddLine(out, "nodes=", cfg.nodeCount);
-  long count = Clamp(TextToNumber(cfg.nodeCount), kMaxNodes);
-  for (long n = 1; n <= count; ++n) {
-    const NodeEntry& e = cfg.nodes[n];
-    std::string node = "node" + std::to_string(n);
-    AddLine(out, node + " baud=", e.baud);
-    AddLine(out, node + " lock=", e.lock);
-    AddLine(out, node + " comport=", e.comPort);
-    AddLine(out, node + "=", e.path);
-  }
-  for (int n = 1; n <= kMaxComPorts; ++n) {
-    std::string com = "comport" + std::to_string(n);
-    AddLine(out, com + " irq=", cfg.comPorts[n].irq);
-    AddLine(out, com + " base=", cfg.comPorts[n].base);
-  }
+  AddLine(out, kNodeCountKey, cfg.nodeCount);
+  int count = static_cast<int>(Clamp(TextToNumber(cfg.nodeCount), kMaxNodes));
+  for (int n = 1; n <= count; ++n)
+    for (const auto& key : kNodeKeys) AddLine(out, NumberedKey(kNodePrefix, n, key.key), cfg.nodes[n].*key.member);
+  for (int n = 1; n <= kMaxComPorts; ++n)
+    for (const auto& key : kComPortKeys)
+      AddLine(out, NumberedKey(kComPortPrefix, n, key.key), cfg.comPorts[n].*key.member);
 }
 
 void WriteProtocolBlock(std::string& out, const SetupConfig& cfg) {
   AddLine(out, "");
   AddLine(out, kProtocolHeader);
-  for (int i = 1; i <= kMaxProtocols; ++i) {
-    const ProtocolEntry& p = cfg.protocols[i];
-    AddLine(out, "protocol type=", p.type);
-    AddLine(out, "protocol menu letter=", p.menuLetter);
-    AddLine(out, "protocol batchname=", cfg.batchDirectory + "\\" + p.batchName);
-  }
+  for (int i = 1; i <= kMaxProtocols; ++i)
+    for (const auto& key : kProtocolKeys) {
+      const std::string& value = cfg.protocols[i].*key.member;
+      if (key.member == &ProtocolEntry::batchName)
+        AddLine(out, key.key, cfg.batchDirectory + "\\" + value);
+      else
+        AddLine(out, key.key, value);
+    }
 }
 
 bool CompleteCdrom(const CdromEntry& e) {
@@ -282,11 +236,11 @@ void WriteCdromBlock(std::string& out, SetupConfig& cfg) {
   PrepareCdromSection(cfg);
   AddLine(out, "");
   AddLine(out, kCdromHeader);
-  AddLine(out, "cdroms=", cfg.cdromCount);
+  AddLine(out, kCdromCountKey, cfg.cdromCount);
   for (int n = 1; n <= kMaxCdroms; ++n) {
-    CdromEntry& e = cfg.cdroms[n];
+    const CdromEntry& e = cfg.cdroms[n];
     if (!CompleteCdrom(e)) continue;
-    for (int f = 0; f < 7; ++f) AddLine(out, kCdromKeys[f], *CdromField(e, f));
+    for (const auto& key : kCdromKeys) AddLine(out, key.key, e.*key.member);
   }
 }
 
@@ -385,7 +339,6 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
   std::vector<bool> door = DoorSectionLines(lines, cfg);
   std::vector<LineRole> roles = Classify(lines, door, cfg.cdromCount);
   bool protocolSection = false;
-  auto bbs = BbsFields(cfg);
   for (size_t k = 0; k < lines.size(); ++k) {
     const std::string& line = lines[k];
     const LineRole& r = roles[k];
@@ -394,24 +347,27 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
         break;
       case Role::Main: {
         std::string lower = LowerAscii(line);
-        for (size_t i = 0; i < kBbsKeys.size(); ++i) FindKeyValueIn(line, lower, kBbsKeys[i], *bbs[i]);
-        ApplyNumberedKeys(cfg, line, lower, static_cast<int>(Clamp(TextToNumber(cfg.nodeCount), kMaxNodes)));
+        for (const auto& key : kBbsKeys) FindKeyValueIn(line, lower, key.key, cfg.*key.member);
+        ApplyNumberedKeys(line, lower, kComPortPrefix, kMaxComPorts, kComPortKeys, cfg.comPorts);
+        ApplyNumberedKeys(line, lower, kNodePrefix, static_cast<int>(Clamp(TextToNumber(cfg.nodeCount), kMaxNodes)),
+                          kNodeKeys, cfg.nodes);
         protocolSection |= r.protocolHeader;
         break;
       }
       case Role::Protocol: {
-        ProtocolEntry& p = cfg.protocols[r.index];
-        if (r.field == 0) FindKeyValue(line, "protocol type=", p.type);
-        if (r.field == 1) FindKeyValue(UpperAscii(line), "protocol menu letter=", p.menuLetter);
-        if (r.field == 2) FindKeyValue(UpperAscii(line), "protocol batchname=", p.batchName);
+        // The name as written; the menu letter and the batch file in capitals.
+        const auto& key = kProtocolKeys[r.field];
+        FindKeyValue(r.field == 0 ? line : UpperAscii(line), key.key, cfg.protocols[r.index].*key.member);
         break;
       }
       case Role::CdromCount:
-        FindKeyValue(LowerAscii(line), "cdroms=", cfg.cdromCount);
+        FindKeyValue(LowerAscii(line), kCdromCountKey, cfg.cdromCount);
         break;
-      case Role::Cdrom:
-        FindKeyValue(line, kCdromKeys[r.field], *CdromField(cfg.cdroms[r.index], r.field));
+      case Role::Cdrom: {
+        const auto& key = kCdromKeys[r.field];
+        FindKeyValue(line, key.key, cfg.cdroms[r.index].*key.member);
         break;
+      }
     }
   }
   if (protocolSection) {
@@ -465,7 +421,7 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
   for (size_t k = 0; k < old.size(); ++k) {
     if (roles[k].role != Role::Main) continue;
     lowered[k] = LowerAscii(old[k]);
-    hasNodesLine |= Contains(lowered[k], "nodes=");
+    hasNodesLine |= Contains(lowered[k], kNodeCountKey);
   }
   // Without a "nodes=" line the node and COM port lines still have to be
   // saved: they go after the BBS values, before the first other section.
@@ -477,15 +433,18 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
     WriteNodeBlock(out, cfg);
     nodesWritten = true;
   };
-  AddLine(out, "[BBS SETUP]");
-  auto bbs = BbsFields(cfg);
+  AddLine(out, kBbsSetupHeader);
   for (size_t k = 0; k < old.size(); ++k) {
     const LineRole& r = roles[k];
     if (r.role != Role::Main) continue;
     const std::string& lower = lowered[k];
-    for (size_t i = 0; i + 1 < kBbsKeys.size(); ++i)
-      if (Contains(lower, kBbsKeys[i])) AddLine(out, kBbsKeys[i], *bbs[i]);
-    if (Contains(lower, "nodes=")) WriteNodeBlock(out, cfg);
+    for (const auto& key : kBbsKeys) {
+      if (!Contains(lower, key.key)) continue;
+      if (key.key == kNodeCountKey)
+        WriteNodeBlock(out, cfg);
+      else
+        AddLine(out, key.key, cfg.*key.member);
+    }
     if (r.protocolHeader) {
       placeNodes();
       WriteProtocolBlock(out, cfg);

@@ -21,7 +21,7 @@ void FillRow(Run& run, int row, std::string_view text, uint8_t attr) {
 
 }  // namespace
 
-void ShowFileMessage(Run& run, std::string_view text) {
+void DrawFileMessage(Run& run, std::string_view text) {
   const uint8_t attr = run.ColorMode ? MakeAttr(15, 4) : MakeAttr(0, 7);
   if (text.size() <= kWidth) {
     FillRow(run, 24, text, attr);
@@ -34,6 +34,10 @@ void ShowFileMessage(Run& run, std::string_view text) {
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     FillRow(run, 24, rest, attr);
   }
+}
+
+void ShowFileMessage(Run& run, std::string_view text) {
+  DrawFileMessage(run, text);
   if (!run.SoundOff) run.host.Bell();
   Pause(run, 3);
   // The key only dismissed the message; it must not act on the next screen.

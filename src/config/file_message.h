@@ -9,6 +9,8 @@ namespace tarn {
 struct Run;
 
 void ShowFileMessage(Run& run, std::string_view text);
+// The message's rows alone: no beep, no pause.
+void DrawFileMessage(Run& run, std::string_view text);
 
 // Plain words for a DOS error number of the file services.
 const char* DosErrorText(int error);

@@ -69,12 +69,20 @@ void Console::Put(uint8_t c) {
     default:
       break;
   }
+  PutGlyph(c);
+}
+
+void Console::PutGlyph(uint8_t c) {
   if (col_ > kCols) {
     NewLine();
   }
   cells_[(row_ - 1) * kCols + (col_ - 1)] = Cell{c, Attr()};
   ++col_;  // may become 81: the wrap waits for the next character
   ++version_;
+}
+
+void Console::WriteGlyphs(std::string_view text) {
+  for (char ch : text) PutGlyph(static_cast<uint8_t>(ch));
 }
 
 void Console::Write(std::string_view text) {

@@ -36,6 +36,9 @@ class Console {
   // Text output with the console's rules (deferred wrap, line breaks, controls).
   void Put(uint8_t c);
   void Write(std::string_view text);
+  // As Write, but every byte is shown as its glyph, control bytes too: for
+  // text from files and typing that flows on like a line of output.
+  void WriteGlyphs(std::string_view text);
 
   void SetColour(int fg, int bg);
   int Fg() const { return fg_; }
@@ -73,6 +76,7 @@ class Console {
   const std::array<Cell, kRows * kCols>& Cells() const { return cells_; }
 
  private:
+  void PutGlyph(uint8_t c);
   void NewLine();
   void ScrollText();
 

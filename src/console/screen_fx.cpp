@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/run.h"
+#include "console/colours.h"
 #include "console/cp437.h"
 
 namespace tarn {
@@ -21,18 +22,27 @@ void ScreenWipe(Run& run, int attr) {
   }
 }
 
-int GetWeekday(Run& run) { return run.host.LocalTime().tm_wday + 1; }
+namespace {
 
-void ReadWeekdayName(Run& run) {
+// tm_wday counts from 0 = Sunday.
+const char* DayName(int wday) {
   static const char* const kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                        "Thursday", "Friday", "Saturday"};
-  run.WeekdayName = kNames[GetWeekday(run) - 1];
+  return kNames[wday];
 }
+
+}  // namespace
+
+int GetWeekday(Run& run) { return run.host.LocalTime().tm_wday + 1; }
+
+void ReadWeekdayName(Run& run) { run.WeekdayName = DayName(GetWeekday(run) - 1); }
 
 void UpdateStatusLine(Run& run) {
   Console& con = run.con;
   int row = con.Row(), col = con.Col();
   std::tm t = run.host.LocalTime();
+  // Named from the same reading as the date, so the bar stays right past midnight.
+  run.WeekdayName = DayName(t.tm_wday);
   char date[32], time[32];
   std::snprintf(date, sizeof date, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
@@ -41,9 +51,9 @@ void UpdateStatusLine(Run& run) {
   line.resize(kCols, ' ');
   con.Locate(25, 1);
   if (run.ColorMode == 1)
-    con.SetColour(0, 11);
+    con.SetColour(kBlack, kLightCyan);
   else
-    con.SetColour(0, 15);
+    con.SetColour(kBlack, kWhite);
   con.Write(line);
   con.Locate(row, col);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // DOS file services on the host's files, through the drive map: drive X is the
-// host path in TARNVIK_DRIVE_X (a directory, an ISO image or a mount point),
-// C: is "/" when TARNVIK_DRIVE_C is not set. Both DOS paths
+// host path in TARNVIK_DRIVE_X (a directory, an ISO image or a mount point)
+// or what the DOSBox configuration in TARNVIK_DRIVES mounts as X; C: is "/"
+// when neither maps it. Both DOS paths
 // (C:\TARNVIK\TARNVIK.INI, TARNVIK.INI, \TARNVIK\X, D:X; "\" and "/" both
 // separate) and host paths (anything starting with "/") are accepted. Every
 // component is resolved case-insensitively (ASCII letters): an exact match
@@ -87,10 +88,18 @@ class DosFs {
   // Host path a drive letter maps to; nullopt when unmapped.
   std::optional<std::string> DriveRoot(char letter) const;
 
+  // Why the drives TARNVIK_DRIVES names could not be read (empty when all
+  // is well): a program must not go on with other drives than the doors'.
+  const std::string& DriveProblem() const;
+
   char CurrentDrive() const;       // 'C' ...
   std::string CurrentDir() const;  // "\TARNVIK" (upper case, backslashes), "\" at the root
 
   bool Exists(const std::string& path) const;  // a file or directory; never a prompt
+  // What the path names when it exists but is no regular file, links
+  // followed: "a directory", "a FIFO", "a device" or "a socket"; empty for a
+  // regular file or a missing one. Never opens it, so it never blocks.
+  std::string NonRegularKind(const std::string& path) const;
   // Read: 2 missing, 3 no such directory, 5 a directory. Write creates or
   // truncates, Append creates or appends. 21 for a drive that is gone.
   std::unique_ptr<DosFile> Open(const std::string& path, OpenMode mode, int* error = nullptr);

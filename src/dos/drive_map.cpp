@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "dos/dosbox_conf.h"
+
 namespace tarn {
 
 std::vector<std::string> HostComponents(const std::string& path, const std::string& cwd) {
@@ -27,28 +29,54 @@ std::vector<std::string> HostComponents(const std::string& path, const std::stri
 std::string JoinHost(const std::vector<std::string>& comps) {
   if (comps.empty()) return "/";
   std::string s;
-  for (const auto& c : comps) s += "/" + c;
+  for (const auto& c : comps) {
+    s += '/';
+    s += c;
+  }
   return s;
 }
 
 DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::string&)>& env,
                    const std::string& cwd) {
-  for (int i = 0; i < 26; ++i) {
-    char letter = static_cast<char>('A' + i);
-    std::optional<std::string> v = env ? env(std::string("TARNVIK_DRIVE_") + letter) : std::nullopt;
-    if (v && !v->empty()) roots_[i] = JoinHost(HostComponents(*v, cwd));
+  auto get = [&env](const std::string& name) { return env ? env(name) : std::nullopt; };
+  if (auto conf = get("TARNVIK_DRIVES"); conf && !conf->empty()) {
+    EmulatorDrives emu = ReadDosboxConfig(*conf, cwd, get("HOME").value_or("/"));
+    problem_ = emu.error;
+    for (const EmulatorMount& m : emu.mounts) drives_[m.letter - 'A'] = {m.hostPath, m.label, m.readOnly};
   }
-  if (roots_['C' - 'A'].empty()) roots_['C' - 'A'] = "/";
+  for (int i = 0; i < 26; ++i) {
+    std::string name = "TARNVIK_DRIVE_";
+    name += static_cast<char>('A' + i);
+    std::optional<std::string> v = get(name);
+    if (v && !v->empty()) drives_[i] = {JoinHost(HostComponents(*v, cwd)), std::nullopt, false};
+  }
+  if (drives_['C' - 'A'].root.empty()) drives_['C' - 'A'].root.push_back('/');  // assigning "/" trips a false -Wrestrict in g++ 12
   if (auto here = Locate(JoinHost(HostComponents(cwd)))) {
     current_ = here->drive;
     currentRest_ = here->rest;
   }
 }
 
-std::optional<std::string> DriveMap::Root(char letter) const {
+const DriveMap::Mapped* DriveMap::At(char letter) const {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  if (letter < 'A' || letter > 'Z' || roots_[letter - 'A'].empty()) return std::nullopt;
-  return roots_[letter - 'A'];
+  if (letter < 'A' || letter > 'Z' || drives_[letter - 'A'].root.empty()) return nullptr;
+  return &drives_[letter - 'A'];
+}
+
+std::optional<std::string> DriveMap::Root(char letter) const {
+  const Mapped* m = At(letter);
+  if (!m) return std::nullopt;
+  return m->root;
+}
+
+std::optional<std::string> DriveMap::FixedLabel(char letter) const {
+  const Mapped* m = At(letter);
+  return m ? m->label : std::nullopt;
+}
+
+bool DriveMap::ReadOnly(char letter) const {
+  const Mapped* m = At(letter);
+  return m && m->readOnly;
 }
 
 DriveKind DriveMap::Kind(char letter) const {
@@ -86,10 +114,10 @@ std::optional<DriveMap::Located> DriveMap::Locate(const std::string& hostPath) c
   std::optional<Located> best;
   size_t bestLen = 0;
   for (int i = 0; i < 26; ++i) {
-    if (roots_[i].empty()) continue;
+    if (drives_[i].root.empty()) continue;
     char letter = static_cast<char>('A' + i);
     if (Kind(letter) != DriveKind::Directory) continue;
-    std::vector<std::string> forms[2] = {HostComponents(roots_[i]), Canonical(roots_[i])};
+    std::vector<std::string> forms[2] = {HostComponents(drives_[i].root), Canonical(drives_[i].root)};
     const std::vector<std::string>* paths[2] = {&lexical, &canonical};
     for (int f = 0; f < 2; ++f) {
       const auto& root = forms[f];

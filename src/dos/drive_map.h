@@ -1,8 +1,9 @@
 #pragma once
 // The drive map: DOS drive X is the host path in TARNVIK_DRIVE_X (a
-// directory, an ISO 9660 image or device, or a mount point); C: is "/" when
-// TARNVIK_DRIVE_C is not set. The current drive is the mapped directory that
-// holds the working directory (longest match), else C:.
+// directory, an ISO 9660 image or device, or a mount point), or what the
+// DOSBox configuration named by TARNVIK_DRIVES mounts as X (TARNVIK_DRIVE_X
+// wins); C: is "/" when neither maps it. The current drive is the mapped
+// directory that holds the working directory (longest match), else C:.
 #include <array>
 #include <functional>
 #include <optional>
@@ -26,6 +27,13 @@ class DriveMap {
   std::optional<std::string> Root(char letter) const;
   // What the drive is right now: images and directories can come and go.
   DriveKind Kind(char letter) const;
+  // The label the emulator gives a directory drive (mount -label).
+  std::optional<std::string> FixedLabel(char letter) const;
+  // The emulator lets DOS read this drive only (mount -t cdrom, imgmount).
+  bool ReadOnly(char letter) const;
+  // Why TARNVIK_DRIVES gave no drives (empty when it is unset or fine): the
+  // program must not go on with a drive map the doors do not share.
+  const std::string& Problem() const { return problem_; }
 
   char CurrentDrive() const { return current_; }
   // Components (real host names) of the working directory below the current
@@ -40,7 +48,15 @@ class DriveMap {
   std::optional<Located> Locate(const std::string& hostPath) const;
 
  private:
-  std::array<std::string, 26> roots_;  // empty: unmapped
+  struct Mapped {
+    std::string root;  // empty: unmapped
+    std::optional<std::string> label;
+    bool readOnly = false;
+  };
+  const Mapped* At(char letter) const;
+
+  std::array<Mapped, 26> drives_;
+  std::string problem_;
   char current_ = 'C';
   std::vector<std::string> currentRest_;
 };

@@ -31,14 +31,23 @@ std::tm DosEpoch() {
   return t;
 }
 
+// The recording time exactly as the disc holds it, as DOS reads it: the
+// zone offset beside it is not applied, so every host time zone sees the
+// same date and time.
 std::tm RecordTime(const unsigned char* p) {
   iso9660_dtime_t d;
   static_assert(sizeof(d) == 7);
   std::memcpy(&d, p, 7);
-  std::tm t{};
-  if (d.dt_month < 1 || d.dt_month > 12 || d.dt_day < 1 || d.dt_day > 31 ||
-      !iso9660_get_dtime(&d, true, &t))
+  if (d.dt_month < 1 || d.dt_month > 12 || d.dt_day < 1 || d.dt_day > 31 || d.dt_hour > 23 ||
+      d.dt_minute > 59 || d.dt_second > 59)
     return DosEpoch();
+  std::tm t{};
+  t.tm_year = d.dt_year;  // years since 1900, as in struct tm
+  t.tm_mon = d.dt_month - 1;
+  t.tm_mday = d.dt_day;
+  t.tm_hour = d.dt_hour;
+  t.tm_min = d.dt_minute;
+  t.tm_sec = d.dt_second;
   return t;
 }
 

@@ -21,7 +21,7 @@ struct IsoEntry {
   bool hidden = false;
   uint64_t size = 0;
   std::vector<IsoExtent> extents;
-  std::tm time{};  // recording time as local time
+  std::tm time{};  // recording time as the disc holds it
 };
 
 class IsoImage {

@@ -3,6 +3,7 @@
 #include "dos/dos_names.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,22 +147,47 @@ bool LinkUnsupported(int err) {
   return err == EPERM || err == EXDEV || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS;
 }
 
+// Holds off the signals that end the program while a save is under way, so
+// the temporary file is always renamed or removed first; they are delivered
+// when the save is over.
+class EndSignalsHeld {
+ public:
+  EndSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~EndSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  EndSignalsHeld(const EndSignalsHeld&) = delete;
+  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
 }  // namespace
 
 bool SafeReplaceFile(const std::string& dir, const std::string& target, const std::string& tmp,
                      const std::string& backup, const std::string& contents, const SafeReplaceHook& hook,
                      std::string* message) {
+  EndSignalsHeld held;
   const std::string base = dir == "/" ? "" : dir;
   const std::string targetPath = base + "/" + target;
   const std::string tmpPath = base + "/" + tmp;
   const std::string backupPath = base + "/" + backup;
   int fd = -1;
   bool tmpMade = false;
+  struct stat old;
+  bool hasOld = ::stat(targetPath.c_str(), &old) == 0;
 
   auto fail = [&](int err, const std::string& doing) {
     if (fd >= 0) ::close(fd);
     if (tmpMade) ::unlink(tmpPath.c_str());
-    if (message) *message = target + " not saved: " + Reason(err) + " (" + doing + "); the old file is unchanged";
+    if (message) {
+      *message = target + " not saved: " + Reason(err) + " (" + doing + ")";
+      if (hasOld) *message += "; the old file is unchanged";
+    }
     return false;
   };
   // Runs the hook for a step; a nonzero answer is that step's failure.
@@ -175,9 +201,13 @@ bool SafeReplaceFile(const std::string& dir, const std::string& target, const st
       (!backup.empty() && EqualsNoCase(backup, tmp)))
     return fail(EINVAL, "temporary, backup and file names must differ");
 
-  struct stat old;
-  bool hasOld = ::stat(targetPath.c_str(), &old) == 0;
   if (hasOld && !S_ISREG(old.st_mode)) return fail(EISDIR, target + " is not a file");
+  // As DOS and editors do, a file nobody may write is not replaced, even by
+  // a user whom the system would let rename over it.
+  if (hasOld && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    if (message) *message = target + " is read-only: not saved";
+    return false;
+  }
 
   if (injected("create")) return fail(errno, "creating " + tmp);
   // A file or link left by an earlier run must not redirect the write.

@@ -18,7 +18,10 @@ using SafeReplaceHook = std::function<int(const std::string& step)>;
 
 // `dir` is the host directory; `target`, `tmp` and `backup` are names in it
 // (`backup` may be empty: no backup). On failure the temporary file is
-// removed, the old file is untouched and *message says what went wrong.
+// removed, the old file is untouched and *message says what went wrong. An
+// old file without any write bit is not replaced ("X is read-only: not
+// saved"). SIGTERM, SIGHUP, SIGINT and SIGQUIT wait until the replace is
+// over, so no temporary file is left behind by them.
 bool SafeReplaceFile(const std::string& dir, const std::string& target, const std::string& tmp,
                      const std::string& backup, const std::string& contents, const SafeReplaceHook& hook,
                      std::string* message);

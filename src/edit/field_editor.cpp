@@ -5,6 +5,7 @@
 
 #include "app/run.h"
 #include "config/setup_config.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "console/text.h"
 #include "host/keys.h"
@@ -32,7 +33,7 @@ bool HoverMovedFocus(Run& run, Context ctx) {
 // Page Up / Page Down on the node screen: the neighbouring node.
 void StepNode(Run& run, int scan) {
   run.currentNode = SteppedNode(run, scan == kScanPgUp ? -1 : +1);
-  RenderAt(run, 16, 52, "\x1b[1;33;41m" + run.currentNode + "\x1b[0m");
+  RenderAt(run, 16, 52, std::string(kSgrYellowOnRed) + run.currentNode + std::string(kSgrReset));
 }
 
 }  // namespace
@@ -40,7 +41,9 @@ void StepNode(Run& run, int scan) {
 std::string SteppedNode(const Run& run, int delta) {
   long count = std::clamp<long>(TextToNumber(run.cfg.nodeCount), 1, kMaxNodes);
   long n = TextToNumber(run.currentNode) + delta;
-  if (n > count) n = 1;
+  // Only a step up wraps at the count: a step down from a node above a
+  // lowered count goes to the node below it, not round to 1.
+  if (delta > 0 && n > count) n = 1;
   if (n < 1) n = count;
   return std::to_string(n);
 }
@@ -50,13 +53,18 @@ void EraseLeft(Run& run, int count) {
   run.con.SetCursorVisible(true);
 }
 
-void EditTextField(Run& run, int maxLength, std::string& value, int* /*keyVar*/) {
+void EditTextField(Run& run, int maxLength, std::string& value) {
   const Context ctx = ContextOf(run);
   size_t cursor = 0;
   if (value.empty()) {
     value.assign(maxLength > 0 ? maxLength : 0, ' ');
   } else {
-    RenderColorText(run, value, 2, 0);
+    // Shown as stored: a control byte in a hand-edited value is a glyph, so
+    // the cursor column stays the character index and typing lands on it.
+    Console& con = run.con;
+    const int row = con.Row(), col = con.Col();
+    const int shown = con.PutGlyphs(row, col, value);
+    con.Locate(row, col + shown);
     cursor = value.size();
     // A shorter value leaves the field's last cell free.
     if (static_cast<int>(value.size()) < maxLength) value.resize(maxLength - 1, ' ');

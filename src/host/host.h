@@ -68,7 +68,9 @@ class Host {
   virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
   // Leave the full screen, run a program (no shell) and wait; then take the
   // screen back. Returns the exit status, or -1 when it could not be started.
-  virtual int RunProgram(const std::string& program, const std::vector<std::string>& args) = 0;
+  // env: NAME=VALUE settings added to the program's environment.
+  virtual int RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env = {}) = 0;
   // Find a program on PATH, case-insensitively as DOS would. Empty if none.
   virtual std::string FindProgram(const std::string& name) = 0;
 };

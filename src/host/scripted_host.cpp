@@ -221,8 +221,10 @@ std::optional<std::string> ScriptedHost::GetEnv(const std::string& name) {
   return it->second;
 }
 
-int ScriptedHost::RunProgram(const std::string& program, const std::vector<std::string>& args) {
+int ScriptedHost::RunProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env) {
   programsRun.emplace_back(program, args);
+  programEnvs.push_back(env);
   return programStatus;
 }
 

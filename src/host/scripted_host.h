@@ -88,7 +88,9 @@ class ScriptedHost : public Host {
   void Bell() override { ++bells; }
   DosFs& Files() override;
   std::optional<std::string> GetEnv(const std::string& name) override;
-  int RunProgram(const std::string& program, const std::vector<std::string>& args) override;
+  int RunProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env = {}) override;
+  std::vector<std::vector<std::string>> programEnvs;  // the env of each program run
   std::string FindProgram(const std::string& name) override;
 
   // Recreate the file services after env changes (drive map is read once).

@@ -26,19 +26,20 @@ std::optional<std::string> PathList(const std::string& line) {
 }
 
 // Colour codes of our own text are interpreted; a path or a line of the
-// user's file is shown as it is (a "~" or "\\" in it is no colour code).
+// user's file is shown as it is: a "~" or "\\" in it is no colour code, and
+// a control byte or escape sequence is a glyph, not a screen clear.
 void Show(Run& run, const std::string& text, int lineEnd = 1) { RenderColorText(run, text, 0, lineEnd); }
-void ShowRaw(Run& run, const std::string& text, int lineEnd = 1) { RenderColorText(run, text, 2, lineEnd); }
-
-void Line(Run& run, const std::string& text = "") {
-  run.con.Write(text);
-  run.con.Put(13);
+void ShowRaw(Run& run, const std::string& text, int lineEnd = 1) {
+  run.con.WriteGlyphs(text);
+  if (lineEnd) run.con.Put(13);
 }
+
+void Line(Run& run, const std::string& text = "") { ShowRaw(run, text); }
 
 std::string Ask(Run& run, int maxLength) {
   std::string answer;
   run.AllowLowerCase = 0;
-  EditTextField(run, maxLength, answer, &run.LastKey);
+  EditTextField(run, maxLength, answer);
   return answer;
 }
 
@@ -135,6 +136,15 @@ void InstallIntoAutoexec(Run& run) {
       con.SetColour(15, 0);
       Line(run);
       Line(run, "INSTALL ERROR: " + file + " not found...");
+      RetryOrQuit(run);
+      continue;
+    }
+
+    // A FIFO would block the read and a device never end it.
+    if (std::string kind = files.NonRegularKind(file); !kind.empty()) {
+      con.SetColour(15, 0);
+      Line(run);
+      Line(run, "INSTALL ERROR: " + file + " is " + kind + ", not a file; it is unchanged.");
       RetryOrQuit(run);
       continue;
     }

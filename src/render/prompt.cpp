@@ -1,5 +1,6 @@
 #include "render/prompt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,19 +25,44 @@ int PromptWidth(std::string_view prompt) {
   return w;
 }
 
-void ShowPrompt(Run& run, std::string_view prompt) {
-  int w = PromptWidth(prompt);
+void ShowPrompt(Run& run, std::string_view prompt) { ShowPrompt(run, {PromptPart{std::string(prompt), false}}); }
+
+void ShowPrompt(Run& run, const std::vector<PromptPart>& parts) {
+  constexpr int kPromptCols = 64;
+  int markupWidth = 0;
+  for (const PromptPart& p : parts)
+    if (!p.literal) markupWidth += PromptWidth(p.text);
+  // Values get what room the prompt's own text leaves.
+  int room = std::max(0, kPromptCols - markupWidth);
+  std::vector<std::string_view> shown;
+  int w = markupWidth;
+  for (const PromptPart& p : parts) {
+    if (!p.literal) continue;
+    std::string_view v = std::string_view(p.text).substr(0, static_cast<size_t>(room));
+    room -= static_cast<int>(v.size());
+    w += static_cast<int>(v.size());
+    shown.push_back(v);
+  }
   int row = 19 + run.PromptRowOffset;
-  run.con.SetColour(15, 0);
-  run.con.Locate(row, 8);
-  run.con.Write(std::string(64, ' '));
-  run.con.Put(13);
-  run.con.Locate(row, 8);
+  Console& con = run.con;
+  con.SetColour(15, 0);
+  con.Locate(row, 8);
+  con.Write(std::string(kPromptCols, ' '));
+  con.Put(13);
+  con.Locate(row, 8);
   int p = Margin(32, w);
-  std::string text = "\x1b[0;1m" + std::string(p > 0 ? p : 0, ' ');
-  text.append(prompt);
-  text += "\x1b[0;1m";
-  RenderColorText(run, text, 0, 0);
+  RenderColorText(run, "\x1b[0;1m" + std::string(p > 0 ? p : 0, ' '), 0, 0);
+  size_t next = 0;
+  for (const PromptPart& part : parts) {
+    if (!part.literal) {
+      RenderColorText(run, part.text, 0, 0);
+      continue;
+    }
+    const int r = con.Row(), c = con.Col();
+    const int n = con.PutGlyphs(r, c, shown[next++]);
+    con.Locate(r, c + n);
+  }
+  RenderColorText(run, "\x1b[0;1m", 0, 0);
 }
 
 void ShowMusicPrompt(Run& run, std::string_view prompt) {

@@ -12,6 +12,7 @@
 #include "render/prompt.h"
 #include "render/render.h"
 #include "screens/disc_label.h"
+#include "screens/field_kit.h"
 
 namespace tarn {
 namespace {
@@ -51,7 +52,7 @@ struct Display {
   int row, blankCol, blanks, lastCol;
   std::string CdromEntry::*member;
 };
-constexpr Display kDriveShown{6, 43, 10, 68, &CdromEntry::driveLetter};
+constexpr Display kDriveShown{6, 43, 10, 52, &CdromEntry::driveLetter};
 constexpr std::array<Display, 6> kShown = {{
     {8, 44, 29, 73, &CdromEntry::name},
     {10, 44, 29, 73, &CdromEntry::typeFilePath},
@@ -78,10 +79,7 @@ constexpr std::array<TextField, 4> kTextFields = {{
      &CdromEntry::downloadLevel},
 }};
 
-struct Region {
-  int field, row, first, last;
-};
-constexpr std::array<Region, 10> kRegions = {{
+constexpr std::array<HitRegion, 10> kRegions = {{
     {kDrive, 6, 43, 52},
     {kNumber, 6, 56, 72},
     {kTitle, 8, 43, 72},
@@ -94,13 +92,6 @@ constexpr std::array<Region, 10> kRegions = {{
     {kDone, 17, 63, 68},
 }};
 
-bool IsNavKey(int scan) {
-  return scan == kScanDown || scan == kScanEnter || scan == kScanUp || scan == kScanRight ||
-         scan == kScanLeft;
-}
-
-std::string Block() { return std::string(1, static_cast<char>("█"_cp[0])); }
-
 class CdromScreen {
  public:
   explicit CdromScreen(Run& run) : run_(run), con_(run.con) {}
@@ -111,12 +102,7 @@ class CdromScreen {
   CdromEntry& Record() { return run_.cfg.cdroms[CurrentDisk]; }
 
   void DrawScreen();
-  void SetFieldColour() {
-    if (run_.ColorMode == 1)
-      con_.SetColour(1, 7);
-    else
-      con_.SetColour(0, 7);
-  }
+  void SetFieldColour() { tarn::SetFieldColour(run_); }
   void RestoreArt(int row, int first, int last) {
     for (int c = first; c <= last; ++c) {
       const Cell& cell = art_[(row - 1) * kCols + (c - 1)];
@@ -129,7 +115,6 @@ class CdromScreen {
   void ShowNumber(bool editing);
   void ShowSelectPrompt();
   void ClearPromptRow(int row);
-  bool Held(MouseState& ms);
   void Park(int row, int col) {
     if (run_.MousePresent) MoveMouse(run_, row, col);
   }
@@ -202,13 +187,6 @@ void CdromScreen::ClearPromptRow(int row) {
   con_.Write(std::string(64, ' '));
 }
 
-bool CdromScreen::Held(MouseState& ms) {
-  ms = MouseState{};
-  if (!run_.MousePresent) return false;
-  ReadMouseButtons(run_, ms);
-  return ms.left || ms.middle || ms.right;
-}
-
 void CdromScreen::DriveField() {
   ShowPrompt(run_, "`Enter }CDROM `Drive Letter for this DISK");
   ShowDrive(true);
@@ -226,7 +204,7 @@ void CdromScreen::DriveField() {
       run_.FocusField = kDrive;
       continue;
     }
-    if (IsNavKey(ev.scan) || moved) break;
+    if (LeavesField(ev.scan) || moved) break;
   }
   ShowDrive(false);
 }
@@ -239,7 +217,7 @@ void CdromScreen::NumberField() {
   for (;;) {
     key = PollFieldInput(run_).scan;
     MouseState ms;
-    bool held = Held(ms);
+    bool held = ButtonHeld(run_, ms);
     if (held) HoldRepeatPause(run_);
     bool next = key == kScanPadPlus || key == kScanEquals || ms.left;
     bool previous = key == kScanPadMinus || key == kScanMinus || ms.right;
@@ -256,7 +234,7 @@ void CdromScreen::NumberField() {
       ShowRecord();
     }
     bool moved = CdromHoverTest(run_);
-    if (IsNavKey(key) || moved) break;
+    if (LeavesField(key) || moved) break;
   }
   ShowNumber(false);
   if (key == kScanLeft || (key == kScanUp && run_.FocusField == kNumber)) {
@@ -273,7 +251,9 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
   con_.Write(std::string(f.editBlanks, ' '));
   con_.Locate(f.row, 44, 1);
   run_.AllowLowerCase = f.allowLowerCase;
-  EditTextField(run_, f.maxLength, value, &run_.LastKey);
+  const Console before = con_;
+  EditTextField(run_, f.maxLength, value);
+  PutBackOutsideField(con_, before, f.row, 43, 43 + f.editBlanks - 1);
   SetFieldColour();
   con_.Locate(f.row, 43);
   con_.Write(std::string(f.afterBlanks, ' '));
@@ -291,7 +271,7 @@ void CdromScreen::LabelField() {
   for (;;) {
     key = PollFieldInput(run_).scan;
     bool moved = CdromHoverTest(run_);
-    if (IsNavKey(key) || moved) break;
+    if (LeavesField(key) || moved) break;
   }
   // A label can only be read from a drive; a record without one leaves the
   // field as it came.
@@ -316,7 +296,7 @@ void CdromScreen::TypeField() {
     con_.Locate(18, 43);
     con_.Write("   ");
     con_.Locate(18, 44);
-    con_.Write(std::string_view(rec.type).substr(0, 2));
+    con_.WriteGlyphs(std::string_view(rec.type).substr(0, 2));  // as stored, controls too
   };
   auto describe = [&] {
     ShowPrompt(run_, std::string("@Filebase Code for: }") + kDiskTypes[selection].name);
@@ -332,7 +312,7 @@ void CdromScreen::TypeField() {
   for (;;) {
     key = PollFieldInput(run_).scan;
     MouseState ms;
-    if (Held(ms)) HoldRepeatPause(run_);
+    if (ButtonHeld(run_, ms)) HoldRepeatPause(run_);
     bool changed = false;
     if (key == kScanPadPlus || ms.left) {
       selection = selection >= 7 ? 1 : selection + 1;
@@ -348,7 +328,7 @@ void CdromScreen::TypeField() {
       describe();
     }
     bool moved = CdromHoverTest(run_);
-    if (IsNavKey(key) || moved) break;
+    if (LeavesField(key) || moved) break;
   }
   if (key == kScanLeft) {
     run_.FocusField = kDrive;
@@ -436,7 +416,7 @@ void CdromScreen::DeleteField() {
 bool CdromScreen::DoneField() {
   ShowPrompt(run_, run_.MousePresent ? "`Hit ^[{ENTER^]` or ^[{CLICK MOUSE^]` to Exit"
                                      : "`Hit ^[{ENTER^]` to Exit");
-  RenderAt(run_, 17, 62, "\x1b[0;1;5;37;41m" + Block() + "\x1b[6C" + Block() + "\x1b[0m");
+  RenderAt(run_, 17, 62, DoneMarksOn());
   for (;;) {
     InputEvent ev = PollInput(run_);
     if (ev.scan == kScanEsc) QuickExit(run_);
@@ -448,13 +428,13 @@ bool CdromScreen::DoneField() {
     }
     if (moved) {
       run_.LastKey = 0;
-      RenderAt(run_, 17, 62, "\x1b[0;1;37;41m \x1b[6C \x1b[0m");
+      RenderAt(run_, 17, 62, DoneMarksOff(kSgrWhiteOnRed));
       ShowRecord();
       ShowSelectPrompt();
       return false;
     }
     MouseState ms;
-    if (ev.scan == kScanEnter || Held(ms)) {
+    if (ev.scan == kScanEnter || ButtonHeld(run_, ms)) {
       PressDoneButton(run_, 17, 63);
       run_.PromptRowOffset = 0;
       WriteConfig(run_);
@@ -482,6 +462,9 @@ void CdromScreen::Loop() {
     if (key == kScanUp || (key == kScanLeft && f == kNumber)) f = f <= kDrive ? kDone : f - 1;
     run_.LastKey = 0;
 
+    // One pass in field order: a field that moves the focus on to a later
+    // field (a hover, Delete's Down to Done) lets that field run in the same
+    // pass, before the next navigation step.
     for (int h = kDrive; h <= kDelete; ++h) {
       if (f != h) continue;
       if (h == kType) ClearPromptRow(21);
@@ -506,18 +489,7 @@ void CdromScreen::Loop() {
 
 }  // namespace
 
-bool CdromHoverTest(Run& run) {
-  if (!run.MousePresent) return false;
-  MouseState ms;
-  ReadMousePosition(run, ms);
-  for (const Region& r : kRegions) {
-    if (ms.row != r.row || ms.col < r.first || ms.col > r.last) continue;
-    if (run.FocusField == r.field) return false;
-    run.FocusField = r.field;
-    return true;
-  }
-  return false;
-}
+bool CdromHoverTest(Run& run) { return HoverToFocus(run, kRegions); }
 
 void EditCdroms(Run& run) {
   CdromScreen screen(run);

@@ -1,17 +1,19 @@
 #include "screens/door_menu.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 
 #include "app/run.h"
 #include "config/config_file.h"
 #include "config/door_file.h"
-#include "console/cp437.h"
 #include "console/input.h"
 #include "edit/line_editor.h"
 #include "host/keys.h"
 #include "media/sound_effects.h"
 #include "render/render.h"
+#include "screens/field_kit.h"
 
 namespace tarn {
 namespace {
@@ -21,8 +23,20 @@ constexpr int kNextPage = 21;
 constexpr int kDone = 22;
 constexpr int kMessageTop = 15, kMessageBottom = 19;
 constexpr int kButtonRow = 21;
+constexpr int kInputLast = 76;  // the input line's last column inside the frame
 
-std::string Block() { return std::string("█"_cp); }
+constexpr int CellRow(int cell) { return 4 + 2 * ((cell - 1) / 4); }
+constexpr int CellCol(int cell) { return 5 + 18 * ((cell - 1) % 4); }
+
+// The twenty cells (17 columns each), Done, and last Next Page, which is
+// there only when there is a second page.
+constexpr std::array<HitRegion, kCells + 2> kRegions = [] {
+  std::array<HitRegion, kCells + 2> r{};
+  for (int k = 1; k <= kCells; ++k) r[k - 1] = {k, CellRow(k), CellCol(k), CellCol(k) + kDoorNameWidth - 1};
+  r[kCells] = {kDone, kButtonRow, 69, 76};
+  r[kCells + 1] = {kNextPage, kButtonRow, 4, 16};
+  return r;
+}();
 
 // What ended a wait: a key of the five, a button held down, or the pointer
 // moving the focus to another element.
@@ -40,14 +54,10 @@ Choice WaitForChoice(Run& run) {
     if (ev.scan == kScanEsc) QuickExit(run);
     Choice c;
     if (ev.ascii == 13) ev.scan = kScanEnter;
-    if (ev.scan == kScanEnter || ev.scan == kScanDown || ev.scan == kScanUp || ev.scan == kScanRight ||
-        ev.scan == kScanLeft)
-      c.scan = ev.scan;
+    if (LeavesField(ev.scan)) c.scan = ev.scan;
     if (run.MousePresent) {
       c.moved = DoorHoverTest(run);
-      MouseState ms;
-      ReadMouseButtons(run, ms);
-      c.button = ms.left || ms.middle || ms.right;
+      c.button = ButtonHeld(run);
     }
     if (c.scan || c.button || c.moved) return c;
   }
@@ -56,12 +66,7 @@ Choice WaitForChoice(Run& run) {
 // A held button acts once: the next wait must not take the same press for a
 // new choice (a click on Next Page would otherwise open the first door).
 void WaitButtonsUp(Run& run) {
-  MouseState ms;
-  for (;;) {
-    ReadMouseButtons(run, ms);
-    if (!ms.left && !ms.middle && !ms.right) return;
-    run.host.Idle();
-  }
+  while (ButtonHeld(run)) run.host.Idle();
 }
 
 // The doorNames entry of a door, 17 spaces outside the table.
@@ -133,8 +138,12 @@ void EditDoorSettings(Run& run, int door) {
       con.SetColour(15, 0);
 
       // Whatever the editor leaves is taken, after Escape or a refusal too.
+      // A limit above 71 lets the value run past column 76 onto the frame;
+      // what it covered there is put back after the edit.
+      const Console before = con;
       int limit = DoorInputLimit(s.description);
       EditLineInPlace(run, limit, value, 1);
+      PutBackOutsideField(con, before, kButtonRow, 4, kInputLast);
       con.SetCursorVisible(false);
       text += s.key + value + "\r\n";
     }
@@ -144,8 +153,8 @@ void EditDoorSettings(Run& run, int door) {
 
 }  // namespace
 
-int DoorCellRow(int cell) { return 4 + 2 * ((cell - 1) / 4); }
-int DoorCellCol(int cell) { return 5 + 18 * ((cell - 1) % 4); }
+int DoorCellRow(int cell) { return CellRow(cell); }
+int DoorCellCol(int cell) { return CellCol(cell); }
 
 int DoorFocusFromCell(int focus, int scan) {
   switch (scan) {
@@ -200,21 +209,8 @@ void PlaceDoorCursor(Run& run) {
 }
 
 bool DoorHoverTest(Run& run) {
-  if (!run.MousePresent) return false;
-  MouseState ms;
-  ReadMousePosition(run, ms);
-  int target = 0;
-  if (ms.row == kButtonRow && ms.col >= 4 && ms.col <= 16 && run.cfg.doorCount > kCells) {
-    target = kNextPage;
-  } else if (ms.row == kButtonRow && ms.col >= 69 && ms.col <= 76) {
-    target = kDone;
-  } else if (ms.row >= 4 && ms.row <= 12 && ms.row % 2 == 0) {
-    for (int c = 0; c < 4; ++c)
-      if (ms.col >= 5 + 18 * c && ms.col <= 21 + 18 * c) target = (ms.row - 4) / 2 * 4 + c + 1;
-  }
-  if (target == 0 || target == run.FocusField) return false;
-  run.FocusField = target;
-  return true;
+  const bool nextPage = run.cfg.doorCount > kCells;
+  return HoverToFocus(run, std::span(kRegions).first(nextPage ? kCells + 2 : kCells + 1));
 }
 
 bool DoorCell(Run& run) {
@@ -299,9 +295,9 @@ bool RunDoorMenu(Run& run) {
         RenderAt(run, 17, 19, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} for Next Page");
       else
         RenderAt(run, 17, 31, "}Hit ^[{ENTER^]} to Next Page");
-      RenderAt(run, kButtonRow, 4, "\x1b[1;5;42;37m" + Block() + "\x1b[11C" + Block());
+      RenderAt(run, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, Block()));
       Choice c = WaitForChoice(run);
-      RenderAt(run, kButtonRow, 4, "\x1b[0;1;5;37;42m \x1b[11C \x1b[0m");
+      RenderAt(run, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, " "));
       ClearDoorMessages(run);
       if (c.Activates()) {
         run.DoorPageBase += kCells;
@@ -322,10 +318,9 @@ bool RunDoorMenu(Run& run) {
       else
         RenderAt(run, 17, 30, "}Hit ^[{ENTER^]} to Exit");
       int from = run.cfg.doorCount > kCells ? 17 : 4;
-      RenderAt(run, kButtonRow, from,
-               std::string(69 - from, ' ') + "\x1b[1;5;41;37m" + Block() + "\x1b[6C" + Block());
+      RenderAt(run, kButtonRow, from, std::string(69 - from, ' ') + DoneMarksOn());
       Choice c = WaitForChoice(run);
-      RenderAt(run, kButtonRow, 69, "\x1b[0;1;5;37;41m \x1b[6C \x1b[0m");
+      RenderAt(run, kButtonRow, 69, DoneMarksOff(kSgrBlinkWhiteOnRed));
       ClearDoorMessages(run);
       if (c.Activates()) {
         if (run.SoundOff == 0) PlaySoundEffect(run, 9);

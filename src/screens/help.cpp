@@ -1,6 +1,9 @@
 #include "screens/help.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/run.h"
 #include "console/input.h"
@@ -33,7 +36,10 @@ void ShowHelp(Run& run) {
   DosFs& files = run.host.Files();
   const std::string helpFile = run.ProgramDir + "TARNVIK.HLP";
   auto hostPath = files.HostPath(helpFile);
-  if (!hostPath || !files.Exists(helpFile)) {
+  // Only a regular file is the help text: a directory or a device of that
+  // name would only give the viewer something it cannot show.
+  std::error_code ec;
+  if (!hostPath || !files.Exists(helpFile) || !std::filesystem::is_regular_file(*hostPath, ec)) {
     Complain(run, "       Sorry! Can't Locate File: TARNVIK.HLP     ");
     return;
   }
@@ -47,7 +53,10 @@ void ShowHelp(Run& run) {
     Complain(run, "   Sorry! Can't Find The Help Viewer: TVKLIST    ");
     return;
   }
-  if (run.host.RunProgram(viewer, {*hostPath}) < 0)
+  // COLOR OFF reaches the viewer the way any program is asked for no colour.
+  std::vector<std::string> env;
+  if (run.ColorMode == 0) env.push_back("NO_COLOR=1");
+  if (run.host.RunProgram(viewer, {*hostPath}, env) < 0)
     Complain(run, "   Sorry! Can't Start The Help Viewer: TVKLIST   ");
 }
 

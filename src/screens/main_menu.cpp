@@ -13,6 +13,7 @@
 #include "media/tone_queue.h"
 #include "render/prompt.h"
 #include "render/render.h"
+#include "screens/field_kit.h"
 #include "screens/screen_table.h"
 
 namespace tarn {
@@ -21,12 +22,10 @@ namespace {
 constexpr int kEntryCol = 17;
 
 // The pointer over an entry (columns 18-63) or the Done button (38-45)
-// names that entry's MenuItem; 0 elsewhere.
-int ItemUnderPointer(const MouseState& ms) {
-  if (ms.row >= 6 && ms.row <= 14 && ms.row % 2 == 0 && ms.col >= 18 && ms.col <= 63) return ms.row - 5;
-  if (ms.row == 16 && ms.col >= 38 && ms.col <= 45) return kMenuDone;
-  return 0;
-}
+// names that entry's MenuItem.
+constexpr HitRegion kItems[] = {
+    {1, 6, 18, 63}, {3, 8, 18, 63}, {5, 10, 18, 63}, {7, 12, 18, 63}, {9, 14, 18, 63}, {kMenuDone, 16, 38, 45},
+};
 
 void ShowMenu(Run& run, int& item) {
   StatusClockOn(run);
@@ -50,9 +49,9 @@ int ChooseItem(Run& run, int& item) {
     PollInput(run, ev, run.MousePresent);
     if (run.MousePresent) {
       ReadMousePosition(run, ms);
-      int hovered = ItemUnderPointer(ms);
-      if (hovered != 0 && hovered != item) {
-        item = hovered;
+      const HitRegion* hovered = RegionAt(kItems, ms.row, ms.col);
+      if (hovered && hovered->field != item) {
+        item = hovered->field;
         HighlightMenuItem(run, item);
       }
     }
@@ -66,8 +65,7 @@ int ChooseItem(Run& run, int& item) {
       if (item < 0) item = kMenuDone;
       HighlightMenuItem(run, item);
     }
-    if (run.MousePresent) ReadMouseButtons(run, ms);
-    if (ev.ascii == 13 || ev.scan == kScanD || ev.scan == kScanEsc || ms.left || ms.middle || ms.right)
+    if (ev.ascii == 13 || ev.scan == kScanD || ev.scan == kScanEsc || ButtonHeld(run))
       return ev.scan;
   }
 }
@@ -111,7 +109,7 @@ void HighlightMenuItem(Run& run, int menuItem) {
     RenderColorText(run, "\x1b[0;30;47m " + std::string(MenuLabels[i]) + " ", 0, 0);
   }
   run.con.Locate(16, 38);
-  RenderColorText(run, "\x1b[0;37;41m \x1b[6C ", 0, 0);
+  RenderColorText(run, DoneMarksOff(), 0, 0);
   if (run.MousePresent) HideMouse(run);
   if (menuItem != kMenuDone) {
     run.con.Locate(menuItem + 5, kEntryCol);
@@ -121,7 +119,7 @@ void HighlightMenuItem(Run& run, int menuItem) {
                     0, 0);
   } else {
     run.con.Locate(16, 38);
-    RenderColorText(run, "\x1b[0;1;5;37;41m" + marker + "\x1b[6C" + marker + "\x1b[0m", 0, 0);
+    RenderColorText(run, DoneMarksOn(marker), 0, 0);
   }
   if (run.MousePresent) ShowMouse(run);
 }

@@ -15,21 +15,38 @@ namespace tarn {
 
 // clang-format off
 const std::array<NodeFocus, 15> kNodeFocus = {{
-    {0, 0, 0, 0, 0},
-    {4, 25, 29, 13, 2},    // 1 Total Nodes
-    {6, 25, 71, 1, 3},     // 2 BBS Name
-    {8, 25, 35, 2, 4},     // 3 BBS Type
-    {8, 47, 71, 3, 5},     // 4 Sysop
-    {10, 25, 33, 4, 6},    // 5 BBS Version
-    {10, 50, 71, 5, 7},    // 6 Data File
-    {12, 25, 71, 6, 8},    // 7 Path to Data
-    {14, 20, 22, 7, 9},    // 8 Comport
-    {14, 33, 41, 8, 10},   // 9 Baud
-    {14, 63, 71, 9, 11},   // 10 Locked Port
-    {16, 25, 30, 10, 12},  // 11 Base Address
-    {16, 40, 42, 11, 13},  // 12 IRQ
-    {16, 46, 54, 12, 14},  // 13 Node
-    {16, 63, 70, 12, 1},   // 14 Done: Up passes over Node
+    {0, 0},
+    {13, 2},    // 1 Total Nodes
+    {1, 3},     // 2 BBS Name
+    {2, 4},     // 3 BBS Type
+    {3, 5},     // 4 Sysop
+    {4, 6},     // 5 BBS Version
+    {5, 7},     // 6 Data File
+    {6, 8},     // 7 Path to Data
+    {7, 9},     // 8 Comport
+    {8, 10},    // 9 Baud
+    {9, 11},    // 10 Locked Port
+    {10, 12},   // 11 Base Address
+    {11, 13},   // 12 IRQ
+    {12, 14},   // 13 Node
+    {12, 1},    // 14 Done: Up passes over Node
+}};
+
+const std::array<HitRegion, 14> kNodeRegions = {{
+    {1, 4, 25, 29},   // 1 Total Nodes
+    {2, 6, 25, 71},   // 2 BBS Name
+    {3, 8, 25, 35},   // 3 BBS Type
+    {4, 8, 47, 71},   // 4 Sysop
+    {5, 10, 25, 33},  // 5 BBS Version
+    {6, 10, 50, 71},  // 6 Data File
+    {7, 12, 25, 71},  // 7 Path to Data
+    {8, 14, 20, 22},  // 8 Comport
+    {9, 14, 33, 41},  // 9 Baud
+    {10, 14, 63, 71}, // 10 Locked Port
+    {11, 16, 25, 30}, // 11 Base Address
+    {12, 16, 40, 42}, // 12 IRQ
+    {13, 16, 46, 54}, // 13 Node
+    {14, 16, 63, 70}, // 14 Done
 }};
 
 const std::array<BbsType, 9> kBbsTypes = {{
@@ -62,9 +79,6 @@ constexpr StandardPort kStandardPorts[5] = {{"", ""}, {"4", "03F8"}, {"3", "02F8
 
 constexpr const char* kNodeMousePrompt = "`Use ^[}SPACEBAR^]` or ^[}CLICK MOUSE^]` to View {NEXT NODE";
 constexpr const char* kNodeKeyPrompt = "`Use ^[}SPACEBAR^]` to View {NEXT NODE";
-
-NodeEntry& CurrentNodeEntry(Run& run) { return run.cfg.nodes[CurrentNodeIndex(run)]; }
-ComPortEntry& CurrentComPort(Run& run) { return run.cfg.comPorts[CurrentComPortIndex(run)]; }
 
 // --- what the text fields do after the edit -------------------------------
 
@@ -291,23 +305,29 @@ void WriteValue(Run& run, int row, int col, std::string_view text, int width) {
   run.con.Locate(row, std::min(col + n, kCols));
 }
 
-std::string ExpandPrompt(const Run& run, std::string_view prompt) {
-  std::string out;
+std::vector<PromptPart> ExpandPrompt(const Run& run, std::string_view prompt) {
+  std::vector<PromptPart> parts(1);
   for (size_t i = 0; i < prompt.size(); ++i) {
     if (prompt[i] == '$' && i + 1 < prompt.size() && (prompt[i + 1] == 'D' || prompt[i + 1] == 'N')) {
-      out += prompt[i + 1] == 'D' ? run.cfg.bbsData : run.currentNode;
+      parts.push_back({prompt[i + 1] == 'D' ? run.cfg.bbsData : run.currentNode, true});
+      parts.push_back({});
       ++i;
     } else {
-      out += prompt[i];
+      parts.back().text += prompt[i];
     }
   }
-  return out;
+  return parts;
 }
 
 int CurrentNodeIndex(const Run& run) {
   long n = TextToNumber(run.currentNode);
   return (n >= 1 && n <= kMaxNodes) ? static_cast<int>(n) : 1;
 }
+
+NodeEntry& CurrentNodeEntry(Run& run) { return run.cfg.nodes[CurrentNodeIndex(run)]; }
+const NodeEntry& CurrentNodeEntry(const Run& run) { return run.cfg.nodes[CurrentNodeIndex(run)]; }
+ComPortEntry& CurrentComPort(Run& run) { return run.cfg.comPorts[CurrentComPortIndex(run)]; }
+const ComPortEntry& CurrentComPort(const Run& run) { return run.cfg.comPorts[CurrentComPortIndex(run)]; }
 
 int CurrentComPortIndex(const Run& run) {
   long c = TextToNumber(run.cfg.nodes[CurrentNodeIndex(run)].comPort);

@@ -5,17 +5,24 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "render/prompt.h"
+
+#include "config/setup_config.h"
+#include "screens/field_kit.h"
 
 namespace tarn {
 
 struct Run;
 
-// Focus and hover, fields 1-14 (index 0 unused).
+// Where the focus goes from fields 1-14 (index 0 unused).
 struct NodeFocus {
-  int hoverRow, hoverFirst, hoverLast;  // pointer cells that select the field
-  int up, down;                         // FocusField after Up; after Down or Enter
+  int up, down;  // FocusField after Up; after Down or Enter
 };
 extern const std::array<NodeFocus, 15> kNodeFocus;
+// The pointer cells that select each field.
+extern const std::array<HitRegion, 14> kNodeRegions;
 
 // How a text field treats the upper-case conversion of the field editor.
 enum class CaseRule {
@@ -62,8 +69,15 @@ void Blank(Run& run, int row, int col, int width);
 // Plain text (no colour codes), cut to `width` cells so an over-long value
 // from a hand-edited file cannot run over the rest of the screen.
 void WriteValue(Run& run, int row, int col, std::string_view text, int width = 80);
-std::string ExpandPrompt(const Run& run, std::string_view prompt);
+// The prompt with $D (the data file) and $N (the node) filled in as literal
+// parts: a value from the file is shown, never read as colour codes.
+std::vector<PromptPart> ExpandPrompt(const Run& run, std::string_view prompt);
 int CurrentNodeIndex(const Run& run);  // 1-99
 int CurrentComPortIndex(const Run& run);  // 1-4, or 0 for a port outside the table
+// The entries the node-specific fields work on: node currentNode and its port.
+NodeEntry& CurrentNodeEntry(Run& run);
+const NodeEntry& CurrentNodeEntry(const Run& run);
+ComPortEntry& CurrentComPort(Run& run);
+const ComPortEntry& CurrentComPort(const Run& run);
 
 }  // namespace tarn

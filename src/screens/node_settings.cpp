@@ -2,7 +2,6 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
-#include "console/cp437.h"
 #include "console/input.h"
 #include "console/screen_fx.h"
 #include "console/text.h"
@@ -23,9 +22,6 @@ struct ValueBox {
   const std::string& (*value)(const Run&);
 };
 
-const NodeEntry& Node(const Run& r) { return r.cfg.nodes[CurrentNodeIndex(r)]; }
-const ComPortEntry& Port(const Run& r) { return r.cfg.comPorts[CurrentComPortIndex(r)]; }
-
 // clang-format off
 const ValueBox kValueBoxes[] = {
     {4, 25, 5, 26, 4,    [](const Run& r) -> const std::string& { return r.cfg.nodeCount; }},
@@ -33,28 +29,20 @@ const ValueBox kValueBoxes[] = {
     {8, 47, 25, 48, 25,  [](const Run& r) -> const std::string& { return r.cfg.sysop; }},
     {10, 25, 9, 26, 9,   [](const Run& r) -> const std::string& { return r.cfg.bbsVersion; }},
     {10, 51, 21, 52, 20, [](const Run& r) -> const std::string& { return r.cfg.bbsData; }},
-    {12, 25, 47, 26, 46, [](const Run& r) -> const std::string& { return Node(r).path; }},
-    {14, 20, 3, 21, 2,   [](const Run& r) -> const std::string& { return Node(r).comPort; }},
-    {14, 33, 9, 35, 7,   [](const Run& r) -> const std::string& { return Node(r).baud; }},
-    {14, 63, 9, 64, 8,   [](const Run& r) -> const std::string& { return Node(r).lock; }},
-    {16, 40, 4, 41, 3,   [](const Run& r) -> const std::string& { return Port(r).irq; }},
-    {16, 25, 6, 26, 5,   [](const Run& r) -> const std::string& { return Port(r).base; }},
+    {12, 25, 47, 26, 46, [](const Run& r) -> const std::string& { return CurrentNodeEntry(r).path; }},
+    {14, 20, 3, 21, 2,   [](const Run& r) -> const std::string& { return CurrentNodeEntry(r).comPort; }},
+    {14, 33, 9, 35, 7,   [](const Run& r) -> const std::string& { return CurrentNodeEntry(r).baud; }},
+    {14, 63, 9, 64, 8,   [](const Run& r) -> const std::string& { return CurrentNodeEntry(r).lock; }},
+    {16, 40, 4, 41, 3,   [](const Run& r) -> const std::string& { return CurrentComPort(r).irq; }},
+    {16, 25, 6, 26, 5,   [](const Run& r) -> const std::string& { return CurrentComPort(r).base; }},
 };
 // clang-format on
-
-bool IsNavigation(int scan) { return scan == kScanUp || scan == kScanDown || scan == kScanEnter; }
 
 void ApplyNavigation(Run& run, int field) {
   if (run.LastKey == kScanUp)
     run.FocusField = kNodeFocus[field].up;
   else if (run.LastKey == kScanDown || run.LastKey == kScanEnter)
     run.FocusField = kNodeFocus[field].down;
-}
-
-bool AnyButtonDown(Run& run) {
-  MouseState ms;
-  ReadMouseButtons(run, ms);
-  return ms.left || ms.middle || ms.right;
 }
 
 void RunTextField(Run& run, const NodeTextField& tf) {
@@ -70,7 +58,9 @@ void RunTextField(Run& run, const NodeTextField& tf) {
 
     // Taken before the edit: Page Up and Page Down change the node under it.
     std::string& value = tf.value(run);
-    EditTextField(run, tf.maxLength, value, &run.LastKey);
+    const Console before = run.con;
+    EditTextField(run, tf.maxLength, value);
+    PutBackOutsideField(run.con, before, tf.row, tf.clearCol, tf.clearCol + tf.clearWidth - 1);
     if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 1;
 
     if (run.LastKey == kScanPgUp || run.LastKey == kScanPgDn) {
@@ -96,13 +86,13 @@ void RunToggleField(Run& run, const NodeToggleField& tg) {
 
   for (;;) {
     InputEvent ev = PollFieldInput(run);
-    if (IsNavigation(ev.scan)) {
+    if (LeavesColumnField(ev.scan)) {
       ApplyNavigation(run, tg.field);
       if (ev.scan == kScanEnter && run.MousePresent && tg.parkOnEnter) MoveMouse(run, 25, 40);
       break;
     }
     bool held = false;
-    if (run.MousePresent && AnyButtonDown(run)) {
+    if (ButtonHeld(run)) {
       held = true;
       HoldRepeatPause(run);
     }
@@ -143,20 +133,7 @@ void ShowNodeIndicator(Run& run, bool blinking) {
   RenderAt(run, 16, 52, (blinking ? "\x1b[5;1;33;41m" : "\x1b[1;33;41m") + number + "\x1b[0m");
 }
 
-bool NodeScreenHitTest(Run& run) {
-  if (!run.MousePresent) return false;
-  MouseState ms;
-  ReadMousePosition(run, ms);
-  bool moved = false;
-  for (int f = 1; f <= kNodeDoneField; ++f) {
-    const NodeFocus& a = kNodeFocus[f];
-    if (ms.row == a.hoverRow && ms.col >= a.hoverFirst && ms.col <= a.hoverLast && f != run.FocusField) {
-      run.FocusField = f;
-      moved = true;
-    }
-  }
-  return moved;
-}
+bool NodeScreenHitTest(Run& run) { return HoverToFocus(run, kNodeRegions); }
 
 void RunNodeField(Run& run, int field) {
   for (const NodeTextField& tf : kNodeTextFields)
@@ -172,12 +149,7 @@ bool NodeDoneStep(Run& run) {
   } else {
     ShowPrompt(run, "`Hit ^[}ENTER^] `to Exit");
   }
-  std::string marks = "\x1b[0;1;5;37;41m";
-  marks += "█"_cp;
-  marks += "\x1b[6C";
-  marks += "█"_cp;
-  marks += "\x1b[0m";
-  RenderAt(run, 16, 63, marks);
+  RenderAt(run, 16, 63, DoneMarksOn());
   if (run.MousePresent) ShowMouse(run);
 
   for (;;) {
@@ -187,27 +159,24 @@ bool NodeDoneStep(Run& run) {
       ApplyNavigation(run, kNodeDoneField);
       break;
     }
-    if (ev.scan == kScanEnter || (run.MousePresent && AnyButtonDown(run))) {
+    if (ev.scan == kScanEnter || ButtonHeld(run)) {
       if (run.MousePresent) HideMouse(run);
       WriteConfig(run);
       PressDoneButton(run, 16, 64);
       return true;
     }
   }
-  RenderAt(run, 16, 63, "\x1b[0;37;41m \x1b[6C \x1b[0m");
+  RenderAt(run, 16, 63, DoneMarksOff());
   return false;
 }
 
 void RunNodeSettings(Run& run) {
   run.NodeScreenHitTest = NodeScreenHitTest;
-  // The table holds 99 nodes: a larger count from a hand-edited file would
-  // show, step to and write nodes that do not exist.
-  if (TextToNumber(run.cfg.nodeCount) > kMaxNodes) run.cfg.nodeCount = std::to_string(kMaxNodes);
 
   DrawNodeScreen(run);
   if (run.MousePresent) MoveMouse(run, 24, 40);
   ShowPrompt(run, run.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select" : "}Use {ARROW KEYS }to Select");
-  run.currentNode = "1";
+  run.currentNode.assign(1, '1');  // not = "1": g++ 12 warns falsely (-Wrestrict) here
   run.FocusField = 1;
   ShowNodeValues(run);
   ShowNodeIndicator(run, false);

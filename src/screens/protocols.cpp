@@ -1,21 +1,23 @@
 #include "screens/protocols.h"
 
+#include <array>
 #include <string>
 
 #include "app/run.h"
 #include "config/config_file.h"
-#include "console/cp437.h"
 #include "console/input.h"
 #include "console/screen_fx.h"
 #include "edit/field_editor.h"
 #include "host/keys.h"
 #include "media/sound_effects.h"
 #include "render/render.h"
+#include "screens/field_kit.h"
 
 namespace tarn {
 namespace {
 
-// Positions of FocusField.
+// Positions of FocusField: 1-9 the menu letters, 10-18 the names, 19-27 the
+// batch files, then the batch path and Done.
 constexpr int kFirstName = 10;
 constexpr int kFirstBatch = 19;
 constexpr int kBatchPath = 28;
@@ -23,40 +25,79 @@ constexpr int kDone = 29;
 
 int EntryRow(int entry) { return 2 + 2 * entry; }
 
-bool IsNavKey(int scan) {
-  return scan == kScanDown || scan == kScanEnter || scan == kScanUp || scan == kScanRight ||
-         scan == kScanLeft;
-}
+// Where each key sends the focus. Position 0 stands before the first letter,
+// where the visit starts. Keys a field handles itself (Enter and Down on the
+// batch path, Right on the first letter, Enter on Done) never reach the table.
+struct ProtocolMove {
+  int up, down, enter, left, right;
+};
+// clang-format off
+constexpr std::array<ProtocolMove, kDone + 1> kMoves = {{
+    {29, 1, 9, 0, 0},      // 0 before the first field
+    {29, 2, 10, 1, 1},     // 1 letter 1
+    {1, 3, 11, 2, 11},     // 2 letter 2
+    {2, 4, 12, 3, 12},     // 3 letter 3
+    {3, 5, 13, 4, 13},     // 4 letter 4
+    {4, 6, 14, 5, 14},     // 5 letter 5
+    {5, 7, 15, 6, 15},     // 6 letter 6
+    {6, 8, 16, 7, 16},     // 7 letter 7
+    {7, 9, 17, 8, 17},     // 8 letter 8
+    {8, 10, 18, 9, 18},    // 9 letter 9
+    {9, 11, 19, 1, 19},    // 10 name 1
+    {10, 12, 20, 2, 20},   // 11 name 2
+    {11, 13, 21, 3, 21},   // 12 name 3
+    {12, 14, 22, 4, 22},   // 13 name 4
+    {13, 15, 23, 5, 23},   // 14 name 5
+    {14, 16, 24, 6, 24},   // 15 name 6
+    {15, 17, 25, 7, 25},   // 16 name 7
+    {16, 18, 26, 8, 26},   // 17 name 8
+    {17, 19, 27, 9, 27},   // 18 name 9
+    {18, 20, 2, 10, 19},   // 19 batch file 1: Enter goes to the next letter
+    {19, 21, 3, 11, 20},   // 20 batch file 2
+    {20, 22, 4, 12, 21},   // 21 batch file 3
+    {21, 23, 5, 13, 22},   // 22 batch file 4
+    {22, 24, 6, 14, 23},   // 23 batch file 5
+    {23, 25, 7, 15, 24},   // 24 batch file 6
+    {24, 26, 8, 16, 25},   // 25 batch file 7
+    {25, 27, 9, 17, 26},   // 26 batch file 8
+    {26, 29, 29, 18, 27},  // 27 batch file 9: Down passes over the batch path
+    {27, 29, 28, 28, 28},  // 28 batch path
+    {28, 1, 29, 29, 29},   // 29 Done
+}};
 
-void SetFieldColour(Run& run) {
-  if (run.ColorMode == 1)
-    run.con.SetColour(1, 7);
-  else
-    run.con.SetColour(0, 7);
-}
-
-// Writes text in the current colour cell by cell, cut at lastCol, so that a
-// long value or a control character from a hand-edited file can neither run
-// into the next field nor move the cursor or clear the screen.
-void PutClipped(Run& run, int row, int col, const std::string& text, int lastCol) {
-  run.con.PutGlyphs(row, col, text, lastCol);
-}
+// Pointer regions: the batch path, Done, then per entry letter, name, batch file.
+constexpr std::array<HitRegion, kDone> kRegions = {{
+    {28, 2, 29, 74}, {29, 22, 39, 46},
+    {1, 4, 14, 16},  {10, 4, 28, 48},  {19, 4, 63, 74},
+    {2, 6, 14, 16},  {11, 6, 28, 48},  {20, 6, 63, 74},
+    {3, 8, 14, 16},  {12, 8, 28, 48},  {21, 8, 63, 74},
+    {4, 10, 14, 16}, {13, 10, 28, 48}, {22, 10, 63, 74},
+    {5, 12, 14, 16}, {14, 12, 28, 48}, {23, 12, 63, 74},
+    {6, 14, 14, 16}, {15, 14, 28, 48}, {24, 14, 63, 74},
+    {7, 16, 14, 16}, {16, 16, 28, 48}, {25, 16, 63, 74},
+    {8, 18, 14, 16}, {17, 18, 28, 48}, {26, 18, 63, 74},
+    {9, 20, 14, 16}, {18, 20, 28, 48}, {27, 20, 63, 74},
+}};
+// clang-format on
 
 // One typed field of the table: its blanks start one column left of the value.
+// A value is shown up to lastCol: one past the blanks, except where that
+// cell is the frame.
 struct TextField {
   int blankCol;
   int width;  // blanks written and the editor's maximum
   int allowLowerCase;
+  int lastCol;
 };
-constexpr TextField kName{29, 20, 1};
-constexpr TextField kBatch{63, 12, 0};
-constexpr TextField kPath{29, 47, 0};
+constexpr TextField kName{29, 20, 1, 49};
+constexpr TextField kBatch{63, 12, 0, 75};
+constexpr TextField kPath{29, 47, 0, 75};
 
 void ShowValue(Run& run, int row, const TextField& f, const std::string& value) {
   SetFieldColour(run);
   run.con.Locate(row, f.blankCol);
   run.con.Write(std::string(f.width, ' '));
-  PutClipped(run, row, f.blankCol + 1, value, f.blankCol + f.width);
+  run.con.PutGlyphs(row, f.blankCol + 1, value, f.lastCol);
 }
 
 void EditField(Run& run, int row, const TextField& f, std::string& value) {
@@ -65,14 +106,16 @@ void EditField(Run& run, int row, const TextField& f, std::string& value) {
   run.con.Write(std::string(f.width, ' '));
   run.con.Locate(row, f.blankCol + 1, 1);
   run.AllowLowerCase = f.allowLowerCase;
-  EditTextField(run, f.width, value, &run.LastKey);
+  const Console before = run.con;
+  EditTextField(run, f.width, value);
+  PutBackOutsideField(run.con, before, row, f.blankCol, f.lastCol);
   ShowValue(run, row, f, value);
 }
 
 void ShowLetter(Run& run, int entry) {
   const std::string& letter = run.cfg.protocols[entry].menuLetter;
   SetFieldColour(run);
-  PutClipped(run, EntryRow(entry), 14, letter.empty() ? "   " : " " + letter + " ", 16);
+  run.con.PutGlyphs(EntryRow(entry), 14, letter.empty() ? "   " : " " + letter + " ", 16);
 }
 
 void MenuLetterField(Run& run) {
@@ -97,7 +140,7 @@ void MenuLetterField(Run& run) {
       run.con.Write(letter);
     }
     bool moved = ProtocolHoverTest(run);
-    if (IsNavKey(key) || moved) break;
+    if (LeavesField(key) || moved) break;
   }
 
   ShowLetter(run, focus);
@@ -123,8 +166,7 @@ void BatchPathField(Run& run) {
 
 // Returns true once the configuration has been saved.
 bool DoneField(Run& run) {
-  const std::string block(1, static_cast<char>("█"_cp[0]));
-  RenderAt(run, 22, 39, "\x1b[0;1;5;37;41m" + block + "\x1b[6C" + block + "\x1b[0m");
+  RenderAt(run, 22, 39, DoneMarksOn());
   for (;;) {
     InputEvent ev = PollFieldInput(run);
     if (ProtocolHoverTest(run)) break;
@@ -136,13 +178,7 @@ bool DoneField(Run& run) {
       run.FocusField = kBatchPath;
       break;
     }
-    bool held = false;
-    if (run.MousePresent) {
-      MouseState ms;
-      ReadMouseButtons(run, ms);
-      held = ms.left || ms.middle || ms.right;
-    }
-    if (ev.scan == kScanEnter || held) {
+    if (ev.scan == kScanEnter || ButtonHeld(run)) {
       if (run.MousePresent) HideMouse(run);
       WriteConfig(run);
       PlaySoundEffect(run, 9);
@@ -150,13 +186,13 @@ bool DoneField(Run& run) {
     }
   }
   run.LastKey = 0;
-  RenderAt(run, 22, 39, "\x1b[0;37;41m \x1b[6C \x1b[0m");
+  RenderAt(run, 22, 39, DoneMarksOff());
   return false;
 }
 
 void DrawScreen(Run& run) {
   ScreenWipe(run, 0);
-  run.con.SetColour(15, 0);
+  run.con.SetColour(kWhite, kBlack);
   run.con.ClearText();
   if (run.MousePresent) HideMouse(run);
   RenderAt(run, 1, 1, ArtData("protocols"));
@@ -175,48 +211,19 @@ struct ScreenFlag {
 }  // namespace
 
 int ProtocolNavigate(int f, int key) {
-  if (key == kScanEnter) {
-    if (f == 27)
-      f = kDone;
-    else if (f >= 19 && f <= 26)
-      f -= 17;
-    else if (f <= 18)
-      f += 9;
+  if (f < 0 || f > kDone) return f;
+  const ProtocolMove& m = kMoves[f];
+  switch (key) {
+    case kScanUp: return m.up;
+    case kScanDown: return m.down;
+    case kScanEnter: return m.enter;
+    case kScanLeft: return m.left;
+    case kScanRight: return m.right;
+    default: return f;
   }
-  if (key == kScanLeft && f >= 10 && f <= 27) f -= 9;
-  if (key == kScanRight && f >= 2 && f <= 18) f += 9;
-  if (key == kScanUp) {
-    f -= 1;
-    if (f < 1) f = kDone;
-  }
-  if (key == kScanDown) {
-    if (f == kDone) f = 0;
-    if (f == 27) f = kBatchPath;
-    f += 1;
-    if (f > kDone) f = 1;
-  }
-  return f;
 }
 
-bool ProtocolHoverTest(Run& run) {
-  if (!run.MousePresent) return false;
-  MouseState ms;
-  ReadMousePosition(run, ms);
-  auto take = [&](int position) {
-    if (run.FocusField == position) return false;
-    run.FocusField = position;
-    return true;
-  };
-  if (ms.row == 2 && ms.col >= 29 && ms.col <= 74) return take(kBatchPath);
-  if (ms.row == 22 && ms.col >= 39 && ms.col <= 46) return take(kDone);
-  for (int r = 1; r <= 9; ++r) {
-    if (ms.row != EntryRow(r)) continue;
-    if (ms.col >= 14 && ms.col <= 16) return take(r);
-    if (ms.col >= 28 && ms.col <= 48) return take(9 + r);
-    if (ms.col >= 63 && ms.col <= 74) return take(18 + r);
-  }
-  return false;
-}
+bool ProtocolHoverTest(Run& run) { return HoverToFocus(run, kRegions); }
 
 void EditProtocols(Run& run) {
   DrawScreen(run);
@@ -241,6 +248,9 @@ void EditProtocols(Run& run) {
     run.FocusField = ProtocolNavigate(run.FocusField, run.LastKey);
     run.LastKey = 0;
     int& f = run.FocusField;
+    // Deliberately not else-if: a field that moves the focus itself (Right on
+    // the first letter, a hover) runs straight into the new field's handler
+    // in the same pass, without a navigation step between.
     if (f >= 1 && f <= 9) MenuLetterField(run);
     if (f >= kFirstName && f < kFirstBatch) {
       int entry = f - 9;

@@ -411,7 +411,8 @@ DosFs& TerminalHost::Files() {
 
 std::optional<std::string> TerminalHost::GetEnv(const std::string& name) { return RealEnv(name); }
 
-int TerminalHost::RunProgram(const std::string& program, const std::vector<std::string>& args) {
+int TerminalHost::RunProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env) {
   Flush(Clock());
   bool wasFull = full_;
   LeaveFullScreen(false);
@@ -426,6 +427,20 @@ int TerminalHost::RunProgram(const std::string& program, const std::vector<std::
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The environment is made here, not in the child: after fork only
+  // async-signal-safe calls are sound while the audio thread runs.
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    bool replaced = false;
+    for (const auto& add : env)
+      if (entry.substr(0, entry.find('=') + 1) == std::string_view(add).substr(0, add.find('=') + 1)) replaced = true;
+    if (!replaced) envStrings.emplace_back(entry);
+  }
+  for (const auto& add : env) envStrings.push_back(add);
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
   // A close-on-exec pipe tells a program that ran from one that never started.
   int pipefd[2];
   if (pipe2(pipefd, O_CLOEXEC) != 0) pipefd[0] = pipefd[1] = -1;
@@ -438,9 +453,9 @@ int TerminalHost::RunProgram(const std::string& program, const std::vector<std::
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (program.find('/') != std::string::npos)
-      execv(program.c_str(), argv.data());
+      execve(program.c_str(), argv.data(), envp.data());
     else
-      execvp(program.c_str(), argv.data());
+      execvpe(program.c_str(), argv.data(), envp.data());
     int e = errno;
     if (pipefd[1] >= 0) (void)!write(pipefd[1], &e, sizeof e);
     _exit(127);

@@ -101,7 +101,8 @@ class TerminalHost : public Host {
   void Bell() override;
   DosFs& Files() override;
   std::optional<std::string> GetEnv(const std::string& name) override;
-  int RunProgram(const std::string& program, const std::vector<std::string>& args) override;
+  int RunProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env = {}) override;
   std::string FindProgram(const std::string& name) override;
 
  private:

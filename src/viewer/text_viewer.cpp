@@ -2,32 +2,60 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/run.h"
 #include "console/input.h"
 #include "host/keys.h"
-#include "render/render.h"
 
 namespace tarn {
 namespace {
 
 constexpr int kTextRows = 24;
 constexpr int kWidth = 80;
+constexpr int kSideStep = 8;    // columns per Left or Right
+constexpr long kMaxMove = 80;   // a cursor move right goes no further than a screen
 
-struct Builder {
-  std::vector<ViewerLine> lines;
-  ViewerLine cur;
-  void Cell(char c) {
-    if (cur.plain.size() >= static_cast<size_t>(kWidth)) return;
-    cur.text += c;
-    cur.plain += c;
-  }
-  void End() {
-    lines.push_back(std::move(cur));
-    cur = {};
-  }
-};
+constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The parameters of ESC [ ... m applied to a colour. An empty parameter is 0.
+void ApplySgr(std::string_view params, ViewerCell& c) {
+  size_t i = 0;
+  do {
+    long p = 0;
+    while (i < params.size() && params[i] != ';') {
+      if (p < 1000) p = p * 10 + (params[i] - '0');
+      ++i;
+    }
+    ++i;  // past the ';'
+    if (p == 0) {
+      c.fg = 7, c.bg = 0;
+    } else if (p == 1) {
+      c.fg |= 8;
+    } else if (p == 2 || p == 22) {
+      c.fg &= ~8;
+    } else if (p == 5 || p == 6) {
+      c.fg |= 16;
+    } else if (p == 25) {
+      c.fg &= ~16;
+    } else if (p == 7) {
+      c.fg = 0, c.bg = 7;
+    } else if (p == 8) {
+      c.fg = 0, c.bg = 0;
+    } else if (p >= 30 && p <= 37) {
+      c.fg = static_cast<uint8_t>((c.fg & ~7) | kAnsiToPc[p - 30]);
+    } else if (p == 39) {
+      c.fg |= 7;
+    } else if (p >= 40 && p <= 47) {
+      c.bg = static_cast<uint8_t>(kAnsiToPc[p - 40]);
+    } else if (p == 49) {
+      c.bg = 0;
+    } else if (p >= 90 && p <= 97) {
+      c.fg = static_cast<uint8_t>((c.fg & 16) | 8 | kAnsiToPc[p - 90]);
+    } else if (p >= 100 && p <= 107) {
+      c.bg = static_cast<uint8_t>(kAnsiToPc[p - 100]);
+    }
+  } while (i <= params.size());
+}
 
 char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -41,28 +69,147 @@ size_t FindFolded(const std::string& hay, const std::string& needle, size_t from
   return std::string::npos;
 }
 
-// The colour sequence that puts the renderer where the console colour is.
-std::string ColourPrefix(int fg, int bg) {
-  static constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  std::string s = "\x1b[0;";
-  if (fg & 8) s += "1;";
-  if (fg & 16) s += "5;";
-  s += std::to_string(30 + kPcToAnsi[fg & 7]) + ";" + std::to_string(40 + kPcToAnsi[bg & 7]) + "m";
+}  // namespace
+
+template <typename F>
+void ViewerText::Walk(Mark& m, F&& cell, bool toLineEnd) const {
+  const size_t n = bytes_.size();
+  size_t i = m.offset;
+  size_t col = 0;
+  bool going = true;
+  ViewerCell cur = m.colour;
+  auto emit = [&](uint8_t ch) {
+    if (going) {
+      ViewerCell c = cur;
+      c.ch = ch;
+      going = cell(col, c);
+    }
+    ++col;
+  };
+  while (i < n) {
+    const uint8_t b = static_cast<uint8_t>(bytes_[i]);
+    if (b == '\n') {
+      ++i;
+      break;
+    }
+    if (b == '\r' && i + 1 < n && bytes_[i + 1] == '\n') {
+      i += 2;
+      break;
+    }
+    if (b == '\t') {
+      do emit(' ');
+      while (col % 8 != 0);
+      ++i;
+      continue;
+    }
+    if (b == 27 && i + 1 < n && bytes_[i + 1] == '[') {
+      // Only a colour or a move right is taken as a sequence.
+      size_t j = i + 2;
+      while (j < n && j - i < 42 && ((bytes_[j] >= '0' && bytes_[j] <= '9') || bytes_[j] == ';')) ++j;
+      if (j < n && (bytes_[j] == 'm' || bytes_[j] == 'C')) {
+        std::string_view params = bytes_.substr(i + 2, j - i - 2);
+        if (bytes_[j] == 'm') {
+          ApplySgr(params, cur);
+        } else {
+          long count = 0;
+          for (char d : params) {
+            if (d == ';') break;
+            if (count < kMaxMove) count = count * 10 + (d - '0');
+          }
+          for (long k = 0; k < std::clamp(count, 1L, kMaxMove); ++k) emit(' ');
+        }
+        i = j + 1;
+        continue;
+      }
+    }
+    emit(b);
+    ++i;
+    // Nothing more is wanted from this line, and the caller needs no next start.
+    if (!going && !toLineEnd) return;
+  }
+  m.offset = i;
+  m.colour = ViewerCell{' ', cur.fg, cur.bg};
+}
+
+ViewerText::ViewerText(std::string_view bytes) : bytes_(bytes) {
+  // DOS text files may end with ^Z, the end-of-file mark: no text.
+  if (!bytes_.empty() && bytes_.back() == 0x1A) bytes_.remove_suffix(1);
+  Mark m{0, ViewerCell{}};
+  while (m.offset < bytes_.size()) {
+    if (lineCount_ % kStride == 0) marks_.push_back(m);
+    Walk(m, [](size_t, const ViewerCell&) { return false; }, true);
+    ++lineCount_;
+  }
+}
+
+ViewerText::Mark ViewerText::Start(size_t line) const {
+  Mark m = marks_[line / kStride];
+  for (size_t l = line - line % kStride; l < line; ++l) Walk(m, [](size_t, const ViewerCell&) { return false; }, true);
+  return m;
+}
+
+std::vector<ViewerCell> ViewerText::Cells(size_t line, size_t from, size_t count) const {
+  std::vector<ViewerCell> out;
+  if (line >= lineCount_ || count == 0) return out;
+  Mark m = Start(line);
+  // Walked to the window's end only: a line of megabytes costs what is shown.
+  Walk(
+      m,
+      [&](size_t col, const ViewerCell& c) {
+        if (col >= from + count) return false;
+        if (col >= from) out.push_back(c);
+        return true;
+      },
+      false);
+  return out;
+}
+
+std::string ViewerText::Plain(size_t line) const {
+  std::string s;
+  if (line >= lineCount_) return s;
+  Mark m = Start(line);
+  Walk(
+      m,
+      [&](size_t, const ViewerCell& c) {
+        s += static_cast<char>(c.ch);
+        return true;
+      },
+      false);
   return s;
 }
+
+bool ViewerText::Find(const std::string& needle, size_t& line, size_t& col) const {
+  if (needle.empty() || lineCount_ == 0) return false;
+  const size_t first = std::min(line, lineCount_ - 1);
+  Mark m = Start(first);
+  // Line after line from one start; each line's text is built as it is passed.
+  for (size_t step = 0; step <= lineCount_; ++step) {
+    const size_t l = (first + step) % lineCount_;
+    if (l == 0 && step > 0) m = Mark{0, ViewerCell{}};
+    std::string plain;
+    Walk(
+        m,
+        [&](size_t, const ViewerCell& c) {
+          plain += static_cast<char>(c.ch);
+          return true;
+        },
+        true);
+    size_t at = FindFolded(plain, needle, step == 0 ? col : 0);
+    if (at != std::string::npos) {
+      line = l;
+      col = at;
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
 
 class Viewer {
  public:
   Viewer(Run& run, std::string name, std::string_view bytes)
-      : run_(run), con_(run.con), name_(std::move(name)), lines_(LayoutViewerText(bytes, run.ColorMode != 0)) {
-    // Each row starts in the colour the rows before it left.
-    con_.SetColour(7, 0);
-    for (const ViewerLine& l : lines_) {
-      start_.push_back({con_.Fg(), con_.Bg()});
-      con_.Locate(1, 1);
-      RenderColorText(run_, (&l == &lines_.front() ? std::string() : Prefix(start_.back())) + l.text, 2, 0);
-    }
-  }
+      : run_(run), con_(run.con), name_(std::move(name)), text_(bytes) {}
 
   void Loop() {
     Draw();
@@ -71,14 +218,18 @@ class Viewer {
       PollInput(run_, ev, 0);
       if (ev.scan == 0 && ev.ascii == 0) continue;
       message_.clear();
-      const int page = kTextRows;
+      const long page = kTextRows;
       switch (ev.scan) {
         case kScanEsc: return;
         case kScanUp: Scroll(-1); break;
         case kScanDown: Scroll(1); break;
         case kScanPgUp: Scroll(-page); break;
         case kScanPgDn: Scroll(page); break;
-        case kScanHome: top_ = 0; break;
+        case kScanLeft: left_ = left_ > kSideStep ? left_ - kSideStep : 0; break;
+        case kScanRight:
+          if (MoreOnTheRight()) left_ += kSideStep;
+          break;
+        case kScanHome: top_ = 0, left_ = 0; break;
         case kScanEnd: top_ = MaxTop(); break;
         default:
           if (ev.ascii == 'q' || ev.ascii == 'Q') return;
@@ -92,13 +243,23 @@ class Viewer {
   }
 
  private:
-  struct Colour {
-    int fg, bg;
-  };
-  std::string Prefix(Colour c) const { return ColourPrefix(c.fg, c.bg); }
+  size_t MaxTop() const { return text_.LineCount() > kTextRows ? text_.LineCount() - kTextRows : 0; }
+  void Scroll(long by) {
+    long t = static_cast<long>(top_) + by;
+    top_ = static_cast<size_t>(std::clamp(t, 0L, static_cast<long>(MaxTop())));
+  }
+  // Whether a row on the screen goes on past its right edge.
+  bool MoreOnTheRight() const {
+    for (size_t r = 0; r < kTextRows; ++r)
+      if (!text_.Cells(top_ + r, left_ + kWidth, 1).empty()) return true;
+    return false;
+  }
 
-  int MaxTop() const { return std::max(0, static_cast<int>(lines_.size()) - kTextRows); }
-  void Scroll(int by) { top_ = std::clamp(top_ + by, 0, MaxTop()); }
+  uint8_t Look(const ViewerCell& c) const {
+    if (run_.ColorMode) return MakeAttr(c.fg, c.bg);
+    // Monochrome: light backgrounds become reverse, dark ones plain text.
+    return (c.bg == 0 || c.bg == 2 || c.bg == 4) ? MakeAttr(7, 0) : MakeAttr(0, 7);
+  }
 
   void Bar(const std::string& left, const std::string& right) {
     std::string bar = left;
@@ -110,30 +271,37 @@ class Viewer {
   }
 
   void Draw() {
+    const uint8_t mark = run_.ColorMode ? MakeAttr(14, 4) : MakeAttr(15, 0);
     for (int r = 1; r <= kTextRows; ++r) {
-      for (int c = 1; c <= kWidth; ++c) con_.SetCell(r, c, ' ', MakeAttr(7, 0));
-      size_t i = static_cast<size_t>(top_ + r - 1);
-      if (i >= lines_.size()) continue;
-      con_.Locate(r, 1);
-      con_.SetColour(start_[i].fg, start_[i].bg);
-      RenderColorText(run_, (i == 0 ? std::string() : Prefix(start_[i])) + lines_[i].text, 2, 0);
-      if (static_cast<int>(i) == matchLine_) {
-        const uint8_t mark = run_.ColorMode ? MakeAttr(14, 4) : MakeAttr(0, 7);
+      const size_t line = top_ + r - 1;
+      std::vector<ViewerCell> cells = text_.Cells(line, left_, kWidth);
+      for (int c = 1; c <= kWidth; ++c) {
+        if (c <= static_cast<int>(cells.size())) {
+          const ViewerCell& cell = cells[c - 1];
+          con_.SetCell(r, c, cell.ch, Look(cell));
+        } else {
+          con_.SetCell(r, c, ' ', MakeAttr(7, 0));
+        }
+      }
+      if (matching_ && line == matchLine_) {
         for (size_t k = 0; k < find_.size(); ++k) {
-          int col = static_cast<int>(matchCol_ + k) + 1;
-          if (col <= kWidth) con_.SetCell(r, col, con_.At(r, col).ch, mark);
+          size_t at = matchCol_ + k;
+          if (at < left_ || at >= left_ + kWidth) continue;
+          int col = static_cast<int>(at - left_) + 1;
+          con_.SetCell(r, col, con_.At(r, col).ch, mark);
         }
       }
     }
-    int n = static_cast<int>(lines_.size());
-    char pos[64];
+    const size_t n = text_.LineCount();
+    char pos[96];
     if (n == 0)
       std::snprintf(pos, sizeof pos, "(empty)");
     else
-      std::snprintf(pos, sizeof pos, "%d-%d of %d", top_ + 1, std::min(n, top_ + kTextRows), n);
+      std::snprintf(pos, sizeof pos, "%zu-%zu of %zu  Col %zu", top_ + 1, std::min(n, top_ + kTextRows), n,
+                    left_ + 1);
     std::string left = " " + name_ + "  " + pos;
     if (!message_.empty()) left += "  " + message_;
-    Bar(left, "\x18\x19 PgUp PgDn Home End  / Find  n Next  Esc Quit ");
+    Bar(left, "\x18\x19\x1b\x1a PgUp PgDn Home End / Find n Next Esc Quit ");
     con_.Locate(25, kWidth, 0);
   }
 
@@ -156,100 +324,40 @@ class Viewer {
     }
     if (typed.empty()) return;
     find_ = typed;
-    matchLine_ = -1;
+    matching_ = false;
     FindNext();
   }
 
-  // The next match after the current one (or from the top row), wrapping.
+  // The next match after the current one (or from the top row), wrapping;
+  // the screen moves so that the match shows, sideways too.
   void FindNext() {
     if (find_.empty()) return;
-    const int n = static_cast<int>(lines_.size());
-    int line = matchLine_ >= 0 ? matchLine_ : top_;
-    size_t from = matchLine_ >= 0 ? matchCol_ + 1 : 0;
-    for (int step = 0; step <= n; ++step) {
-      int i = (line + step) % std::max(n, 1);
-      if (i >= n) break;
-      size_t at = FindFolded(lines_[i].plain, find_, step == 0 ? from : 0);
-      if (at != std::string::npos) {
-        matchLine_ = i;
-        matchCol_ = at;
-        if (i < top_ || i >= top_ + kTextRows) top_ = std::clamp(i - 2, 0, MaxTop());
-        return;
-      }
+    size_t line = matching_ ? matchLine_ : top_;
+    size_t col = matching_ ? matchCol_ + 1 : 0;
+    if (!text_.Find(find_, line, col)) {
+      matching_ = false;
+      message_ = "Not found: " + find_;
+      return;
     }
-    matchLine_ = -1;
-    message_ = "Not found: " + find_;
+    matching_ = true;
+    matchLine_ = line;
+    matchCol_ = col;
+    if (line < top_ || line >= top_ + kTextRows) top_ = std::min(line > 2 ? line - 2 : 0, MaxTop());
+    const size_t end = col + find_.size();
+    if (col < left_ || end > left_ + kWidth) left_ = end <= kWidth ? 0 : col - std::min<size_t>(col, 20);
   }
 
-  tarn::Run& run_;
+  Run& run_;
   Console& con_;
   std::string name_;
-  std::vector<ViewerLine> lines_;
-  std::vector<Colour> start_;
-  int top_ = 0;
+  ViewerText text_;
+  size_t top_ = 0, left_ = 0;
   std::string find_, message_;
-  int matchLine_ = -1;
-  size_t matchCol_ = 0;
+  bool matching_ = false;
+  size_t matchLine_ = 0, matchCol_ = 0;
 };
 
 }  // namespace
-
-std::vector<ViewerLine> LayoutViewerText(std::string_view bytes, bool colour) {
-  Builder b;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    // One line of the file, without its end.
-    size_t end = bytes.find_first_of("\r\n", i);
-    std::string_view raw = bytes.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
-    i = end == std::string_view::npos ? bytes.size() : end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
-
-    std::string text = PrepareColorText(raw, 0, colour, false);
-    for (size_t k = 0; k < text.size(); ++k) {
-      const uint8_t c = static_cast<uint8_t>(text[k]);
-      if (c == 27) {
-        // A sequence: collected up to its letter, as the renderer reads it.
-        size_t j = k + 1;
-        std::string seq;
-        while (j < text.size() && seq.size() <= 40) {
-          uint8_t d = static_cast<uint8_t>(text[j]);
-          if ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z') || d <= 32) break;
-          seq += text[j++];
-        }
-        if (j >= text.size()) break;  // unfinished at the end: nothing is shown
-        const char fin = text[j];
-        const bool letter = (fin >= 'A' && fin <= 'Z') || (fin >= 'a' && fin <= 'z');
-        if (letter && fin == 'm') {
-          b.cur.text += "\x1b" + seq + "m";
-        } else if (letter && fin == 'C') {
-          long n = seq.size() > 1 ? std::strtol(seq.c_str() + 1, nullptr, 10) : 1;
-          for (long s = 0; s < std::clamp(n, 1L, static_cast<long>(kWidth)); ++s) b.Cell(' ');
-        } else if (letter && std::string_view("ABDHfJKsuhL").find(fin) != std::string_view::npos) {
-          // Cursor moves and clears would break the rows: left out.
-        } else {
-          // An unknown letter or an abandoned sequence: what was collected shows.
-          for (char ch : seq) b.Cell(ch);
-        }
-        k = j;  // the letter (or the character that ended it) is used up
-        continue;
-      }
-      if (c == '\r') {
-        if (k + 1 < text.size() && text[k + 1] == '\n') ++k;
-        b.End();
-        continue;
-      }
-      if (c == '\t') {
-        do b.Cell(' ');
-        while (b.cur.plain.size() % 8 != 0 && b.cur.plain.size() < static_cast<size_t>(kWidth));
-        continue;
-      }
-      // What the console would act on instead of showing; ^Z ends old DOS files.
-      if (c == '\n' || c == 7 || c == 8 || c == 11 || c == 12 || c == 26 || (c >= 28 && c <= 31)) continue;
-      b.Cell(static_cast<char>(c));
-    }
-    b.End();
-  }
-  return b.lines;
-}
 
 void RunTextViewer(Run& run, const std::string& name, std::string_view fileBytes) {
   Viewer v(run, name, fileBytes);

@@ -1,7 +1,9 @@
 #pragma once
-// The text viewer behind TVKLIST: a CP437 text file with this program's
-// colour codes and ANSI colours, drawn through the renderer, scrolled by keys
-// and searched with '/'.
+// The text viewer behind TVKLIST: any file shown as written, one row per line
+// of the file, scrolled up, down and sideways by keys and searched with '/'.
+// ANSI colour sequences colour the text; every other byte is its CP437 glyph.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,20 +12,57 @@ namespace tarn {
 
 struct Run;
 
-// One screen row of the file: text and colour sequences only, at most 80
-// cells wide. `plain` is what it shows, cell for cell (for searching).
-struct ViewerLine {
-  std::string text;
-  std::string plain;
+// One cell of a line: its glyph and the colour the file's colour sequences
+// left, as fg (0-31, 16-31 blinking) and bg (0-7).
+struct ViewerCell {
+  uint8_t ch = ' ';
+  uint8_t fg = 7;
+  uint8_t bg = 0;
+  bool operator==(const ViewerCell&) const = default;
 };
 
-// Splits the file into rows: its own line ends and the "``" code end a row;
-// tabs become spaces; cursor moves and screen clears are left out (a cursor
-// move right becomes spaces); a row wider than the screen is cut at 80.
-std::vector<ViewerLine> LayoutViewerText(std::string_view fileBytes, bool colour);
+// A file's lines over its bytes (which must outlive it). Lines end at LF or
+// CR LF; a DOS end-of-file mark at the very end is no text. Tabs stop at every
+// 8th column, ESC [ n C moves right by n blanks, ESC [ ... m sets the colour,
+// which carries on into the lines below. Anything else, control bytes and
+// other escape sequences included, is shown byte for byte as glyphs.
+// Only every few lines' start is kept, so a huge file costs little memory.
+class ViewerText {
+ public:
+  explicit ViewerText(std::string_view bytes);
+  size_t LineCount() const { return lineCount_; }
+  // The cells of `line` from column `from` (0-based), at most `count`.
+  std::vector<ViewerCell> Cells(size_t line, size_t from, size_t count) const;
+  // The line's glyphs alone, all of it.
+  std::string Plain(size_t line) const;
+  // The first match of needle (ASCII letters in either case) at or after
+  // column `col` of `line`, going on through the file and round from its
+  // start; false if there is none.
+  bool Find(const std::string& needle, size_t& line, size_t& col) const;
+
+ private:
+  struct Mark {
+    size_t offset;
+    ViewerCell colour;
+  };
+  static constexpr size_t kStride = 64;  // lines between kept starts
+  // Walks from a kept start to the start of `line`.
+  Mark Start(size_t line) const;
+  // Walks one line from m, calling cell(col, c) for its cells until that
+  // returns false. With toLineEnd the walk goes on to the line's end anyway
+  // (for the colour) and leaves m at the next line's start.
+  template <typename F>
+  void Walk(Mark& m, F&& cell, bool toLineEnd) const;
+
+  std::string_view bytes_;
+  std::vector<Mark> marks_;
+  size_t lineCount_ = 0;
+};
 
 // Shows the file until Escape or q. Rows 1-24 hold the text, row 25 a bar
-// with the name, the position and the keys.
+// with the name, the position, the column and the keys. Monochrome when
+// run.ColorMode is 0: light text on black, or reverse where the file's
+// background is light.
 void RunTextViewer(Run& run, const std::string& name, std::string_view fileBytes);
 
 }  // namespace tarn

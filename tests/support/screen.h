@@ -10,6 +10,12 @@ namespace tarn::test {
 std::string RowText(const Console& c, int row);
 // The whole screen as 25 lines (CP437 shown as UTF-8), for failure messages.
 std::string Dump(const Console& c);
+// Rows r1..r2, columns c1..c2: each row's text between bars (CP437 shown as
+// UTF-8), then its attributes as runs of two hex digits and a count, e.g.
+//   |Drive E:  |
+//   17x10
+// so a test can compare a value drawn over the art, colours included.
+std::string Region(const Console& c, int r1, int r2, int c1, int c2);
 // True when every cell of the run has this attribute.
 bool AttrRun(const Console& c, int row, int col, int len, uint8_t attr);
 

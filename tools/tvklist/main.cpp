@@ -1,16 +1,19 @@
-// TVKLIST: shows one CP437 text file (this program's colour codes and ANSI
-// colours) full-screen: arrows, Page Up/Down, Home/End and the wheel scroll,
-// '/' finds, Escape or q leaves. TARNSET runs it on TARNVIK.HLP.
+// TVKLIST: shows any text file full-screen as it is written (ANSI colours in
+// colour, every other byte as its CP437 glyph): arrows, Page Up/Down,
+// Home/End and the wheel scroll, Left/Right scroll long lines sideways, '/'
+// finds, Escape or q leaves. TARNSET runs it on TARNVIK.HLP.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/run.h"
 #include "console/input.h"
@@ -32,13 +35,80 @@ std::string WorkingDir() {
   return buf.c_str();
 }
 
+// A name for a message on the terminal: its control bytes must not act there.
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) out += (c < 32 || c == 127) ? '?' : static_cast<char>(c);
+  return out;
+}
+
+// The file's bytes: mapped, so a file of any size costs only what is looked
+// at; a regular file that tells no size (some under /proc) is read instead.
+class FileBytes {
+ public:
+  ~FileBytes() {
+    if (map_) munmap(map_, size_);
+  }
+  // Empty on success, else what went wrong, for the one message.
+  std::string Open(const std::string& path) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    std::string why = Load(fd);
+    close(fd);
+    return why;
+  }
+  std::string_view View() const {
+    return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(read_);
+  }
+
+ private:
+  std::string Load(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "it is a directory";
+    if (S_ISFIFO(st.st_mode)) return "it is a pipe (FIFO), not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a file";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (st.st_size > 0) {
+      size_ = static_cast<size_t>(st.st_size);
+      void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (m != MAP_FAILED) {
+        map_ = m;
+        return {};
+      }
+      size_ = 0;
+    }
+    char buf[65536];
+    for (;;) {
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return std::strerror(errno);
+      if (n == 0) return {};
+      read_.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+  void* map_ = nullptr;
+  size_t size_ = 0;
+  std::string read_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
     std::printf("usage: TVKLIST FILE\n"
-                "Shows a text file: Up/Down, Page Up/Down, Home/End and the mouse wheel scroll,\n"
-                "/ finds, n finds again, Esc or q quits. FILE may be a DOS path (C:\\TARNVIK\\TARNVIK.HLP).\n");
+                "Shows a text file as it is written, ANSI colours in colour and every other\n"
+                "byte as its code page 437 glyph; tabs stop at every 8th column.\n"
+                "  Up/Down, Page Up/Down, Space, Home/End, the mouse wheel   scroll\n"
+                "  Left/Right                    scroll long lines sideways (Home: column 1)\n"
+                "  /                             find a text (either case), n finds it again\n"
+                "  Esc or q                      quit\n"
+                "FILE may be a host path or a DOS path (C:\\TARNVIK\\TARNVIK.HLP).\n"
+                "NO_COLOR set to a value that is not empty shows it in monochrome.\n"
+                "Exit status: 0 shown, 1 the file cannot be shown, 2 wrong arguments.\n");
     return 0;
   }
   if (argc == 2 && !std::strcmp(argv[1], "--version")) {
@@ -50,19 +120,14 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // The file is read before the terminal is taken, so a failure is a plain
-  // message on the normal screen.
+  // The file is opened before the terminal is taken, so a failure is a
+  // plain message on the normal screen.
   const std::string arg = argv[1];
   tarn::DosFs files(Env, WorkingDir());
   std::string path = files.HostPath(arg).value_or(arg);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "TVKLIST: cannot open %s: %s\n", arg.c_str(), std::strerror(errno));
-    return 1;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    std::fprintf(stderr, "TVKLIST: cannot read %s\n", arg.c_str());
+  FileBytes bytes;
+  if (std::string why = bytes.Open(path); !why.empty()) {
+    std::fprintf(stderr, "TVKLIST: cannot open %s: %s\n", Printable(arg).c_str(), why.c_str());
     return 1;
   }
   std::string name = arg.substr(arg.find_last_of("/\\:") + 1);
@@ -75,7 +140,7 @@ int main(int argc, char** argv) {
     tarn::Run run(host);
     if (auto noColor = Env("NO_COLOR"); noColor && !noColor->empty()) run.ColorMode = 0;
     tarn::InitMouse(run);  // reporting on, for the wheel; the pointer stays hidden
-    tarn::RunTextViewer(run, name, bytes);
+    tarn::RunTextViewer(run, name, bytes.View());
     // Leave a clean screen behind, not the last page.
     run.con.SetColour(7, 0);
     run.con.ClearText();

@@ -1,9 +1,8 @@
 #pragma once
-// A run with its program directory C:\TARNVIK\ in the scripted host's
-// temporary drive C, and small helpers to write and read TARNVIK.INI.
+// The configuration tests' fixture: the program run of every test, with
+// helpers to write and read TARNVIK.INI as lines.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "config/config_lines.h"
 #include "host/scripted_host.h"
 #include "support/config_samples.h"
+#include "support/program_run.h"
 
 namespace tarn::test {
 
@@ -41,16 +41,9 @@ inline std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public ::testing::Test, protected ProgramRun {
  protected:
-  ConfigTest() {
-    std::filesystem::create_directories(host.Dir() / "TARNVIK");
-    run.ProgramDir = "C:\\TARNVIK\\";
-    run.ConfigPath = run.ProgramDir + "TARNVIK.INI";
-  }
-
-  void WriteIni(const std::vector<std::string>& lines) { host.WriteFile("TARNVIK/TARNVIK.INI", Join(lines)); }
-  std::string Ini() const { return host.ReadFile("TARNVIK/TARNVIK.INI"); }
+  void WriteIni(const std::vector<std::string>& lines) { ProgramRun::WriteIni(Join(lines)); }
   std::vector<std::string> IniLines() const { return CrLfLines(Ini()); }
 
   void Doors(std::initializer_list<std::string> names) {
@@ -64,9 +57,6 @@ class ConfigTest : public ::testing::Test {
     WriteIni(lines);
     ReadConfig(run);
   }
-
-  ScriptedHost host;
-  tarn::Run run{host};
 };
 
 }  // namespace tarn::test

@@ -80,6 +80,23 @@ TEST(StatusLine, WeekdaysFromSundayToSaturday) {
   }
 }
 
+TEST(StatusLine, WeekdayFollowsTheDatePastMidnight) {
+  Session s;
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 11;
+  t.tm_mday = 20;  // Sunday 20 December 2026
+  t.tm_hour = 23;
+  t.tm_min = 59;
+  t.tm_sec = 58;
+  t.tm_isdst = -1;
+  s.host.SetLocalTime(t);
+  ReadWeekdayName(s.run);  // once, as the main menu does
+  StatusClockOn(s.run);
+  while (s.host.Now() < 7.5) PollInput(s.run);
+  EXPECT_EQ(s.Row(25).substr(0, 37), std::string(" Monday 12-21-2026 ■ 00:00:05 ■ Tarnv"_cp));
+}
+
 TEST(StatusLine, ClockTicksOncePerSecondBetweenPollsOnlyWhileOn) {
   Session s;
   ReadWeekdayName(s.run);

@@ -45,7 +45,9 @@ TEST(SafeReplace, ReplacesKeepingTheOldFileAsBackupAndItsPermissions) {
   chmod(t.Str("TARNVIK.INI").c_str(), 0640);
   // Run by root for a BBS user: the file must stay the user's.
   bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(t.Str("TARNVIK.INI").c_str(), 1234, 2345), 0);
+  if (root) {
+    ASSERT_EQ(chown(t.Str("TARNVIK.INI").c_str(), 1234, 2345), 0);
+  }
   t.Write("TARNVIK.BAK", "older\r\n");
   DosFs fs = FsOn(t.Str());
   std::string msg = "unset";
@@ -124,7 +126,9 @@ TEST(SafeReplace, EveryFailingStepLeavesTheOldFileWhole) {
     EXPECT_NE(msg.find("TARNVIK.INI not saved"), std::string::npos) << msg;
     EXPECT_NE(msg.find(c.reason), std::string::npos) << msg;
     EXPECT_NE(msg.find("old file is unchanged"), std::string::npos) << msg;
-    if (std::string(c.step) != "rename") EXPECT_EQ(t.Read("TARNVIK.BAK"), "older\r\n") << c.step;
+    if (std::string(c.step) != "rename") {
+      EXPECT_EQ(t.Read("TARNVIK.BAK"), "older\r\n") << c.step;
+    }
   }
   // The steps in their order.
   TempDir t;
@@ -162,6 +166,70 @@ TEST(SafeReplace, RefusesWhatCannotBeSaved) {
   EXPECT_FALSE(fs.SafeReplace("C:\\DIR", "x", "A.TMP", "A.BAK", &msg));
   EXPECT_FALSE(fs.SafeReplace("C:\\A.INI", "x", "a.ini", "A.BAK", &msg));  // temporary name = the file
   EXPECT_EQ(t.List(), std::vector<std::string>{"DIR"});
+}
+
+TEST(SafeReplace, ReadOnlyFileIsNotReplaced) {
+  // No write bit for anyone: refused even where the directory would allow
+  // the rename (and for root, whom the system lets write anything).
+  for (mode_t mode : {0444, 0400, 0555}) {
+    TempDir t;
+    t.Write("TARNVIK.INI", "old\r\n");
+    chmod(t.Str("TARNVIK.INI").c_str(), mode);
+    DosFs fs = FsOn(t.Str());
+    std::string msg;
+    EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << mode;
+    EXPECT_EQ(msg, "TARNVIK.INI is read-only: not saved");
+    EXPECT_EQ(t.Read("TARNVIK.INI"), "old\r\n");
+    EXPECT_EQ(Mode(t.Str("TARNVIK.INI")), mode);
+    EXPECT_EQ(t.List(), std::vector<std::string>{"TARNVIK.INI"});
+  }
+  // One write bit is enough, as for DOS's read-only attribute.
+  TempDir t;
+  t.Write("TARNVIK.INI", "old\r\n");
+  chmod(t.Str("TARNVIK.INI").c_str(), 0464);
+  DosFs fs = FsOn(t.Str());
+  EXPECT_TRUE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", nullptr));
+}
+
+TEST(SafeReplace, FailedFirstSaveDoesNotSpeakOfAnOldFile) {
+  TempDir t;
+  DosFs fs = FsOn(t.Str());
+  fs.faultHook = [](const std::string& step) { return step == "create" ? kDosAccessDenied : 0; };
+  std::string msg;
+  EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "", &msg));
+  EXPECT_NE(msg.find("TARNVIK.INI not saved: access denied"), std::string::npos) << msg;
+  EXPECT_EQ(msg.find("old file"), std::string::npos) << msg;
+  EXPECT_FALSE(fs.SafeReplace("C:\\NODIR\\A.INI", "x", "A.TMP", "", &msg));
+  EXPECT_EQ(msg.find("old file"), std::string::npos) << msg;
+}
+
+// A signal that ends the program arriving in the middle of a save: the save
+// finishes first, so no temporary file is left and the new file is whole.
+TEST(SafeReplace, EndingSignalWaitsForTheSave) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const char* step : {"write", "check", "rename"}) {
+      TempDir t;
+      t.Write("TARNVIK.INI", "old\r\n");
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        signal(sig, SIG_DFL);
+        DosFs fs = FsOn(t.Str());
+        fs.faultHook = [&](const std::string& s) {
+          if (s == step) kill(getpid(), sig);
+          return 0;
+        };
+        fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", nullptr);
+        _exit(0);  // not reached: the signal ends the process once the save is over
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << " at " << step;
+      EXPECT_EQ(WTERMSIG(status), sig);
+      EXPECT_FALSE(t.Has("TARNVIK.TMP")) << strsignal(sig) << " at " << step;
+      EXPECT_EQ(t.Read("TARNVIK.INI"), "new\r\n") << strsignal(sig) << " at " << step;
+    }
+  }
 }
 
 // A small tmpfs: a disk that really fills up and really turns read-only.

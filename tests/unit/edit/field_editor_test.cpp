@@ -160,7 +160,7 @@ TEST_P(FieldEditorTable, Rule) {
 
   run.con.Locate(kRow, kCol, 1);
   std::string value = c.initial;
-  EditTextField(run, c.maxLength, value, &run.LastKey);
+  EditTextField(run, c.maxLength, value);
 
   EXPECT_EQ(value, c.value);
   EXPECT_EQ(run.LastKey, c.lastKey);
@@ -216,6 +216,23 @@ TEST(FieldEditor, TypedCharactersShowInTheEditColourAndValueRaw) {
     uint8_t edit = colour ? MakeAttr(14, 4) : MakeAttr(15, 0);
     for (int c = kCol + 2; c < kCol + 5; ++c) EXPECT_EQ(run.con.At(kRow, c).attr, edit) << "colour " << colour;
   }
+}
+
+TEST(FieldEditor, ControlBytesInTheStoredValueShowAsGlyphsAndTypingLandsAfterThem) {
+  // Form feed, backspace, tab, a screen clear, a cursor move and a C1 byte.
+  const std::string stored = "a\fb\bc\td\x1b[2J\x1b[5;5H\x9b";
+  ScriptedHost host;
+  host.timeLimit = 60;
+  tarn::Run run(host);
+  run.con.Locate(1, 1);
+  run.con.Write("ART");
+  host.Type("z").Key(13, kScanEnter);
+  run.con.Locate(kRow, kCol, 1);
+  std::string value = stored;
+  EditTextField(run, 30, value);
+  EXPECT_EQ(run.con.Text(1, 1, 3), "ART");  // nothing cleared
+  EXPECT_EQ(run.con.Text(kRow, kCol, static_cast<int>(stored.size()) + 1), stored + "Z");
+  EXPECT_EQ(value, stored + "Z");
 }
 
 TEST(FieldEditor, EscapeQuitsWithoutTouchingTheValue) {

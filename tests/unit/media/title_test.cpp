@@ -46,8 +46,11 @@ TEST(ShowTitleLogo, DrawsTheLogoInItsRowsAndColours) {
     int r = 7 + i;
     left = std::min(left, Extent(con, r).first);
     right = std::max(right, Extent(con, r).second);
-    for (int c = 13; c <= 68; ++c)
-      if (con.At(r, c).ch != ' ') EXPECT_EQ(Fg(con.At(r, c)), letterColours[i]) << "row " << r << " col " << c;
+    for (int c = 13; c <= 68; ++c) {
+      if (con.At(r, c).ch != ' ') {
+        EXPECT_EQ(Fg(con.At(r, c)), letterColours[i]) << "row " << r << " col " << c;
+      }
+    }
   }
   EXPECT_EQ(left, 13);
   EXPECT_EQ(right, 68);

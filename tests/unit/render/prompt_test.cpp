@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "render/prompt.h"
 #include "support/session.h"
 
@@ -43,6 +46,37 @@ TEST(Prompt, ColoursAndOffset) {
   EXPECT_EQ(s.At(21, 29).attr, MakeAttr(10, 0));
   EXPECT_EQ(s.run.con.Fg(), 15);  // white on black afterwards
   EXPECT_EQ(s.run.con.Bg(), 0);
+}
+
+TEST(Prompt, ValuesJoinedIntoAPromptAreShownAsWritten) {
+  struct Case {
+    const char* value;
+    const char* shown;  // the prompt's row from its first cell
+  };
+  const Case cases[] = {
+      {"DOOR.SYS", "to DOOR.SYS for NODE"},
+      {"{x}~@", "to {x}~@ for NODE"},
+      {"\x1b[2JD\f\b\t\x9b", "to \x1b[2JD\f\b\t\x9b for NODE"},
+  };
+  for (const Case& k : cases) {
+    Session s;
+    s.run.con.Locate(1, 1);
+    s.run.con.Write("ART");
+    ShowPrompt(s.run, {{"`Path {to ", false}, {k.value, true}, {" `for }NODE", false}});
+    EXPECT_EQ(s.Text(1, 1, 3), "ART") << k.value;  // nothing cleared
+    int row = 0, col = 0;
+    ASSERT_TRUE(s.run.con.Find(k.shown, &row, &col)) << k.value;
+    EXPECT_EQ(row, 19);
+    // Centred on its visible width, the value counted as it stands.
+    const int width = 8 + static_cast<int>(std::string(k.value).size()) + 9;
+    EXPECT_EQ(col - 5, static_cast<int>(std::nearbyint(32 - width / 2.0)) + 8) << k.value;
+    EXPECT_EQ(s.At(19, col + 3).attr, MakeAttr(14, 0)) << "the value in the colour before it";
+  }
+  // A value too long for the line is cut at its end; the prompt's own text stays.
+  Session s;
+  ShowPrompt(s.run, {{"`to ", false}, {std::string(100, 'v'), true}, {" `end", false}});
+  EXPECT_EQ(s.Text(19, 8, 64), "to " + std::string(57, 'v') + " end");
+  EXPECT_EQ(s.Text(19, 72, 1), " ");
 }
 
 TEST(Prompt, MusicPromptRow20) {

@@ -19,7 +19,9 @@
 #include "host/keys.h"
 #include "host/scripted_host.h"
 #include "support/probe_host.h"
+#include "support/program_run.h"
 #include "support/screen.h"
+#include "support/table_case.h"
 
 namespace tarn {
 namespace {
@@ -34,25 +36,21 @@ const Key kEnter{13, kScanEnter}, kDown{0, kScanDown}, kUp{0, kScanUp}, kLeft{0,
     kPadMinus{'-', kScanPadMinus}, kEquals{'=', kScanEquals}, kMinus{'-', kScanMinus},
     kD{'d', kScanD};
 
-struct Session {
+struct Session : test::ProgramRunOn<test::ProbeHost> {
   explicit Session(int mouse = 0, int colour = 1) {
     host.mouseButtons = mouse ? 3 : 0;
     host.timeLimit = 120;
-    Reset(mouse, colour);
+    Start(run, mouse, colour);
   }
-  // A fresh run over the same files, as the next start of the program.
-  void Reset(int mouse = 0, int colour = 1) {
-    run = std::make_unique<Run>(host);
-    run->MousePresent = mouse;
-    run->ColorMode = colour;
-    run->ProgramDir = "C:\\TARNVIK\\";
-    run->ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    host.WriteFile("TARNVIK/TARNVIK.DAT", "");
-    ReadConfig(*run);
+  // The next start of the program over the same files; the screen then runs on it.
+  Run& Reset(int mouse = 0, int colour = 1) {
+    Run& next = NextRun();
+    Start(next, mouse, colour);
+    return next;
   }
   void Complete(int n, const std::string& drive) {
     std::string k = std::to_string(n);
-    run->cfg.cdroms[n] = CdromEntry{"VOL" + k, "Disc " + k, drive, "1" + k, "2" + k, "C:\\CD\\" + k, "A"};
+    run.cfg.cdroms[n] = CdromEntry{"VOL" + k, "Disc " + k, drive, "1" + k, "2" + k, "C:\\CD\\" + k, "A"};
   }
   void Press(const std::vector<Key>& keys, double gap = -1) {
     for (const Key& k : keys) {
@@ -60,19 +58,16 @@ struct Session {
       host.Key(k.ascii, k.scan);
     }
   }
-  bool RunScreen() {
-    try {
-      EditCdroms(*run);
-    } catch (const ProgramExit&) {
-      return true;
-    }
-    return false;
-  }
-  const Console& Screen() { return run->con; }
-  std::string Ini() const { return host.ReadFile("TARNVIK/TARNVIK.INI"); }
+  bool RunScreen() { return Play([&] { EditCdroms(runs_.back()); }).has_value(); }
+  const Console& Screen() { return run.con; }
 
-  test::ProbeHost host;
-  std::unique_ptr<Run> run;
+ private:
+  void Start(Run& r, int mouse, int colour) {
+    r.MousePresent = mouse;
+    r.ColorMode = colour;
+    host.WriteFile("TARNVIK/TARNVIK.DAT", "");
+    ReadConfig(r);
+  }
 };
 
 // From the opening on an empty record: give it a drive, then step down.
@@ -128,8 +123,8 @@ TEST(CdromScreen, MoveTable) {
       keys.push_back(kEsc);
       s.Press(keys);
       ASSERT_TRUE(s.RunScreen());
-      EXPECT_EQ(s.run->FocusField, withKey ? m.to : m.from);
-      EXPECT_EQ(s.run->cfg.cdroms[1].driveLetter, "E");
+      EXPECT_EQ(s.run.FocusField, withKey ? m.to : m.from);
+      EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, "E");
     }
   }
 }
@@ -150,11 +145,11 @@ TEST(CdromScreen, DriveFieldCannotBeLeftWithoutADrive) {
     s.host.After(0.3).Key(27, kScanEsc);
     std::vector<int> focus;
     s.host.probe = [&] {
-      if (focus.empty() || focus.back() != s.run->FocusField) focus.push_back(s.run->FocusField);
+      if (focus.empty() || focus.back() != s.run.FocusField) focus.push_back(s.run.FocusField);
     };
     ASSERT_TRUE(s.RunScreen());
     EXPECT_EQ(focus, (std::vector<int>{kDrive, pointerStays ? kTitle : kNumber}));
-    EXPECT_EQ(s.run->cfg.cdroms[1].driveLetter, "X");
+    EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, "X");
   }
 }
 
@@ -175,7 +170,7 @@ TEST(CdromScreen, DiskNumberStepsAndWraps) {
       " 3  |Disc 3 ", " 2  |Disc 2 ", " 3  |Disc 3 ", " 4  |       ",
   };
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(s.run->FocusField, kNumber);  // Right stays
+  EXPECT_EQ(s.run.FocusField, kNumber);  // Right stays
 }
 
 TEST(CdromScreen, HeldLeftButtonKeepsSteppingOncePerPause) {
@@ -218,7 +213,7 @@ TEST(CdromScreen, DeleteRecordThreeOfFive) {
   s.host.When("CDROM RECORD 2").Key(0, kScanDown).Key(13, kScanEnter);
   ASSERT_FALSE(s.RunScreen());
   EXPECT_TRUE(pressedLook);
-  const auto& cd = s.run->cfg.cdroms;
+  const auto& cd = s.run.cfg.cdroms;
   EXPECT_EQ(cd[1].name, "Disc 1");
   EXPECT_EQ(cd[2].name, "Disc 2");
   EXPECT_EQ(cd[3].name, "Disc 4");
@@ -226,7 +221,7 @@ TEST(CdromScreen, DeleteRecordThreeOfFive) {
   EXPECT_EQ(cd[4].volume, "VOL5");
   EXPECT_EQ(cd[5].name, "");
   EXPECT_EQ(cd[5].driveLetter, "OFFLINE");  // saved without a drive
-  EXPECT_EQ(s.run->PromptRowOffset, 0);
+  EXPECT_EQ(s.run.PromptRowOffset, 0);
   std::string ini = s.Ini();
   EXPECT_NE(ini.find("[CDROMS]\r\ncdroms=4\r\nvolume=VOL1\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("cdrom name=Disc 2\r\n"), std::string::npos);
@@ -241,7 +236,7 @@ TEST(CdromScreen, DeleteRecordOneStaysOnRecordOne) {
   s.host.When("CDROM RECORD 1").Key('D', kScanD);
   s.host.When("Disc 2").Key(0, kScanDown).Key(13, kScanEnter);
   ASSERT_FALSE(s.RunScreen());
-  const auto& cd = s.run->cfg.cdroms;
+  const auto& cd = s.run.cfg.cdroms;
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(cd[n].name, "Disc " + std::to_string(n + 1));
   EXPECT_EQ(cd[5].name, "");
   EXPECT_NE(s.Ini().find("cdroms=4\r\n"), std::string::npos);
@@ -257,11 +252,10 @@ TEST(CdromScreen, RecordSavedWithoutDriveComesBackOffline) {
   EXPECT_NE(s.Ini().find("cdrom name=Disc 2\r\ncdrom drive letter=OFFLINE\r\n"), std::string::npos)
       << s.Ini();
 
-  s.Reset();
-  EXPECT_EQ(s.run->cfg.cdroms[2].driveLetter, "OFFLINE");
+  EXPECT_EQ(s.Reset().cfg.cdroms[2].driveLetter, "OFFLINE");
   bool shown = false;
   s.host.probe = [&] {
-    if (s.Screen().Text(6, 44, 14) == "Drive OFFLINE:" && s.Screen().Text(8, 44, 6) == "Disc 2")
+    if (s.Screen().Text(6, 43, 25) == " Drive OFF    Disk Number" && s.Screen().Text(8, 44, 6) == "Disc 2")
       shown = true;
   };
   s.Press({kRight, kPadPlus});
@@ -274,8 +268,8 @@ TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
   Session s;
   s.Complete(1, "E");
   s.Complete(2, "");
-  s.run->cfg.cdroms[2].driveLetter = "OFFLINE";
-  s.run->cfg.cdroms[2].typeFilePath = std::string(30, 'P');
+  s.run.cfg.cdroms[2].driveLetter = "OFFLINE";
+  s.run.cfg.cdroms[2].typeFilePath = std::string(30, 'P');
   s.Press({kRight, kPadPlus});
   s.Press({kPadMinus, kEsc}, 0.2);
   std::vector<std::string> rows;
@@ -287,14 +281,38 @@ TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
   // Record 1, record 2, record 1 again.
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], " Drive E:     Disk Number | C:\\CD\\1" + std::string(26, ' '));
-  EXPECT_EQ(rows[1], " Drive OFFLINE:isk Number | " + std::string(30, 'P') + "   ");
+  EXPECT_EQ(rows[1], " Drive OFF    Disk Number | " + std::string(30, 'P') + "   ");
   EXPECT_EQ(rows[2], rows[0]);
+}
+
+TEST(CdromScreen, ADriveLongerThanItsFieldIsCutAtTheField) {
+  struct Case {
+    int colour;
+    const char* drive;
+  };
+  const Case cases[] = {{1, "OFFLINE"}, {0, "OFFLINE"}, {1, "A DRIVE TEXT FROM A HAND-EDITED FILE"}};
+  test::ForEachCase(
+      cases, [](const Case& c) { return std::string(c.colour ? "colour, " : "monochrome, ") + c.drive; },
+      [](const Case& c) {
+        Session plain(0, c.colour);
+        plain.Complete(1, "E");
+        std::optional<Console> art = FirstShown(plain);
+        Session s(0, c.colour);
+        s.Complete(1, "E");
+        s.run.cfg.cdroms[1].driveLetter = c.drive;
+        std::optional<Console> shown = FirstShown(s);
+        ASSERT_TRUE(art && shown);
+        EXPECT_EQ(shown->Text(6, 43, 10), " " + ("Drive " + std::string(c.drive)).substr(0, 9));
+        // Beyond column 52 the row is the art's, the Disk Number label whole.
+        EXPECT_EQ(test::Region(*shown, 6, 6, 53, 80), test::Region(*art, 6, 6, 53, 80));
+        EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, c.drive);  // kept whole
+      });
 }
 
 TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {
   Session s;
   s.Complete(1, "E");
-  s.run->cfg.cdroms[1].name = "A\fB\tC";
+  s.run.cfg.cdroms[1].name = "A\fB\tC";
   std::optional<Console> shown = FirstShown(s);
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->Text(8, 44, 6), "A\fB\tC ");
@@ -304,14 +322,14 @@ TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {
 TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
   Session s;
   s.Complete(1, "E");
-  s.run->cfg.cdroms[1].type = "W";
+  s.run.cfg.cdroms[1].type = "W";
   s.Press({kUp, kUp, kUp});  // Done, Delete, CD Type
   // Only the keypad keys toggle: '=' and the main minus do nothing here.
   s.Press({kPadPlus, kEquals, kMinus, kPadMinus, kPadMinus, kUp, kEsc}, 0.1);
   std::vector<std::string> seen;  // letter and description, at each change
   std::string toggleHelp;
   s.host.probe = [&] {
-    if (s.run->FocusField != kType) return;
+    if (s.run.FocusField != kType) return;
     std::string text = s.Screen().Text(21, 8, 64);
     text.erase(0, text.find_first_not_of(' '));
     text.erase(text.find_last_not_of(' ') + 1);
@@ -328,8 +346,8 @@ TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
   };
   EXPECT_EQ(seen, expected);
   EXPECT_NE(toggleHelp.find("Use + or - keys to Toggle Disk Types"), std::string::npos) << toggleHelp;
-  EXPECT_EQ(s.run->cfg.cdroms[1].type, "W");
-  EXPECT_EQ(s.run->FocusField, kDownload);
+  EXPECT_EQ(s.run.cfg.cdroms[1].type, "W");
+  EXPECT_EQ(s.run.FocusField, kDownload);
 }
 
 TEST(CdromScreen, EmptyTypeBecomesA) {
@@ -337,7 +355,7 @@ TEST(CdromScreen, EmptyTypeBecomesA) {
   s.Press(Reach(kType));
   s.Press({kEsc});
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run->cfg.cdroms[1].type, "A");
+  EXPECT_EQ(s.run.cfg.cdroms[1].type, "A");
 }
 
 class CdromLabelTest : public ::testing::Test {
@@ -357,7 +375,7 @@ class CdromLabelTest : public ::testing::Test {
 
 TEST_F(CdromLabelTest, EnterReadsTheLabelFromTheRecordsDrive) {
   s.Complete(1, "E");
-  s.run->cfg.cdroms[1].volume = "OLD";
+  s.run.cfg.cdroms[1].volume = "OLD";
   s.Press({kRight, kDown, kDown, kDown});  // Label
   s.host.When("To Read Label").Key(13, kScanEnter);
   s.host.After(0.2).Key(27, kScanEsc);
@@ -367,20 +385,20 @@ TEST_F(CdromLabelTest, EnterReadsTheLabelFromTheRecordsDrive) {
       shown = true;
   };
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run->cfg.cdroms[1].volume, "ROM1");
-  EXPECT_EQ(s.run->FocusField, kAccess);
+  EXPECT_EQ(s.run.cfg.cdroms[1].volume, "ROM1");
+  EXPECT_EQ(s.run.FocusField, kAccess);
   EXPECT_TRUE(shown);
 }
 
 TEST_F(CdromLabelTest, RecordWithoutDriveLeavesTheLabelAlone) {
   s.Complete(1, "E");
   s.Complete(2, "");
-  s.run->cfg.cdroms[2].volume = "OLD";
+  s.run.cfg.cdroms[2].volume = "OLD";
   s.Press({kRight, kPadPlus, kDown, kDown, kDown});  // record 2's Label
   s.host.When("To Read Label").Key(13, kScanEnter).Key(0, kScanUp).Key(0, kScanDown).Key(27, kScanEsc);
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run->cfg.cdroms[2].volume, "OLD");
-  EXPECT_EQ(s.run->FocusField, kAccess);
+  EXPECT_EQ(s.run.cfg.cdroms[2].volume, "OLD");
+  EXPECT_EQ(s.run.FocusField, kAccess);
 }
 
 TEST(CdromScreen, HoverRegions) {
@@ -394,18 +412,18 @@ TEST(CdromScreen, HoverRegions) {
   };
   for (const Case& c : cases) {
     Session s(1);
-    s.run->FocusField = 0;
+    s.run.FocusField = 0;
     s.host.Mouse(c.row, c.col);
-    EXPECT_TRUE(CdromHoverTest(*s.run)) << c.row << "," << c.col;
-    EXPECT_EQ(s.run->FocusField, c.field);
-    EXPECT_FALSE(CdromHoverTest(*s.run));
+    EXPECT_TRUE(CdromHoverTest(s.run)) << c.row << "," << c.col;
+    EXPECT_EQ(s.run.FocusField, c.field);
+    EXPECT_FALSE(CdromHoverTest(s.run));
   }
   for (auto [row, col] : {std::pair{6, 53}, {6, 55}, {12, 56}, {15, 61}, {15, 70}, {17, 62}, {17, 69}, {25, 40}}) {
     Session s(1);
-    s.run->FocusField = 4;
+    s.run.FocusField = 4;
     s.host.Mouse(row, col);
-    EXPECT_FALSE(CdromHoverTest(*s.run)) << row << "," << col;
-    EXPECT_EQ(s.run->FocusField, 4);
+    EXPECT_FALSE(CdromHoverTest(s.run)) << row << "," << col;
+    EXPECT_EQ(s.run.FocusField, 4);
   }
 }
 
@@ -472,14 +490,14 @@ TEST(CdromScreen, MonochromeDeleteLeavesNoMarksBehind) {
   s.host.After(0.2).Key(27, kScanEsc);
   bool checked = false;
   s.host.probe = [&] {
-    if (s.run->FocusField != kType || checked) return;
+    if (s.run.FocusField != kType || checked) return;
     checked = true;
     EXPECT_EQ(s.Screen().Text(15, 61, 10), "  Delete  ");
     EXPECT_TRUE(test::AttrRun(s.Screen(), 15, 61, 10, MakeAttr(15, 0)));
   };
   ASSERT_TRUE(s.RunScreen());
   EXPECT_TRUE(checked);
-  EXPECT_EQ(s.run->cfg.cdroms[1].name, "Disc 2");
+  EXPECT_EQ(s.run.cfg.cdroms[1].name, "Disc 2");
 }
 
 TEST(CdromScreen, DonePressesTheButtonAndSaves) {
@@ -493,7 +511,7 @@ TEST(CdromScreen, DonePressesTheButtonAndSaves) {
   s.host.When("to Exit").Key(13, kScanEnter);
   ASSERT_FALSE(s.RunScreen());
   EXPECT_TRUE(pressed);
-  EXPECT_EQ(s.run->PromptRowOffset, 0);
+  EXPECT_EQ(s.run.PromptRowOffset, 0);
   EXPECT_FALSE(s.host.tones.empty());
   EXPECT_NE(s.Ini().find("[CDROMS]\r\ncdroms=1\r\nvolume=VOL1\r\ncdrom name=Disc 1\r\ncdrom drive letter=E\r\n"
                          "view directory level=11\r\ndownload level=21\r\ncdtype filepath=C:\\CD\\1\r\ncdtype=A\r\n"),

@@ -197,6 +197,26 @@ TEST_F(DiscLabelTest, IsoImageLabelsAndSubstitute) {
   }
 }
 
+// A disc records its times with a zone offset; DOS reads the date and time
+// as recorded, so one image gives one label in every host time zone.
+TEST_F(DiscLabelTest, ImageTimesReadTheSameInEveryTimeZone) {
+  fs::path tree = MakeTree("nightowl");
+  AddFile(tree, "DATA", "", "1993-12-31 23:59:58");  // recorded in the fixture's zone, UTC-5
+  fs::path iso = MakeIso(tree, "");
+  const char* zones[] = {"UTC0", "JST-9", "EST5EDT,M3.2.0,M11.1.0", "NPT-5:45", "HST10"};
+  for (const char* zone : zones) {
+    SCOPED_TRACE(zone);
+    setenv("TZ", zone, 1);
+    tzset();
+    DosFs& dos = MapE(iso);
+    EntryRecord e;
+    ASSERT_EQ(FindFirstEntry(dos, e, "E:*", 23), 0);
+    EXPECT_EQ(EntryDate(e), "12-31-1993");
+    EXPECT_EQ(EntryTime(e), "23:59:58");
+    EXPECT_EQ(MakeDiscLabel(dos, "E", "Night Owl 12"), "NIGHT O:21");
+  }
+}
+
 TEST_F(DiscLabelTest, MissingDrivesAreErrorsAndGiveEmptyEntrySubstitute) {
   struct Case {
     const char* what;

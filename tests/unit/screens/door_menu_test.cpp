@@ -12,6 +12,7 @@
 #include "host/scripted_host.h"
 #include "media/tone_queue.h"
 #include "screens/door_menu.h"
+#include "support/program_run.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -68,12 +69,8 @@ const PcKey kUp{0, kScanUp}, kDown{0, kScanDown}, kLeft{0, kScanLeft}, kRight{0,
 constexpr uint8_t kHighlight = MakeAttr(14, 4);
 
 // A run on a recording host without a mouse, the program in C:\TARNVIK\.
-struct PagerRun {
-  PagerRun() : run(host) {
-    host.mouseButtons = 0;
-    run.ProgramDir = "C:\\TARNVIK\\";
-    run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-  }
+struct PagerRun : test::ProgramRunOn<RecordingHost> {
+  PagerRun() { host.mouseButtons = 0; }
   // Writes the door file and reads the list, as start-up does.
   void LoadDoors(const std::string& dat) {
     host.WriteFile("TARNVIK/TARNVIK.DAT", dat);
@@ -85,9 +82,6 @@ struct PagerRun {
     LoadDoors(dat);
     ReadConfig(run);
   }
-
-  RecordingHost host;
-  tarn::Run run;
 };
 
 class DoorPager : public ::testing::Test, public PagerRun {
@@ -96,7 +90,6 @@ class DoorPager : public ::testing::Test, public PagerRun {
     host.WriteFile("TARNVIK/TARNVIK.INI", Ini() + text);
     ReadConfig(run);
   }
-  std::string Ini() const { return host.ReadFile("TARNVIK/TARNVIK.INI"); }
   void Keys(const std::vector<PcKey>& keys) {
     for (const PcKey& k : keys) host.Key(k.ascii, k.scan);
   }
@@ -264,6 +257,20 @@ TEST_F(DoorPager, ChosenDoorGoesThroughItsSettingsAndSaves) {
   EXPECT_EQ(beeps, 3);
 }
 
+TEST_F(DoorPager, ALongSettingLeavesTheFrameAsItWas) {
+  const std::string value = std::string(72, 'x') + "y";  // the whole 73 characters
+  Start(MakeDat(3, {{1, {{"notes=", value, "Notes (73 Characters Max.)"}}}}));
+  Keys({kEnter, kEnter, kLeft, kEnter});  // door 1, take the value, Done
+  DoorMenu(run);
+  ASSERT_GE(host.shots.size(), 3u);
+  const Console& before = host.shots[0].screen;  // choosing the door
+  const Console& editing = host.shots[1].screen;
+  const Console& after = host.shots[2].screen;
+  EXPECT_EQ(editing.Text(21, 6, 73), value) << "the editor shows the whole value";
+  EXPECT_EQ(test::Region(after, 20, 22, 69, 80), test::Region(before, 20, 22, 69, 80));
+  EXPECT_EQ(run.cfg.doorTexts[1], "[Door 1]\r\nnotes=" + value + "\r\n");
+}
+
 TEST_F(DoorPager, ValueCaseRuleAndOwnSection) {
   Start(MakeDat(3, {{1, {{"REGISTRATION=", "", "Code"}}},
                     {2,
@@ -298,11 +305,7 @@ TEST_F(DoorPager, DoorWithoutSectionAndEmptyCellShowNothingAndStillSave) {
     ASSERT_EQ(pager.host.ReadFile("TARNVIK/TARNVIK.INI").substr(0, 7), "[BBS]\r\n");
     for (const PcKey& k : c.keys) pager.host.Key(k.ascii, k.scan);
     pager.host.Key(kEsc.ascii, kEsc.scan);  // quits at once without saving
-    try {
-      DoorMenu(pager.run);
-      ADD_FAILURE() << c.name << ": Escape must end the program";
-    } catch (const ProgramExit&) {
-    }
+    EXPECT_TRUE(pager.Play([&] { DoorMenu(pager.run); })) << c.name << ": Escape must end the program";
     EXPECT_EQ(pager.host.ReadFile("TARNVIK/TARNVIK.INI").substr(0, 13), "[BBS SETUP]\r\n")
         << c.name << ": saved on choosing";
     for (const auto& shot : pager.host.shots) EXPECT_FALSE(shot.screen.Find("> ")) << c.name << ": no setting shown";
@@ -421,13 +424,9 @@ class PickedDoor : public DoorPager {
   int RunPicked(int door) {
     run.PickedDoor = door;
     if (door > 20) run.DoorPageBase = 20;  // as start-up sets it
-    try {
-      RunPickedDoor(run);
-    } catch (const ProgramExit& e) {
-      return e.status;
-    }
-    ADD_FAILURE() << "the picked-door path must end the program";
-    return -1;
+    std::optional<int> status = Play([&] { RunPickedDoor(run); });
+    EXPECT_TRUE(status) << "the picked-door path must end the program";
+    return status.value_or(-1);
   }
 };
 
@@ -476,13 +475,7 @@ TEST_F(PickedDoor, NoSuchDoorChangesNothing) {
     PagerRun pager;
     pager.LoadDoors(MakeDat(5, {}));
     pager.run.PickedDoor = door;
-    int status = -1;
-    try {
-      RunPickedDoor(pager.run);
-    } catch (const ProgramExit& e) {
-      status = e.status;
-    }
-    EXPECT_EQ(status, 1) << door;
+    EXPECT_EQ(pager.Play([&] { RunPickedDoor(pager.run); }), 1) << door;
     EXPECT_TRUE(pager.host.Screen().Find("There is no door number " + std::to_string(door)))
         << test::Dump(pager.host.Screen());
     EXPECT_TRUE(pager.host.Screen().Find("TARNVIK.DAT lists 5 doors"));

@@ -14,6 +14,7 @@
 #include "media/sound_effects.h"
 #include "screens/main_menu.h"
 #include "support/probe_host.h"
+#include "support/program_run.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -21,14 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Help {
-  test::ProbeHost host;
-  tarn::Run run{host};
+struct Help : test::ProgramRunOn<test::ProbeHost> {
   Help() {
     host.timeLimit = 120;
-    run.ProgramDir = "C:\\TARNVIK\\";
-    run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    fs::create_directories(host.Dir() / "TARNVIK");
     run.tones.SetBackground(true);  // as the main menu leaves it
   }
 };
@@ -104,6 +100,27 @@ TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
   }
 }
 
+TEST(Help, OnlyARegularFileCountsAsTheHelpFile) {
+  Help h;
+  fs::create_directories(h.host.Dir() / "TARNVIK" / "TARNVIK.HLP");
+  h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
+  ShowHelp(h.run);
+  EXPECT_TRUE(h.host.programsRun.empty());
+  EXPECT_TRUE(h.run.con.Find("Sorry! Can't Locate File: TARNVIK.HLP"));
+}
+
+TEST(Help, ColorOffAsksTheViewerForNoColour) {
+  for (int colour : {1, 0}) {
+    Help h;
+    h.run.ColorMode = colour;
+    h.host.WriteFile("TARNVIK/TARNVIK.HLP", "help\r\n");
+    h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
+    ShowHelp(h.run);
+    ASSERT_EQ(h.host.programEnvs.size(), 1u);
+    EXPECT_EQ(h.host.programEnvs[0], colour ? std::vector<std::string>{} : std::vector<std::string>{"NO_COLOR=1"});
+  }
+}
+
 TEST(Help, AViewerThatIsMissingOrCannotStartIsSaidSo) {
   struct Case {
     bool found;
@@ -151,11 +168,7 @@ TEST(Help, TheMenuEntryOpensHelpAndTheMenuComesBack) {
       redrawn = true;
   };
   h.host.When("Tarnvik Door Set Up System").After(2.0).Key(27, kScanEsc);
-  try {
-    RunMainMenu(h.run);
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.status, 0);
-  }
+  EXPECT_EQ(h.Play([&] { RunMainMenu(h.run); }).value_or(0), 0);
   ASSERT_EQ(h.host.programsRun.size(), 1u);
   EXPECT_EQ(h.host.programsRun[0].second, std::vector<std::string>{(h.host.Dir() / "TARNVIK.HLP").string()});
   EXPECT_TRUE(redrawn);

@@ -16,7 +16,9 @@
 #include "console/input.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "support/program_run.h"
 #include "support/screen.h"
+#include "support/table_case.h"
 
 namespace tarn {
 namespace {
@@ -33,17 +35,12 @@ void Up(ScriptedHost& h) { h.Key(0, kScanUp); }
 void Down(ScriptedHost& h) { h.Key(0, kScanDown); }
 void Space(ScriptedHost& h) { h.Key(' ', kScanSpace); }
 
-class NodeScreen : public ::testing::Test {
+class NodeScreen : public ::testing::Test, protected test::ProgramRun {
  protected:
-  ScriptedHost host;
-  tarn::Run run{host};
   std::string savedIni;
 
   NodeScreen() {
     host.timeLimit = kPatience;
-    run.ProgramDir = "C:\\TARNVIK\\";
-    run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    std::filesystem::create_directories(host.Dir() / "TARNVIK");
     WriteDefaultConfig(run);  // the old file the save walks over
     savedIni = host.ReadFile("TARNVIK/TARNVIK.INI");
     SetupConfig& c = run.cfg;
@@ -528,6 +525,8 @@ constexpr PageCase kPages[] = {
     {"3", "1", kScanPgUp, "3"},  {"3", "3", kScanPgDn, "1"},   {"3", "2", kScanPgUp, "1"},
     {"3", "2", kScanPgDn, "3"},  {"0", "1", kScanPgUp, "1"},   {"abc", "1", kScanPgDn, "1"},
     {"150", "1", kScanPgUp, "99"}, {"12", "10", kScanPgUp, "9"}, {"12", "1", kScanPgUp, "12"},
+    // Total Nodes lowered under the node shown: down goes one less, up wraps.
+    {"5", "12", kScanPgUp, "11"}, {"5", "12", kScanPgDn, "1"},
 };
 
 TEST_F(NodeScreen, PageUpAndDownInEveryTextField) {
@@ -545,6 +544,32 @@ TEST_F(NodeScreen, PageUpAndDownInEveryTextField) {
       EXPECT_EQ(run.con.At(16, 52).attr, MakeAttr(14, 4));
     }
   }
+}
+
+TEST_F(NodeScreen, AnOverlongValueFromTheFileLeavesTheArtWhole) {
+  struct Case {
+    int field, row;
+    std::string& (*value)(tarn::Run&);
+  };
+  const Case cases[] = {
+      {2, 6, [](tarn::Run& r) -> std::string& { return r.cfg.bbsName; }},
+      {7, 12, [](tarn::Run& r) -> std::string& { return r.cfg.nodes[1].path; }},
+  };
+  test::ForEachCase(
+      cases, [](const Case& c) { return "field " + std::to_string(c.field); },
+      [&](const Case& c) {
+        Open(c.field);
+        const Console art = run.con;  // the value shown cut, the art around it
+        const std::string longer = std::string(60, 'W') + "\\DOOR.SYS";
+        c.value(run) = longer;
+        Open(c.field);
+        Enter(host);
+        RunNodeField(run, c.field);
+        ShowNodeValues(run);  // as the screen's loop does after each field
+        EXPECT_EQ(c.value(run), longer) << "kept whole";
+        EXPECT_EQ(test::Region(run.con, c.row, c.row + 1, 72, 80), test::Region(art, c.row, c.row + 1, 72, 80));
+        EXPECT_EQ(test::Region(run.con, c.row + 1, c.row + 1, 1, 80), test::Region(art, c.row + 1, c.row + 1, 1, 80));
+      });
 }
 
 TEST_F(NodeScreen, PagingFromAPathStoresItWithoutPadding) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "host/keys.h"
 #include "host/scripted_host.h"
 #include "support/probe_host.h"
+#include "support/program_run.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -31,32 +33,18 @@ const Key kEnter{13, kScanEnter}, kDown{0, kScanDown}, kUp{0, kScanUp}, kLeft{0,
     kRight{0, kScanRight}, kEsc{27, kScanEsc};
 
 // A run with the default configuration read from C:\TARNVIK\TARNVIK.INI.
-struct Session {
+struct Session : test::ProgramRun {
   explicit Session(int mouse = 0) {
     host.mouseButtons = mouse ? 3 : 0;
-    run = std::make_unique<Run>(host);
-    run->MousePresent = mouse;
-    run->ProgramDir = "C:\\TARNVIK\\";
-    run->ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
+    run.MousePresent = mouse;
     host.WriteFile("TARNVIK/TARNVIK.DAT", "");
-    ReadConfig(*run);
+    ReadConfig(run);
   }
   void Press(const std::vector<Key>& keys) {
     for (const Key& k : keys) host.Key(k.ascii, k.scan);
   }
   // Runs the screen to its end; true when it ended by the quick exit.
-  bool RunScreen() {
-    try {
-      EditProtocols(*run);
-    } catch (const ProgramExit&) {
-      return true;
-    }
-    return false;
-  }
-  std::string Ini() const { return host.ReadFile("TARNVIK/TARNVIK.INI"); }
-
-  ScriptedHost host;
-  std::unique_ptr<Run> run;
+  bool RunScreen() { return Play([&] { EditProtocols(run); }).has_value(); }
 };
 
 // Keys that bring the focus to a position from the opening batch path edit,
@@ -125,7 +113,7 @@ TEST(ProtocolScreen, KeyTableFromEveryKindOfPosition) {
       keys.push_back(kEsc);
       s.Press(keys);
       ASSERT_TRUE(s.RunScreen());
-      EXPECT_EQ(s.run->FocusField, withKey ? m.to : m.from);
+      EXPECT_EQ(s.run.FocusField, withKey ? m.to : m.from);
     }
   }
 }
@@ -230,7 +218,7 @@ TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
   s.Press(keys);
   ASSERT_FALSE(s.RunScreen());
 
-  const SetupConfig& cfg = s.run->cfg;
+  const SetupConfig& cfg = s.run.cfg;
   EXPECT_EQ(cfg.batchDirectory, "C:\\BATS");
   EXPECT_EQ(cfg.protocols[1].menuLetter, "A");
   EXPECT_EQ(cfg.protocols[2].menuLetter, "1");
@@ -238,7 +226,7 @@ TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
   EXPECT_EQ(cfg.protocols[4].menuLetter, "Q");
   EXPECT_EQ(cfg.protocols[4].type, "zMod");
   EXPECT_EQ(cfg.protocols[4].batchName, "AB.BAT");
-  EXPECT_EQ(s.run->ProtocolScreenActive, 0);
+  EXPECT_EQ(s.run.ProtocolScreenActive, 0);
 
   std::string ini = s.Ini();
   const char* expected =
@@ -255,6 +243,28 @@ TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
   EXPECT_NE(ini.find(expected), std::string::npos) << ini;
   // Done's sound: effect 9 through the tone queue.
   EXPECT_FALSE(s.host.tones.empty());
+}
+
+TEST(ProtocolScreen, ALongPathFromTheFileLeavesTheFrameWhole) {
+  // The screen once the opening edit of the path has ended, on letter 1.
+  auto afterOpeningEdit = [](const std::string& path) {
+    Session s;
+    s.run.cfg.batchDirectory = path;
+    std::optional<Console> shot;
+    s.host.onIdle = [&](ScriptedHost& h) {
+      if (!shot && s.run.FocusField == 1) shot = h.Screen();
+    };
+    s.host.After(1.0).Key(13, kScanEnter);
+    s.host.After(0.5).Key(27, kScanEsc);
+    EXPECT_TRUE(s.RunScreen());
+    return shot;
+  };
+  std::optional<Console> plain = afterOpeningEdit("C:\\BATCH");
+  std::optional<Console> longer = afterOpeningEdit(std::string(60, 'D'));
+  ASSERT_TRUE(plain && longer);
+  EXPECT_EQ(test::Region(*longer, 2, 3, 76, 80), test::Region(*plain, 2, 3, 76, 80));
+  EXPECT_EQ(test::Region(*longer, 3, 3, 1, 80), test::Region(*plain, 3, 3, 1, 80));
+  EXPECT_EQ(longer->Text(2, 30, 46), std::string(46, 'D'));  // cut where the frame begins
 }
 
 TEST(ProtocolScreen, TrailingBackslashInPathDoublesBeforeEachName) {
@@ -279,9 +289,9 @@ TEST(ProtocolScreen, PointerMovedInOpeningEditStillVisitsLetterOne) {
   s.host.When("Path to Batch Files").After(0.2).Mouse(12, 30).Key('q', ScanCodeFor('q'));
   s.host.Key('r', ScanCodeFor('r')).Key(27, kScanEsc);
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run->cfg.batchDirectory.substr(0, 10), "C:\\TARNVIK");
-  EXPECT_EQ(s.run->cfg.protocols[1].menuLetter, "R");
-  EXPECT_EQ(s.run->FocusField, Name(5));
+  EXPECT_EQ(s.run.cfg.batchDirectory.substr(0, 10), "C:\\TARNVIK");
+  EXPECT_EQ(s.run.cfg.protocols[1].menuLetter, "R");
+  EXPECT_EQ(s.run.FocusField, Name(5));
 }
 
 TEST(ProtocolScreen, HoverFollowsThePointerInEveryRegion) {
@@ -294,23 +304,23 @@ TEST(ProtocolScreen, HoverFollowsThePointerInEveryRegion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
     Session s(1);
-    s.run->FocusField = 0;
+    s.run.FocusField = 0;
     s.host.Mouse(c.row, c.col);
-    EXPECT_TRUE(ProtocolHoverTest(*s.run));
-    EXPECT_EQ(s.run->FocusField, c.focus);
-    EXPECT_FALSE(ProtocolHoverTest(*s.run));  // already focused
+    EXPECT_TRUE(ProtocolHoverTest(s.run));
+    EXPECT_EQ(s.run.FocusField, c.focus);
+    EXPECT_FALSE(ProtocolHoverTest(s.run));  // already focused
   }
   // Outside every region, and without a mouse, nothing moves.
   for (auto [row, col] : {std::pair{1, 1}, {25, 40}, {4, 17}, {4, 27}, {4, 62}, {3, 30}, {22, 47}}) {
     Session s(1);
-    s.run->FocusField = 7;
+    s.run.FocusField = 7;
     s.host.Mouse(row, col);
-    EXPECT_FALSE(ProtocolHoverTest(*s.run)) << row << "," << col;
-    EXPECT_EQ(s.run->FocusField, 7);
+    EXPECT_FALSE(ProtocolHoverTest(s.run)) << row << "," << col;
+    EXPECT_EQ(s.run.FocusField, 7);
   }
   Session none(0);
   none.host.Mouse(2, 30);
-  EXPECT_FALSE(ProtocolHoverTest(*none.run));
+  EXPECT_FALSE(ProtocolHoverTest(none.run));
 }
 
 TEST(ProtocolScreen, HeldButtonOnDoneSavesAndLeaves) {

@@ -21,35 +21,84 @@ namespace {
 struct LayoutCase {
   const char* name;
   std::string file;
-  bool colour;
-  std::vector<std::string> rows;  // what each row shows
+  std::vector<std::string> rows;  // what each row shows, cell for cell
 };
 
 const std::vector<LayoutCase> kLayout = {
-    {"LineEnds", "a\r\nb\nc\rd", true, {"a", "b", "c", "d"}},
-    {"LastLineEndMakesNoEmptyRow", "a\r\n", true, {"a"}},
-    {"BlankLinesKept", "a\r\n\r\nb", true, {"a", "", "b"}},
-    {"GraveAccentPairBreaksTheLine", "one``two", true, {"one", "two"}},
-    {"ColourCodesShowNothing", "}White {Yellow *{brown", true, {"White Yellow brown"}},
-    {"MonochromeDropsTheCodesToo", "}White {Yellow", false, {"White Yellow"}},
-    {"TabsToTheNextEighthColumn", "a\tb\tc", true, {"a       b       c"}},
-    {"WideRowsCutAt80", std::string(100, 'x'), true, {std::string(80, 'x')}},
-    {"CursorRightBecomesSpaces", "a\x1b[5Cb", true, {"a     b"}},
-    {"ClearsAndMovesLeftOut", "a\x1b[2J\x1b[10;10Hb\x1b[Ac", true, {"abc"}},
-    {"UnknownLetterShowsWhatWasCollected", "a\x1b[?7lb", true, {"a[?7b"}},
-    {"UnfinishedSequenceAtTheEndShowsNothing", "a\x1b[1;3", true, {"a"}},
-    {"ControlsTheConsoleWouldActOnLeftOut", "a\x07\x0c\x1a" "b", true, {"ab"}},
-    {"BackspaceMovesNothing", "ab\x08" "c", true, {"abc"}},
-    {"GlyphsKept", "\x01\xdb\xb0", true, {"\x01\xdb\xb0"}},
+    {"LineEnds", "a\r\nb\nc", {"a", "b", "c"}},
+    {"LoneCarriageReturnIsAGlyph", "c\rd", {"c\rd"}},
+    {"LastLineEndMakesNoEmptyRow", "a\r\n", {"a"}},
+    {"BlankLinesKept", "a\r\n\r\nb", {"a", "", "b"}},
+    {"EmptyFileHasNoRows", "", {}},
+    {"DosEndOfFileMarkIsNoText", "a\r\n\x1a", {"a"}},
+    {"MarkupCharactersAreCharacters", "sysop@bbs {x} ~`^| *{ %} \\\\ C:\\T", {"sysop@bbs {x} ~`^| *{ %} \\\\ C:\\T"}},
+    {"GraveAccentPairIsNoLineBreak", "one``two", {"one``two"}},
+    {"TabsToEveryEighthColumn", "a\tb\t\tc\t", {"a       b               c       "}},
+    {"WideRowsKeptWhole", std::string(100, 'x'), {std::string(100, 'x')}},
+    {"ColourSequencesTakeNoCell", "a\x1b[1;31mb\x1b[mc\x1b[0;5;44md", {"abcd"}},
+    {"CursorRightBecomesSpaces", "a\x1b[5Cb\x1b[Cc", {"a     b c"}},
+    {"CursorRightGoesNoFurtherThanAScreen", "\x1b[99999999999C|", {std::string(80, ' ') + "|"}},
+    {"OtherSequencesShowAsWritten", "a\x1b[2J\x1b[5;5Hb\x1b[?7lc\x1b(B", {"a\x1b[2J\x1b[5;5Hb\x1b[?7lc\x1b(B"}},
+    {"UnfinishedSequenceShowsAsWritten", "a\x1b[1;3", {"a\x1b[1;3"}},
+    {"ControlBytesAreGlyphs", std::string("\x00\x07\x08\x0b\x0c\x1a\x1b\x7f" "e", 9), {std::string("\x00\x07\x08\x0b\x0c\x1a\x1b\x7f" "e", 9)}},
+    {"HighAndC1BytesAreGlyphs", "\x9b\x85\xdb\xb0\xff", {"\x9b\x85\xdb\xb0\xff"}},
 };
 
 TEST(ViewerLayout, Rows) {
   for (const LayoutCase& c : kLayout) {
-    auto lines = LayoutViewerText(c.file, c.colour);
+    ViewerText t(c.file);
     std::vector<std::string> shown;
-    for (const ViewerLine& l : lines) shown.push_back(l.plain);
+    for (size_t i = 0; i < t.LineCount(); ++i) shown.push_back(t.Plain(i));
     EXPECT_EQ(shown, c.rows) << c.name;
   }
+}
+
+TEST(ViewerLayout, ColoursFollowTheSequencesAndCarryIntoTheNextLines) {
+  struct Case {
+    const char* name;
+    std::string file;
+    size_t line, col;
+    int fg, bg;
+  };
+  const Case cases[] = {
+      {"PlainTextIsLightGrey", "x", 0, 0, 7, 0},
+      {"BoldRed", "\x1b[1;31mx", 0, 0, 12, 0},
+      {"BlinkingWhiteOnBlue", "\x1b[0;1;5;37;44mx", 0, 0, 31, 1},
+      {"EmptyResets", "\x1b[1;31m\x1b[mx", 0, 0, 7, 0},
+      {"BrightOnWhatWasThere", "\x1b[32m\x1b[1mx", 0, 0, 10, 0},
+      {"NormalIntensity", "\x1b[1;36m\x1b[22mx", 0, 0, 3, 0},
+      {"ReverseAsTheRendererDoes", "\x1b[7mx", 0, 0, 0, 7},
+      {"DefaultColours", "\x1b[1;31;42m\x1b[39;49mx", 0, 0, 15, 0},
+      {"BrightColours", "\x1b[93;104mx", 0, 0, 14, 1},
+      {"CarriedIntoTheNextLine", "\x1b[1;33mhead\r\nbody", 1, 0, 14, 0},
+      {"CarriedPastManyLines", "\x1b[34m" + std::string(300, '\n') + "z", 300, 0, 1, 0},
+      {"CursorRightBlanksInTheColour", "\x1b[41m\x1b[3Cx", 0, 1, 7, 4},
+  };
+  for (const Case& c : cases) {
+    ViewerText t(c.file);
+    auto cells = t.Cells(c.line, c.col, 1);
+    ASSERT_EQ(cells.size(), 1u) << c.name;
+    EXPECT_EQ(cells[0].fg, c.fg) << c.name;
+    EXPECT_EQ(cells[0].bg, c.bg) << c.name;
+  }
+}
+
+TEST(ViewerLayout, CellsOfAWindowAndLinesFarDown) {
+  std::string file;
+  for (int i = 0; i < 1000; ++i) file += "L" + std::to_string(i) + "\t" + std::string(i % 200, '-') + "|\r\n";
+  ViewerText t(file);
+  ASSERT_EQ(t.LineCount(), 1000u);
+  for (size_t line : {0u, 63u, 64u, 65u, 130u, 999u}) {
+    std::string plain = t.Plain(line);
+    EXPECT_EQ(plain, "L" + std::to_string(line) + std::string(8 - std::to_string(line).size() - 1, ' ') +
+                         std::string(line % 200, '-') + "|")
+        << line;
+    auto window = t.Cells(line, 5, 80);
+    std::string shown;
+    for (const ViewerCell& c : window) shown += static_cast<char>(c.ch);
+    EXPECT_EQ(shown, plain.substr(5, 80)) << line;
+  }
+  EXPECT_TRUE(t.Cells(1000, 0, 80).empty());
 }
 
 std::string Numbered(int n) {
@@ -109,14 +158,65 @@ TEST(Viewer, AShortFileLeavesTheRestBlankAndDoesNotScroll) {
 TEST(Viewer, ColoursCarryFromRowToRowAsInTheFile) {
   Viewing v;
   v.host.Key('q', 16);
-  RunTextViewer(v.run, "C", "plain {yellow\r\nstill\r\n*~blue\x1b[41m on red\r\n\x1b[1mbright");
+  RunTextViewer(v.run, "C", "plain \x1b[1;33myellow\r\nstill\r\n\x1b[0;34mblue\x1b[41m on red\r\n\x1b[1mbright");
   const Console& c = v.run.con;
   EXPECT_EQ(c.At(1, 1).attr, MakeAttr(7, 0));
   EXPECT_EQ(c.At(1, 7).attr, MakeAttr(14, 0));
   EXPECT_EQ(c.At(2, 1).attr, MakeAttr(14, 0));
   EXPECT_EQ(c.At(3, 1).attr, MakeAttr(1, 0));
-  EXPECT_EQ(c.At(3, 6).attr, MakeAttr(1, 4));
+  EXPECT_EQ(c.At(3, 5).attr, MakeAttr(1, 4));
   EXPECT_EQ(c.At(4, 1).attr, MakeAttr(9, 4));  // bright on the colour the row began with
+}
+
+TEST(Viewer, MonochromeShowsPlainOrReverseText) {
+  Viewing v;
+  v.run.ColorMode = 0;
+  v.host.Key('q', 16);
+  RunTextViewer(v.run, "C", "a\x1b[1;5;31mb\x1b[41mc\x1b[47md\x1b[0;30;46me");
+  const Console& c = v.run.con;
+  const uint8_t expected[] = {MakeAttr(7, 0), MakeAttr(7, 0), MakeAttr(7, 0), MakeAttr(0, 7), MakeAttr(0, 7)};
+  for (int col = 1; col <= 5; ++col) EXPECT_EQ(c.At(1, col).attr, expected[col - 1]) << col;
+  EXPECT_TRUE(test::AttrRun(c, 25, 1, 80, MakeAttr(0, 7)));
+}
+
+TEST(Viewer, LongLinesScrollSideways) {
+  // Row 1 is 200 cells wide; the bar says which column is at the left edge.
+  std::string wide;
+  for (int i = 0; i < 25; ++i) wide += "col" + std::to_string(100 + i) + "..";
+  Viewing v;
+  std::vector<std::string> seen;  // row 1's first cells and the bar's column, as they change
+  v.host.probe = [&] {
+    std::string bar = test::RowText(v.run.con, 25);
+    size_t at = bar.find("Col ");
+    std::string now = v.run.con.Text(1, 1, 6) + "|" + (at == std::string::npos ? "" : bar.substr(at, 7));
+    if (seen.empty() || seen.back() != now) seen.push_back(now);
+  };
+  v.host.Key(0, kScanRight).After(0.05).Key(0, kScanRight).After(0.05).Key(0, kScanLeft).After(0.05);
+  for (int i = 0; i < 20; ++i) v.host.Key(0, kScanRight).After(0.05);
+  v.host.Key(0, kScanDown).After(0.05).Key(0, kScanHome).After(0.05).Key(0, kScanLeft).After(0.05).Key('q', 16);
+  RunTextViewer(v.run, "W", wide + "\r\nshort\r\n");
+  std::vector<std::string> expected = {"col100|Col 1  ", "col101|Col 9  ", "col102|Col 17 ", "col101|Col 9  "};
+  // 200 cells: the steps stop where columns 121-200 show.
+  for (int left = 17; left <= 121; left += 8) {
+    std::string col = std::to_string(left);
+    expected.push_back("col" + std::to_string(100 + left / 8) + "|Col " + col + std::string(3 - col.size(), ' '));
+  }
+  expected.push_back("col100|Col 1  ");
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(v.host.ScriptDone());
+}
+
+TEST(Viewer, AFindBeyondTheRightEdgeScrollsToIt) {
+  Viewing v;
+  std::string file = Numbered(40) + std::string(150, '.') + "needle" + std::string(10, '.') + "\r\n" + Numbered(40);
+  v.host.Type("/NEEDLE\r").After(0.1).Key('q', 16);
+  RunTextViewer(v.run, "F", file);
+  int row = 0, col = 0;
+  ASSERT_TRUE(v.run.con.Find("needle", &row, &col));
+  EXPECT_EQ(row, 3);
+  EXPECT_TRUE(test::AttrRun(v.run.con, row, col, 6, MakeAttr(14, 4)));
+  std::string bar = test::RowText(v.run.con, 25);
+  EXPECT_NE(bar.find("Col " + std::to_string(150 - col + 2)), std::string::npos) << bar << " match at " << col;
 }
 
 TEST(Viewer, SlashFindsNFindsTheNextAndAMissIsSaid) {
@@ -169,14 +269,17 @@ TEST(DemoHelpFile, FitsTheViewerAndNamesEveryScreen) {
   std::ifstream in(std::string(TARNSET_SOURCE_DIR) + "/demo/TARNVIK.HLP", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes.empty());
-  auto lines = LayoutViewerText(bytes, true);
+  ViewerText t(bytes);
   size_t rawLines = 0;
   for (size_t p = 0; (p = bytes.find("\r\n", p)) != std::string::npos; p += 2) ++rawLines;
-  EXPECT_EQ(lines.size(), rawLines);  // no "``" or stray line end hidden in it
+  EXPECT_EQ(t.LineCount(), rawLines);  // DOS line ends throughout
   std::string all;
-  for (const ViewerLine& l : lines) {
-    EXPECT_LT(l.plain.size(), 80u) << l.plain;
-    all += l.plain + "\n";
+  for (size_t i = 0; i < t.LineCount(); ++i) {
+    std::string plain = t.Plain(i);
+    EXPECT_LT(plain.size(), 80u) << plain;
+    // Colour is ANSI colour only: nothing else would show as the reader meant.
+    for (char c : plain) EXPECT_TRUE(c >= 32 && c < 127) << "line " << i + 1 << ": " << plain;
+    all += plain + "\n";
   }
   for (const char* heading : {"THE MAIN MENU", "BBS NODE SETTINGS", "DOOR SETTINGS", "EXTERNAL FILE TRANSFER PROTOCOLS",
                               "CD-ROM FILEBASES", "STARTING TARNSET", "ON LINUX", "FILES"})

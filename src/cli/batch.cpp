@@ -1,0 +1,106 @@
+#include "cli/batch.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "app/run.h"
+#include "cli/batch_config.h"
+#include "cli/batch_host.h"
+#include "cli/config_check.h"
+#include "cli/config_json.h"
+#include "config/config_file.h"
+
+namespace tarn {
+
+namespace {
+
+void Fail(const std::string& what) { std::fprintf(stderr, "tarnset: %s\n", what.c_str()); }
+
+// The whole of a file or of stdin, at most `limit` bytes and one more, so an
+// endless source (a device, a pipe that never ends) is cut off.
+bool ReadInput(const std::string& from, std::string& text, size_t limit, std::string* error) {
+  std::istream* in = &std::cin;
+  std::ifstream file;
+  if (from != "-") {
+    file.open(from, std::ios::binary);
+    if (!file) {
+      *error = "cannot read " + from;
+      return false;
+    }
+    in = &file;
+  }
+  text.clear();
+  char buf[65536];
+  while (text.size() <= limit && in->read(buf, sizeof buf).gcount() > 0) text.append(buf, in->gcount());
+  if (in->bad()) {
+    *error = "cannot read " + (from == "-" ? std::string("standard input") : from);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunCheck() {
+  BatchHost host;
+  Run run(host);
+  run.SoundOff = 1;
+  ConfigLines lines;
+  std::string error;
+  if (!LoadBatchConfig(run, lines, true, &error)) {
+    Fail(error);
+    return 2;
+  }
+  std::vector<ConfigProblem> problems = CheckConfig(run, lines);
+  std::string out;
+  for (const ConfigProblem& p : problems) out += FormatProblem(p) + "\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return problems.empty() ? 0 : 1;
+}
+
+int RunExport() {
+  BatchHost host;
+  Run run(host);
+  ConfigLines lines;
+  std::string error;
+  if (!LoadBatchConfig(run, lines, true, &error)) {
+    Fail(error);
+    return 2;
+  }
+  std::string out = ExportConfig(run).dump(2) + "\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
+int RunImport(const std::string& from) {
+  BatchHost host;
+  Run run(host);
+  run.SoundOff = 1;
+  ConfigLines lines;
+  std::string error;
+  if (!LoadBatchConfig(run, lines, false, &error)) {
+    Fail(error);
+    return 2;
+  }
+  std::string text;
+  const std::string where = from == "-" ? std::string("standard input") : from;
+  if (!ReadInput(from, text, 16u << 20, &error)) {
+    Fail(error);
+    return 2;
+  }
+  if (!ImportConfig(run, text, &error)) {
+    Fail(where + ": " + error + "; TARNVIK.INI not changed");
+    return 2;
+  }
+  if (!WriteConfig(run)) {
+    std::string why = host.ScreenMessage();
+    Fail(why.empty() ? std::string("TARNVIK.INI not saved") : why);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tarn

@@ -1,0 +1,20 @@
+#pragma once
+// Reading the configuration for the verbs without a terminal, as the program
+// reads it (TARNVIK, the drive map, TARNVIK.DAT, then TARNVIK.INI), but
+// never writing a default file: a missing file is an answer, not a first run.
+#include <string>
+
+#include "config/config_lines.h"
+
+namespace tarn {
+
+struct Run;
+
+// ProgramDir and ConfigPath from TARNVIK. False with *error when unusable.
+bool FindConfigPaths(Run& run, std::string* error);
+// The door list and the lines of TARNVIK.INI, read into run.cfg. When
+// `iniRequired` is false a missing TARNVIK.INI reads as the default file.
+// False with *error when a file cannot be read.
+bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string* error);
+
+}  // namespace tarn

@@ -1,0 +1,345 @@
+#include "cli/config_check.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+#include "app/run.h"
+#include "cli/value_forms.h"
+#include "config/door_file.h"
+#include "console/text.h"
+#include "dos/dos_names.h"
+#include "dos/dosfs.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr const char* kIni = "TARNVIK.INI";
+
+bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+
+bool OwnHeader(std::string_view upper) {
+  for (std::string_view h : {"[BBS]", "[BBS SETUP]", "[EXTERNAL PROTOCOLS]", "[CDROMS]"})
+    if (Contains(upper, h)) return true;
+  return false;
+}
+
+// Which line of the file a value came from, found the way the reader takes
+// it: BBS, node and COM port keys from the last line holding them outside the
+// door sections, protocols and CD-ROMs by their place after their header.
+class LineFinder {
+ public:
+  LineFinder(const ConfigLines& lines, const std::vector<bool>& door) : lines_(lines), door_(door) {
+    for (size_t k = 0; k < lines.size(); ++k) {
+      if (door[k]) continue;
+      std::string upper = UpperAscii(lines[k]);
+      if (Contains(upper, "[EXTERNAL PROTOCOLS]")) protocolHeader_ = static_cast<int>(k);
+      if (Contains(upper, "[CDROMS]")) cdromHeader_ = static_cast<int>(k);
+    }
+    // The reader takes CD-ROM lines by place, up to a header or a door section.
+    if (cdromHeader_ >= 0) {
+      cdromStop_ = cdromHeader_ + 1;
+      while (cdromStop_ < static_cast<int>(lines.size()) && !door[cdromStop_] &&
+             !(cdromStop_ > cdromHeader_ && !lines[cdromStop_].empty() && lines[cdromStop_][0] == '['))
+        ++cdromStop_;
+    }
+    if (protocolHeader_ >= 0) {
+      size_t k = protocolHeader_ + 1;
+      for (int i = 1; i <= kMaxProtocols && k < lines.size() && !door[k]; ++i, k += 3) {
+        std::string upper = UpperAscii(lines[k]);
+        if (!Contains(upper, "PROTOCOL TYPE=") && !Contains(upper, "PROTOCOL MENU LETTER=") &&
+            !Contains(upper, "PROTOCOL BATCHNAME="))
+          break;
+        protocolStart_[i] = static_cast<int>(k);
+      }
+    }
+  }
+
+  // 1-based line number, 0 when none.
+  int Key(std::string_view lowerKey) const {
+    for (size_t k = lines_.size(); k-- > 0;)
+      if (!door_[k] && Contains(LowerAscii(lines_[k]), lowerKey)) return static_cast<int>(k) + 1;
+    return 0;
+  }
+  int Protocol(int i, int field) const {
+    auto it = protocolStart_.find(i);
+    return it == protocolStart_.end() ? 0 : Within(it->second + field);
+  }
+  int CdromCount() const { return cdromHeader_ < 0 ? 0 : InCdroms(cdromHeader_ + 1); }
+  int Cdrom(int n, int field) const { return cdromHeader_ < 0 ? 0 : InCdroms(cdromHeader_ + 2 + 7 * (n - 1) + field); }
+
+ private:
+  int Within(int k) const { return k >= 0 && k < static_cast<int>(lines_.size()) ? k + 1 : 0; }
+  int InCdroms(int k) const { return k < cdromStop_ ? Within(k) : 0; }
+  const ConfigLines& lines_;
+  const std::vector<bool>& door_;
+  int protocolHeader_ = -1, cdromHeader_ = -1, cdromStop_ = 0;
+  std::map<int, int> protocolStart_;
+};
+
+// "C:\PCB\NODE1" of "C:\PCB\NODE1\DOOR.SYS"; the root keeps its backslash.
+// Empty when the path names no directory of its own.
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('\\');
+  if (slash == std::string::npos) return {};
+  if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+  return path.substr(0, slash);
+}
+
+bool Complete(const CdromEntry& e) {
+  return !e.name.empty() && !e.typeFilePath.empty() && !e.viewLevel.empty() && !e.downloadLevel.empty() &&
+         !e.type.empty();
+}
+
+struct Checker {
+  Run& run;
+  const ConfigLines& lines;
+  std::vector<bool> door;
+  LineFinder find;
+  std::vector<ConfigProblem> out;
+  std::unordered_set<int> explained;  // lines a problem of their own covers
+
+  Checker(Run& r, const ConfigLines& l)
+      : run(r), lines(l), door(DoorSectionLines(l, r.cfg)), find(l, door) {}
+
+  void Add(int line, std::string what, const char* file = kIni) { out.push_back({file, line, std::move(what)}); }
+  void Form(int line, const std::string& label, const std::string& problem) {
+    if (!problem.empty()) Add(line, label + ": " + problem);
+  }
+
+  void Bbs() {
+    const SetupConfig& c = run.cfg;
+    Form(find.Key("bbs type="), "bbs type", BbsTypeForm(c.bbsType));
+    Form(find.Key("bbs data="), "bbs data", DropFileForm(c.bbsData));
+    const std::string& n = c.nodeCount;
+    bool digits = !n.empty() && std::all_of(n.begin(), n.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (!digits)
+      Add(find.Key("nodes="), "nodes: " + (n.empty() ? std::string("empty") : n) + " is not a number");
+    else if (TextToNumber(n) > kMaxNodes)
+      Add(find.Key("nodes="), "nodes: " + n + " is beyond the " + std::to_string(kMaxNodes) + " nodes the table holds");
+    else if (TextToNumber(n) < 1)
+      Add(find.Key("nodes="), "nodes: 0 leaves no node for the doors");
+  }
+
+  void Nodes() {
+    DosFs& fs = run.host.Files();
+    long count = std::min<long>(TextToNumber(run.cfg.nodeCount), kMaxNodes);
+    for (long i = 1; i <= count; ++i) {
+      const NodeEntry& e = run.cfg.nodes[i];
+      std::string node = "node" + std::to_string(i);
+      if (!find.Key(node + " baud=") && !find.Key(node + " lock=") && !find.Key(node + " comport=") &&
+          !find.Key(node + "=")) {
+        Add(find.Key("nodes="), "nodes: " + run.cfg.nodeCount + " nodes announced, the file has lines for " +
+                                    std::to_string(i - 1));
+        break;
+      }
+      Form(find.Key(node + " comport="), node + " comport", ComPortForm(e.comPort));
+      Form(find.Key(node + " baud="), node + " baud", BaudForm(e.baud));
+      Form(find.Key(node + " lock="), node + " lock", LockForm(e.lock));
+      int pathLine = find.Key(node + "=");
+      if (e.path.empty()) {
+        Add(pathLine, node + ": no drop-file path");
+        continue;
+      }
+      std::string dir = DirectoryOf(e.path);
+      if (!dir.empty() && !fs.Exists(dir)) Add(pathLine, node + ": drop-file directory " + dir + " is missing");
+    }
+  }
+
+  void ComPorts() {
+    for (int i = 1; i <= kMaxComPorts; ++i) {
+      std::string com = "comport" + std::to_string(i);
+      Form(find.Key(com + " irq="), com + " irq", IrqForm(run.cfg.comPorts[i].irq));
+      Form(find.Key(com + " base="), com + " base", BaseForm(run.cfg.comPorts[i].base));
+    }
+  }
+
+  void Protocols() {
+    DosFs& fs = run.host.Files();
+    const SetupConfig& c = run.cfg;
+    std::map<std::string, int> letters;
+    for (int i = 1; i <= kMaxProtocols; ++i) {
+      const ProtocolEntry& p = c.protocols[i];
+      if (p.type.empty() && p.menuLetter.empty() && p.batchName.empty()) continue;  // an empty slot
+      std::string label = "protocol " + std::to_string(i) + (p.type.empty() ? "" : " (" + p.type + ")");
+      int letterLine = find.Protocol(i, 1);
+      std::string form = MenuLetterForm(p.menuLetter);
+      if (!form.empty()) {
+        Add(letterLine, label + " menu letter: " + form);
+      } else if (p.menuLetter.empty()) {
+        Add(letterLine, label + ": no menu letter");
+      } else if (auto [it, fresh] = letters.emplace(p.menuLetter, i); !fresh) {
+        Add(letterLine, label + ": menu letter " + p.menuLetter + " is protocol " + std::to_string(it->second) +
+                            "'s too");
+      }
+      int batchLine = find.Protocol(i, 2);
+      if (p.batchName.empty()) {
+        Add(batchLine, label + ": no batch file");
+        continue;
+      }
+      std::string batch = c.batchDirectory + "\\" + p.batchName;
+      if (!fs.Exists(batch)) Add(batchLine, label + ": batch file " + batch + " is missing");
+      // Every protocol is saved in the one batch directory.
+      if (batchLine > 0) {
+        std::string upper = UpperAscii(lines[batchLine - 1]);
+        std::string value = upper.substr(upper.find("PROTOCOL BATCHNAME=") + 19);
+        size_t slash = value.rfind('\\');
+        if (slash != std::string::npos && value.substr(0, slash) != c.batchDirectory) {
+          Add(batchLine, label + ": batch directory " + value.substr(0, slash) + " differs from " +
+                             c.batchDirectory + ", which the next save gives every protocol");
+          explained.insert(batchLine);
+        }
+      }
+    }
+  }
+
+  void Cdroms() {
+    DosFs& fs = run.host.Files();
+    const SetupConfig& c = run.cfg;
+    long count = TextToNumber(c.cdromCount);
+    int countLine = find.CdromCount();
+    explained.insert(countLine);  // rewritten from the records on every save
+    if (count > kMaxCdroms)
+      Add(countLine, "cdroms: " + c.cdromCount + " is beyond the " + std::to_string(kMaxCdroms) +
+                         " records the table holds");
+    count = std::min<long>(count, kMaxCdroms);
+    for (long n = 1; n <= count; ++n) {
+      const CdromEntry& e = c.cdroms[n];
+      if (!find.Cdrom(static_cast<int>(n), 0)) {
+        Add(countLine, "cdroms: " + c.cdromCount + " records announced, the file holds " + std::to_string(n - 1));
+        break;
+      }
+      std::string label = "CD-ROM " + std::to_string(n) + (e.name.empty() ? "" : " (" + e.name + ")");
+      if (!Complete(e)) {
+        std::string missing;
+        for (auto [v, what] : {std::pair{&e.name, "title"}, {&e.typeFilePath, "filebase path"},
+                               {&e.viewLevel, "access level"}, {&e.downloadLevel, "download level"},
+                               {&e.type, "disk type"}})
+          if (v->empty()) missing += (missing.empty() ? "" : ", ") + std::string(what);
+        Add(find.Cdrom(static_cast<int>(n), 0), label + ": no " + missing + "; the next save drops this record");
+        for (int f = 0; f < 7; ++f) explained.insert(find.Cdrom(static_cast<int>(n), f));
+        continue;
+      }
+      if (!e.driveLetter.empty() && e.driveLetter != "OFFLINE") {
+        std::string form = DriveForm(e.driveLetter);
+        if (!form.empty())
+          Add(find.Cdrom(static_cast<int>(n), 2), label + " drive: " + form);
+        else if (!fs.DriveRoot(e.driveLetter[0]))
+          Add(find.Cdrom(static_cast<int>(n), 2), label + ": drive " + e.driveLetter + ": is not mapped (TARNVIK_DRIVE_" +
+                                                      e.driveLetter + ")");
+      }
+      if (!fs.Exists(e.typeFilePath))
+        Add(find.Cdrom(static_cast<int>(n), 5), label + ": filebase path " + e.typeFilePath + " is missing");
+      Form(find.Cdrom(static_cast<int>(n), 3), label + " access level", LevelForm(e.viewLevel));
+      Form(find.Cdrom(static_cast<int>(n), 4), label + " download level", LevelForm(e.downloadLevel));
+      Form(find.Cdrom(static_cast<int>(n), 6), label + " disk type", DiskTypeForm(e.type));
+    }
+  }
+
+  void Doors() {
+    const SetupConfig& c = run.cfg;
+    // The reader stops at 100; the first line says how many the file meant.
+    std::string first;
+    if (LineSource dat = OpenDoorFile(run); dat(first) && first.size() > 6) {
+      long announced = TextToNumber(first.substr(6));
+      if (announced > kMaxDoors)
+        Add(1, "lists " + std::to_string(announced) + " doors; the table holds " + std::to_string(kMaxDoors),
+            "TARNVIK.DAT");
+    }
+    std::unordered_set<std::string> listed;
+    for (int i = 1; i <= std::min(c.doorCount, kMaxDoors); ++i) listed.insert(DoorHeader(c.doorNames[i]));
+    // Sections of doors the description file does not list.
+    bool unlisted = false;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      if (!lines[k].empty() && lines[k][0] == '[') {
+        std::string upper = UpperAscii(lines[k]);
+        unlisted = door[k] && !OwnHeader(upper) && !listed.count(upper);
+        if (unlisted) Add(static_cast<int>(k) + 1, "section " + lines[k] + " is of a door TARNVIK.DAT does not list");
+      }
+      if (unlisted) explained.insert(static_cast<int>(k) + 1);
+    }
+    // Saved values longer than the door's input takes.
+    for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
+      if (c.doorTexts[d].empty()) continue;
+      std::string name(TrimSpaces(c.doorNames[d]));
+      DoorSectionReader reader(OpenDoorFile(run), c.doorNames[d]);
+      std::string header;
+      while (reader.NextSection(header)) {
+        DoorSetting s;
+        while (reader.NextSetting(s)) {
+          std::string value;
+          if (!LookUpInSection(c.doorTexts[d], s.key, value)) continue;
+          int limit = DoorInputLimit(s.description);
+          if (static_cast<int>(value.size()) <= limit) continue;
+          Add(DoorSettingLine(d, s.key), name + " " + s.key + " value of " + std::to_string(value.size()) +
+                                             " characters is longer than its " + std::to_string(limit));
+        }
+      }
+    }
+  }
+
+  // The line of a door's saved setting: in the last section of that door.
+  int DoorSettingLine(int d, const std::string& key) {
+    std::string header = DoorHeader(run.cfg.doorNames[d]);
+    std::string upperKey = UpperAscii(key);
+    int found = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      if (!door[k] || UpperAscii(lines[k]) != header) continue;
+      int starts = 0, contains = 0;
+      for (size_t j = k + 1; j < lines.size() && (lines[j].empty() || lines[j][0] != '['); ++j) {
+        std::string upper = UpperAscii(lines[j]);
+        if (!starts && upper.rfind(upperKey, 0) == 0) starts = static_cast<int>(j) + 1;
+        if (!contains && Contains(upper, upperKey)) contains = static_cast<int>(j) + 1;
+      }
+      found = starts ? starts : contains;
+    }
+    return found;
+  }
+
+  // Lines the next save would not write back: the reader took nothing from
+  // them. Found by building that save and looking each line up in it.
+  void IgnoredLines() {
+    SetupConfig copy = run.cfg;
+    std::string text = BuildConfigText(copy, lines);
+    std::unordered_set<std::string> written;
+    for (const std::string& l : SplitConfigLines(text)) {
+      std::string lower = LowerAscii(l);
+      TrimTrailingSpaces(lower);
+      written.insert(std::move(lower));
+    }
+    for (size_t k = 0; k < lines.size(); ++k) {
+      int line = static_cast<int>(k) + 1;
+      if (explained.count(line) || TrimSpaces(lines[k]).empty()) continue;
+      std::string lower = LowerAscii(lines[k]);
+      TrimTrailingSpaces(lower);
+      if (written.count(lower) || OwnHeader(UpperAscii(lower))) continue;
+      if (lower == "cdrom drive letter=") continue;  // saved as OFFLINE
+      Add(line, "the reader ignores this line; the next save drops it");
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<ConfigProblem> CheckConfig(Run& run, const ConfigLines& lines) {
+  Checker c(run, lines);
+  c.Bbs();
+  c.Nodes();
+  c.ComPorts();
+  c.Protocols();
+  c.Cdroms();
+  c.Doors();
+  c.IgnoredLines();
+  std::stable_sort(c.out.begin(), c.out.end(), [](const ConfigProblem& a, const ConfigProblem& b) {
+    if (a.file != b.file) return a.file == "TARNVIK.DAT";
+    return a.line < b.line;
+  });
+  return c.out;
+}
+
+std::string FormatProblem(const ConfigProblem& p) {
+  return p.file + ":" + (p.line > 0 ? std::to_string(p.line) + ":" : std::string()) + " " + p.what;
+}
+
+}  // namespace tarn

@@ -1,0 +1,26 @@
+#pragma once
+// --check: what a door would trip over in TARNVIK.INI, one problem a line.
+#include <string>
+#include <vector>
+
+#include "config/config_lines.h"
+
+namespace tarn {
+
+struct Run;
+
+struct ConfigProblem {
+  std::string file;  // "TARNVIK.INI" or "TARNVIK.DAT"
+  int line = 0;      // 1-based; 0 when no one line is to blame
+  std::string what;
+  bool operator==(const ConfigProblem&) const = default;
+};
+
+// run.cfg read from `lines` (LoadBatchConfig). Reads, never writes. The
+// problems come in the order of the file, the ones of no line first.
+std::vector<ConfigProblem> CheckConfig(Run& run, const ConfigLines& lines);
+
+// "TARNVIK.INI:12: what", or "TARNVIK.INI: what" without a line.
+std::string FormatProblem(const ConfigProblem& p);
+
+}  // namespace tarn

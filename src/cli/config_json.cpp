@@ -1,0 +1,397 @@
+#include "cli/config_json.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "app/run.h"
+#include "cli/value_forms.h"
+#include "config/config_lines.h"
+#include "config/door_file.h"
+#include "console/cp437.h"
+#include "console/text.h"
+#include "dos/dos_names.h"
+
+namespace tarn {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr size_t kMaxInput = 16u << 20;  // far beyond the largest configuration
+constexpr int kMaxDepth = 16;            // the shape needs four
+
+// CP437 as the file holds it, UTF-8 for JSON: ASCII stays itself.
+std::string ToUtf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if (b < 0x80)
+      out += c;
+    else
+      AppendUtf8(out, b);
+  }
+  return out;
+}
+
+// The next code point of valid UTF-8 (the parser has checked it).
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+  uint8_t c = static_cast<uint8_t>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+  char32_t u = c & (0x3F >> extra);
+  for (int k = 0; k < extra && i < s.size(); ++k) u = (u << 6) | (static_cast<uint8_t>(s[i++]) & 0x3F);
+  return u;
+}
+
+// How deep the text nests, strings skipped; stops counting past the limit.
+int NestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > kMaxDepth) break;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+std::string TypeName(const json& v) { return v.type_name(); }
+
+struct Refusal {
+  std::string text;
+};
+
+[[noreturn]] void Refuse(const std::string& place, const std::string& what) {
+  throw Refusal{place + ": " + what};
+}
+
+// How a value must look, checked after it is turned into code page 437.
+using Form = std::function<std::string(std::string_view)>;
+
+Form Length(size_t n) {
+  return [n](std::string_view v) { return LengthForm(v, n); };
+}
+Form Both(Form a, Form b) {
+  return [a, b](std::string_view v) {
+    std::string why = a(v);
+    return why.empty() ? b(v) : why;
+  };
+}
+
+// One member of a record: a text (or, where the value is a number, a whole
+// number), as code page 437, in the form given.
+std::string TakeText(const json& v, const std::string& place, const Form& form, bool number = false) {
+  std::string text;
+  if (v.is_string()) {
+    const std::string& s = v.get_ref<const std::string&>();
+    for (size_t i = 0; i < s.size();) {
+      char32_t u = NextCodePoint(s, i);
+      if (u < 0x20) Refuse(place, "holds a control character");
+      int b = UnicodeToCp437(u);
+      if (b < 0) Refuse(place, "holds a character that code page 437 lacks");
+      text += static_cast<char>(b);
+    }
+  } else if (number && v.is_number_unsigned()) {
+    text = std::to_string(v.get<uint64_t>());
+  } else if (number && v.is_number_integer()) {
+    text = std::to_string(v.get<int64_t>());
+  } else {
+    Refuse(place, std::string("expected ") + (number ? "a text or a whole number" : "a text") + ", found " +
+                      TypeName(v));
+  }
+  if (std::string why = form(text); !why.empty()) Refuse(place, why);
+  return text;
+}
+
+struct Member {
+  const char* name;
+  std::string* target;
+  Form form;
+  bool number = false;
+};
+
+// A record: an object holding exactly the members listed.
+void TakeRecord(const json& v, const std::string& place, const std::vector<Member>& members) {
+  if (!v.is_object()) Refuse(place, "expected an object, found " + TypeName(v));
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    bool known = false;
+    for (const Member& m : members) known |= it.key() == m.name;
+    if (!known) Refuse(place + "." + it.key(), "not a member of this record");
+  }
+  for (const Member& m : members) {
+    auto it = v.find(m.name);
+    if (it == v.end()) Refuse(place, std::string("missing \"") + m.name + "\"");
+    *m.target = TakeText(*it, place + "." + m.name, m.form, m.number);
+  }
+}
+
+const json& TakeArray(const json& v, const std::string& place, size_t least, size_t most) {
+  if (!v.is_array()) Refuse(place, "expected an array, found " + TypeName(v));
+  if (v.size() < least || v.size() > most) {
+    std::string range = least == most ? std::to_string(most) : std::to_string(least) + "-" + std::to_string(most);
+    Refuse(place, std::to_string(v.size()) + " entries; the table takes " + range);
+  }
+  return v;
+}
+
+std::string At(const std::string& table, size_t i) { return table + "[" + std::to_string(i) + "]"; }
+
+Form NoCheck() {
+  return [](std::string_view) { return std::string(); };
+}
+
+// The door's current value of a setting, as its screen would show it.
+std::string CurrentDoorValue(Run& run, int door, const DoorSetting& s) {
+  std::string value = s.defaultValue;
+  LookUpDoorValue(run, run.cfg.doorTexts[door], s.key, value);
+  ApplyDoorValueCase(s.key, value);
+  return value;
+}
+
+void ImportDoors(Run& run, SetupConfig& next, const json& doors) {
+  if (!doors.is_object()) Refuse("doors", "expected an object, found " + TypeName(doors));
+  for (auto it = doors.begin(); it != doors.end(); ++it) {
+    std::string place = "doors[\"" + it.key() + "\"]";
+    std::string name = TakeText(json(it.key()), place, NoCheck());
+    int door = 0;
+    for (int d = 1; d <= std::min(run.cfg.doorCount, kMaxDoors) && !door; ++d)
+      if (!TrimSpaces(name).empty() && DoorHeader(run.cfg.doorNames[d]) == DoorHeader(name)) door = d;
+    if (!door) Refuse(place, "not a door TARNVIK.DAT lists");
+    const json& given = *it;
+    if (!given.is_object()) Refuse(place, "expected an object, found " + TypeName(given));
+
+    // The door's settings in TARNVIK.DAT, section by section.
+    struct Section {
+      std::string header;
+      std::vector<DoorSetting> settings;
+    };
+    std::vector<Section> sections;
+    DoorSectionReader reader(OpenDoorFile(run), run.cfg.doorNames[door]);
+    std::string header;
+    while (reader.NextSection(header)) {
+      sections.push_back({header, {}});
+      DoorSetting s;
+      while (reader.NextSetting(s)) sections.back().settings.push_back(s);
+    }
+    std::map<std::string, std::string> values;
+    for (auto kv = given.begin(); kv != given.end(); ++kv) {
+      std::string keyPlace = place + "[\"" + kv.key() + "\"]";
+      std::string key = TakeText(json(kv.key()), keyPlace, NoCheck());
+      const DoorSetting* setting = nullptr;
+      for (const Section& sec : sections)
+        for (const DoorSetting& s : sec.settings)
+          if (s.key == key) setting = &s;
+      if (!setting) Refuse(keyPlace, "not a setting of this door in TARNVIK.DAT");
+      std::string value = TakeText(*kv, keyPlace, Length(static_cast<size_t>(std::max(0, DoorInputLimit(setting->description)))));
+      ApplyDoorValueCase(key, value);
+      values[key] = value;
+    }
+    // Unchanged values keep the saved section as it is, as any Done would.
+    bool changed = run.cfg.doorTexts[door].empty();
+    std::string text;
+    for (const Section& sec : sections) {
+      text = sec.header + "\r\n";
+      for (const DoorSetting& s : sec.settings) {
+        std::string current = CurrentDoorValue(run, door, s);
+        auto v = values.find(s.key);
+        std::string value = v == values.end() ? current : v->second;
+        changed |= value != current;
+        text += s.key + value + "\r\n";
+      }
+    }
+    if (changed && !sections.empty()) next.doorTexts[door] = text;
+  }
+}
+
+void Import(Run& run, SetupConfig& next, const json& doc) {
+  if (!doc.is_object()) Refuse("(top)", "expected an object, found " + TypeName(doc));
+  static const std::set<std::string> kTop = {"bbs",       "nodes",  "comports", "batch_directory",
+                                             "protocols", "cdroms", "doors"};
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (!kTop.count(it.key()))
+      Refuse(it.key(), "not a member (bbs, nodes, comports, batch_directory, protocols, cdroms, doors)");
+
+  if (auto it = doc.find("bbs"); it != doc.end())
+    TakeRecord(*it, "bbs",
+               {{"name", &next.bbsName, Length(46)},
+                {"type", &next.bbsType, BbsTypeForm},
+                {"data", &next.bbsData, Both(Length(13), DropFileForm)},
+                {"version", &next.bbsVersion, Length(9)},
+                {"sysop", &next.sysop, Length(25)}});
+
+  if (auto it = doc.find("nodes"); it != doc.end()) {
+    const json& nodes = TakeArray(*it, "nodes", 1, kMaxNodes);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      NodeEntry& e = next.nodes[i + 1];
+      TakeRecord(nodes[i], At("nodes", i),
+                 {{"path", &e.path, Length(46)},
+                  {"baud", &e.baud, BaudForm},
+                  {"lock", &e.lock, LockForm},
+                  {"comport", &e.comPort, ComPortForm, true}});
+    }
+    // The count as the file wrote it, when it still says the same.
+    if (TextToNumber(next.nodeCount) != static_cast<long>(nodes.size())) next.nodeCount = std::to_string(nodes.size());
+  }
+
+  if (auto it = doc.find("comports"); it != doc.end()) {
+    const json& ports = TakeArray(*it, "comports", kMaxComPorts, kMaxComPorts);
+    for (size_t i = 0; i < ports.size(); ++i) {
+      ComPortEntry& e = next.comPorts[i + 1];
+      TakeRecord(ports[i], At("comports", i), {{"irq", &e.irq, IrqForm, true}, {"base", &e.base, BaseForm}});
+    }
+  }
+
+  if (auto it = doc.find("batch_directory"); it != doc.end())
+    next.batchDirectory = TakeText(*it, "batch_directory", Length(47));
+
+  if (auto it = doc.find("protocols"); it != doc.end()) {
+    const json& list = TakeArray(*it, "protocols", 0, kMaxProtocols);
+    std::map<std::string, size_t> letters;
+    for (int i = 1; i <= kMaxProtocols; ++i) next.protocols[i] = {};
+    for (size_t i = 0; i < list.size(); ++i) {
+      ProtocolEntry& e = next.protocols[i + 1];
+      TakeRecord(list[i], At("protocols", i),
+                 {{"type", &e.type, Length(20)},
+                  {"menu_letter", &e.menuLetter, MenuLetterForm},
+                  {"batch_name", &e.batchName, Length(12)}});
+      if (e.menuLetter.empty()) continue;
+      if (auto [l, fresh] = letters.emplace(e.menuLetter, i); !fresh)
+        Refuse(At("protocols", i) + ".menu_letter", e.menuLetter + " is " + At("protocols", l->second) + "'s too");
+    }
+  }
+
+  if (auto it = doc.find("cdroms"); it != doc.end()) {
+    const json& list = TakeArray(*it, "cdroms", 0, kMaxCdroms);
+    for (int i = 1; i <= kMaxCdroms; ++i) next.cdroms[i] = {};
+    for (size_t i = 0; i < list.size(); ++i) {
+      CdromEntry& e = next.cdroms[i + 1];
+      std::string place = At("cdroms", i);
+      auto required = [](Form f) {
+        return Both([](std::string_view v) { return v.empty() ? std::string("empty; a save keeps only whole records") : std::string(); }, f);
+      };
+      TakeRecord(list[i], place,
+                 {{"drive_letter", &e.driveLetter,
+                   [](std::string_view v) { return v.empty() ? std::string() : DriveForm(v); }},
+                  {"name", &e.name, required(Length(28))},
+                  {"type_file_path", &e.typeFilePath, required(Length(30))},
+                  {"volume", &e.volume, Length(11)},
+                  {"view_level", &e.viewLevel, Both(Length(3), LevelForm), true},
+                  {"download_level", &e.downloadLevel, Both(Length(3), LevelForm), true},
+                  {"type", &e.type, DiskTypeForm}});
+    }
+    next.cdromCount = std::to_string(list.size());
+  }
+
+  if (auto it = doc.find("doors"); it != doc.end()) ImportDoors(run, next, *it);
+}
+
+}  // namespace
+
+ordered_json ExportConfig(Run& run) {
+  const SetupConfig& c = run.cfg;
+  ordered_json doc;
+  doc["bbs"] = {{"name", ToUtf8(c.bbsName)},
+                {"type", ToUtf8(c.bbsType)},
+                {"data", ToUtf8(c.bbsData)},
+                {"version", ToUtf8(c.bbsVersion)},
+                {"sysop", ToUtf8(c.sysop)}};
+  ordered_json nodes = ordered_json::array();
+  long count = std::clamp<long>(TextToNumber(c.nodeCount), 0, kMaxNodes);
+  for (long i = 1; i <= count; ++i) {
+    const NodeEntry& e = c.nodes[i];
+    nodes.push_back({{"path", ToUtf8(e.path)},
+                     {"baud", ToUtf8(e.baud)},
+                     {"lock", ToUtf8(e.lock)},
+                     {"comport", ToUtf8(e.comPort)}});
+  }
+  doc["nodes"] = std::move(nodes);
+  ordered_json ports = ordered_json::array();
+  for (int i = 1; i <= kMaxComPorts; ++i)
+    ports.push_back({{"irq", ToUtf8(c.comPorts[i].irq)}, {"base", ToUtf8(c.comPorts[i].base)}});
+  doc["comports"] = std::move(ports);
+  doc["batch_directory"] = ToUtf8(c.batchDirectory);
+  ordered_json protocols = ordered_json::array();
+  for (int i = 1; i <= kMaxProtocols; ++i) {
+    const ProtocolEntry& p = c.protocols[i];
+    protocols.push_back({{"type", ToUtf8(p.type)},
+                         {"menu_letter", ToUtf8(p.menuLetter)},
+                         {"batch_name", ToUtf8(p.batchName)}});
+  }
+  doc["protocols"] = std::move(protocols);
+  ordered_json cdroms = ordered_json::array();
+  long cds = std::clamp<long>(TextToNumber(c.cdromCount), 0, kMaxCdroms);
+  for (long i = 1; i <= cds; ++i) {
+    const CdromEntry& e = c.cdroms[i];
+    cdroms.push_back({{"drive_letter", ToUtf8(e.driveLetter)},
+                      {"name", ToUtf8(e.name)},
+                      {"type_file_path", ToUtf8(e.typeFilePath)},
+                      {"volume", ToUtf8(e.volume)},
+                      {"view_level", ToUtf8(e.viewLevel)},
+                      {"download_level", ToUtf8(e.downloadLevel)},
+                      {"type", ToUtf8(e.type)}});
+  }
+  doc["cdroms"] = std::move(cdroms);
+  ordered_json doors = ordered_json::object();
+  for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
+    if (c.doorTexts[d].empty()) continue;
+    ordered_json settings = ordered_json::object();
+    DoorSectionReader reader(OpenDoorFile(run), c.doorNames[d]);
+    std::string header;
+    while (reader.NextSection(header)) {
+      DoorSetting s;
+      while (reader.NextSetting(s)) {
+        std::string value;
+        if (LookUpInSection(c.doorTexts[d], s.key, value)) settings[ToUtf8(s.key)] = ToUtf8(value);
+      }
+    }
+    doors[ToUtf8(TrimSpaces(c.doorNames[d]))] = std::move(settings);
+  }
+  doc["doors"] = std::move(doors);
+  return doc;
+}
+
+bool ImportConfig(Run& run, std::string_view text, std::string* error) {
+  if (text.size() > kMaxInput) {
+    *error = "larger than " + std::to_string(kMaxInput >> 20) + " MiB; not a configuration";
+    return false;
+  }
+  if (NestingDepth(text) > kMaxDepth) {
+    *error = "nested deeper than " + std::to_string(kMaxDepth) + " levels; not a configuration";
+    return false;
+  }
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    size_t at = what.find("] ");
+    *error = "not valid JSON: " + (at == std::string::npos ? what : what.substr(at + 2));
+    return false;
+  }
+  SetupConfig next = run.cfg;
+  try {
+    Import(run, next, doc);
+  } catch (const Refusal& r) {
+    *error = r.text;
+    return false;
+  }
+  run.cfg = std::move(next);
+  return true;
+}
+
+}  // namespace tarn

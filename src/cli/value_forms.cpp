@@ -1,0 +1,100 @@
+#include "cli/value_forms.h"
+
+#include <algorithm>
+#include <array>
+
+#include "dos/dos_names.h"
+
+namespace tarn {
+
+namespace {
+
+std::string Quoted(std::string_view v) { return v.empty() ? std::string("empty") : std::string(v); }
+
+bool AllDigits(std::string_view v) {
+  return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number lo..hi written without sign, blanks or leading zeros.
+std::string RangeForm(std::string_view v, int lo, int hi) {
+  std::string range = std::to_string(lo) + "-" + std::to_string(hi);
+  if (!AllDigits(v) || v.size() > 2 || v[0] == '0') return Quoted(v) + " is not " + range;
+  int n = std::stoi(std::string(v));
+  return n >= lo && n <= hi ? std::string() : Quoted(v) + " is not " + range;
+}
+
+std::string OneOf(std::string_view v, const auto& list, std::string_view what) {
+  for (std::string_view s : list)
+    if (v == s) return {};
+  std::string all;
+  for (std::string_view s : list) all += (all.empty() ? "" : ", ") + std::string(s);
+  return Quoted(v) + " is not " + std::string(what) + " (" + all + ")";
+}
+
+bool LetterLike(unsigned char c) { return c >= 65 && c <= 96; }
+
+}  // namespace
+
+std::string ComPortForm(std::string_view v) { return RangeForm(v, 1, 4); }
+std::string IrqForm(std::string_view v) { return RangeForm(v, 1, 15); }
+
+std::string BaseForm(std::string_view v) {
+  bool ok = v.size() == 4 && std::all_of(v.begin(), v.end(), [](char c) {
+              return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+            });
+  return ok ? std::string() : Quoted(v) + " is not four hexadecimal digits";
+}
+
+std::string BaudForm(std::string_view v) {
+  static constexpr std::array<std::string_view, 11> kRates = {
+      "300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "AUTO", "LOCAL"};
+  return OneOf(v, kRates, "a baud rate");
+}
+
+std::string LockForm(std::string_view v) {
+  static constexpr std::array<std::string_view, 2> kLocks = {"NO LOCK", "LOCKED"};
+  return OneOf(v, kLocks, "a port lock");
+}
+
+std::string BbsTypeForm(std::string_view v) {
+  static constexpr std::array<std::string_view, 9> kTypes = {"GAP",  "PCB", "WC3", "WWIV", "RBBS",
+                                                             "SF",   "GNS", "TRI", "GEN"};
+  return OneOf(v, kTypes, "a BBS type");
+}
+
+std::string DropFileForm(std::string_view v) {
+  static constexpr std::array<std::string_view, 5> kDropFiles = {"DOOR.SYS", "CHAIN.TXT", "DORINFO",
+                                                                 "SFDOORS.DAT", "CALLINFO.BBS"};
+  std::string upper = UpperAscii(v);
+  for (std::string_view d : kDropFiles)
+    if (upper.find(d) != std::string::npos) return {};
+  return Quoted(v) + " is not a supported drop file (DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS)";
+}
+
+std::string MenuLetterForm(std::string_view v) {
+  if (v.empty()) return {};
+  unsigned char c = static_cast<unsigned char>(v[0]);
+  if (v.size() == 1 && ((c >= '1' && c <= '9') || LetterLike(c))) return {};
+  return std::string(v) + " is not one character 1-9, A-Z or one of [\\]^_`";
+}
+
+std::string LevelForm(std::string_view v) {
+  return AllDigits(v) ? std::string() : Quoted(v) + " is not a number";
+}
+
+std::string DriveForm(std::string_view v) {
+  if (v == "OFFLINE" || (v.size() == 1 && LetterLike(static_cast<unsigned char>(v[0])))) return {};
+  return Quoted(v) + " is not a drive letter A-Z or OFFLINE";
+}
+
+std::string DiskTypeForm(std::string_view v) {
+  static constexpr std::array<std::string_view, 7> kTypes = {"A", "B", "C", "D", "E", "F", "W"};
+  return OneOf(v, kTypes, "a disk type");
+}
+
+std::string LengthForm(std::string_view v, size_t limit) {
+  if (v.size() <= limit) return {};
+  return "longer than " + std::to_string(limit) + " characters (" + std::to_string(v.size()) + ")";
+}
+
+}  // namespace tarn

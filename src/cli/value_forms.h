@@ -1,0 +1,24 @@
+#pragma once
+// The forms the doors read and the screens enforce, in one place for
+// --check and --import. Each returns an empty text when the value is fine,
+// else what is wrong with it, quoting the value ("7 is not 1-4").
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+std::string ComPortForm(std::string_view v);     // "1" to "4"
+std::string IrqForm(std::string_view v);         // "1" to "15"
+std::string BaseForm(std::string_view v);        // four hexadecimal digits
+std::string BaudForm(std::string_view v);        // one of the node screen's rates
+std::string LockForm(std::string_view v);        // "NO LOCK" or "LOCKED"
+std::string BbsTypeForm(std::string_view v);     // one of the nine codes
+std::string DropFileForm(std::string_view v);    // names a supported drop file
+std::string MenuLetterForm(std::string_view v);  // empty, or 1-9, A-Z or [\]^_`
+std::string LevelForm(std::string_view v);       // a whole number
+std::string DriveForm(std::string_view v);       // A-Z or [\]^_`, or OFFLINE
+std::string DiskTypeForm(std::string_view v);    // A-F or W
+// A text of at most `limit` characters.
+std::string LengthForm(std::string_view v, size_t limit);
+
+}  // namespace tarn

@@ -1,0 +1,49 @@
+#pragma once
+// One TARNSET at a time on a TARNVIK.INI: an exclusive advisory lock on
+// TARNVIK.LCK beside the file. It is an open-file-description lock, so it
+// ends with the process however the process ends (a killed run leaves
+// nothing that blocks the next one), and it holds within one process too.
+// The holder's process id is written into the lock file for the message.
+#include <string>
+
+namespace tarn {
+
+class ConfigLock {
+ public:
+  enum class State {
+    Held,         // this object holds the lock
+    InUse,        // another holds it; holder() names the process when known
+    Unavailable,  // no lock file can be made here (e.g. a read-only directory)
+  };
+
+  ConfigLock() = default;
+  ~ConfigLock() { Release(); }
+  ConfigLock(const ConfigLock&) = delete;
+  ConfigLock& operator=(const ConfigLock&) = delete;
+
+  // Takes the lock for the host file `iniPath` (its directory holds the lock
+  // file) without waiting. Held again when already held for the same file.
+  State Acquire(const std::string& iniPath);
+  // Removes the lock file and lets go; nothing when not held.
+  void Release();
+
+  bool held() const { return fd_ >= 0; }
+  long holder() const { return holder_; }  // after InUse: process id, 0 when unknown
+  const std::string& error() const { return error_; }  // after Unavailable: why
+  const std::string& lockPath() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  long holder_ = 0;
+  std::string path_;
+  std::string error_;
+};
+
+// The lock file's name beside TARNVIK.INI.
+inline constexpr const char* kConfigLockName = "TARNVIK.LCK";
+
+// "TARNVIK.INI is in use by another TARNSET (process N)"; without the
+// parenthesis when the process is not known.
+std::string ConfigInUseMessage(long holder);
+
+}  // namespace tarn

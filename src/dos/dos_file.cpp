@@ -1,0 +1,156 @@
+#include "dos/dos_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "dos/safe_replace.h"
+
+namespace tarn {
+
+namespace {
+
+// Reads and writes go through buffers of this size.
+constexpr size_t kChunk = 64 * 1024;
+// DOS's end-of-text mark, ^Z.
+constexpr char kEndOfText = '\x1a';
+
+// Reading, from a host file or an image, through one buffer.
+class ReadingFile : public DosFile {
+ public:
+  explicit ReadingFile(ByteSource src) : src_(std::move(src)) {}
+
+  bool ReadLine(std::string& line) override {
+    line.clear();
+    if (AtEnd()) return false;
+    for (;;) {
+      if (pos_ == buf_.size() && !Fill(1)) return true;
+      const char* p = buf_.data() + pos_;
+      const char* end = buf_.data() + buf_.size();
+      const char* q = p;
+      while (q < end && *q != '\r' && *q != '\n' && *q != kEndOfText) ++q;
+      line.append(p, q);
+      pos_ += static_cast<size_t>(q - p);
+      if (q == end) continue;
+      char c = *q;
+      if (c == kEndOfText) {
+        if (Peek(1) < 0) {  // the DOS end-of-text mark at the very end
+          ++pos_;
+          return true;
+        }
+        line += c;
+        ++pos_;
+        continue;
+      }
+      ++pos_;
+      if (c == '\r' && Peek(0) == '\n') ++pos_;
+      return true;
+    }
+  }
+  bool Eof() override { return AtEnd(); }
+  bool WriteLine(const std::string&) override {
+    error_ = kDosAccessDenied;
+    return false;
+  }
+  bool Write(const std::string&) override {
+    error_ = kDosAccessDenied;
+    return false;
+  }
+  bool Close() override {
+    src_ = nullptr;
+    done_ = true;
+    buf_.clear();
+    pos_ = 0;
+    return true;
+  }
+  int LastError() const override { return error_; }
+
+ private:
+  bool AtEnd() {
+    int c = Peek(0);
+    return c < 0 || (c == kEndOfText && Peek(1) < 0);
+  }
+  // Byte k ahead of the read position, -1 past the end.
+  int Peek(size_t k) {
+    if (pos_ + k >= buf_.size() && !Fill(k + 1)) return -1;
+    return static_cast<unsigned char>(buf_[pos_ + k]);
+  }
+  // Makes at least `need` bytes available after pos_, if the file has them.
+  bool Fill(size_t need) {
+    if (pos_ > 0) {
+      buf_.erase(0, pos_);
+      pos_ = 0;
+    }
+    while (buf_.size() < need && !done_) {
+      size_t old = buf_.size();
+      buf_.resize(old + kChunk);
+      long got = src_ ? src_(buf_.data() + old, kChunk) : 0;
+      buf_.resize(old + static_cast<size_t>(std::max(got, 0L)));
+      if (got < 0) error_ = kDosReadFault;
+      if (got <= 0) done_ = true;
+    }
+    return buf_.size() >= need;
+  }
+
+  ByteSource src_;
+  std::string buf_;
+  size_t pos_ = 0;
+  bool done_ = false;
+  int error_ = 0;
+};
+
+class WritingFile : public DosFile {
+ public:
+  explicit WritingFile(int fd) : fd_(fd) {}
+  ~WritingFile() override { Close(); }
+
+  bool ReadLine(std::string& line) override {
+    line.clear();
+    return false;
+  }
+  bool Eof() override { return true; }
+  bool WriteLine(const std::string& line) override { return Write(line) && Write("\r\n"); }
+  bool Write(const std::string& bytes) override {
+    if (fd_ < 0) {
+      if (!error_) error_ = kDosAccessDenied;
+      return false;
+    }
+    if (error_) return false;
+    buf_ += bytes;
+    return buf_.size() < kChunk || Flush();
+  }
+  bool Close() override {
+    if (fd_ < 0) return error_ == 0;
+    Flush();
+    if (::close(fd_) != 0 && !error_) error_ = ErrnoToDos(errno);
+    fd_ = -1;
+    return error_ == 0;
+  }
+  int LastError() const override { return error_; }
+
+ private:
+  bool Flush() {
+    size_t off = 0;
+    while (off < buf_.size() && !error_) {
+      ssize_t w = ::write(fd_, buf_.data() + off, buf_.size() - off);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) error_ = w < 0 ? ErrnoToDos(errno) : kDosDiskFull;
+      else off += static_cast<size_t>(w);
+    }
+    buf_.clear();
+    return error_ == 0;
+  }
+
+  int fd_;
+  std::string buf_;
+  int error_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<DosFile> MakeReadingFile(ByteSource src) { return std::make_unique<ReadingFile>(std::move(src)); }
+
+std::unique_ptr<DosFile> MakeWritingFile(int fd) { return std::make_unique<WritingFile>(fd); }
+
+}  // namespace tarn

@@ -1,0 +1,189 @@
+#include "dos/host_drive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "dos/dos_date.h"
+#include "dos/dos_file.h"
+#include "dos/dos_names.h"
+#include "dos/safe_replace.h"
+#include "dos/volume_label.h"
+
+namespace tarn {
+
+namespace {
+
+// The most a directory entry's size can say.
+constexpr uint64_t kMaxDosSize = 0xFFFFFFFFull;
+
+std::string JoinFrom(std::string base, const std::vector<std::string>& comps, size_t from) {
+  for (size_t i = from; i < comps.size(); ++i) base = JoinHostName(base, comps[i]);
+  return base;
+}
+
+std::tm LocalTime(time_t when) {
+  std::tm t{};
+  localtime_r(&when, &t);
+  return t;
+}
+
+std::string ReadWholeFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+std::string JoinHostName(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::optional<std::string> LookupHost(const std::string& dir, const std::string& name) {
+  struct stat st;
+  if (::lstat(JoinHostName(dir, name).c_str(), &st) == 0) return name;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (EqualsNoCase(n, name) && (!best || n < *best)) best = std::string(n);
+  }
+  ::closedir(d);
+  return best;
+}
+
+HostDrive::HostDrive(std::string root, bool readOnly, std::optional<std::string> label)
+    : root_(std::move(root)), readOnly_(readOnly), label_(std::move(label)) {}
+
+DriveNode HostDrive::Resolve(const std::vector<std::string>& comps) const {
+  DriveNode n;
+  std::string cur = root_;
+  if (comps.empty()) {
+    n.host = n.dir = root_;
+    n.exists = n.isDir = n.isRoot = true;
+    struct stat st;
+    if (::stat(root_.c_str(), &st) == 0) n.time = LocalTime(st.st_mtime);
+    return n;
+  }
+  for (size_t i = 0; i < comps.size(); ++i) {
+    bool last = i + 1 == comps.size();
+    auto real = LookupHost(cur, comps[i]);
+    struct stat st;
+    bool found = real && ::stat(JoinHostName(cur, *real).c_str(), &st) == 0;
+    if (!last && (!found || !S_ISDIR(st.st_mode))) {
+      n.error = kDosPathNotFound;
+      n.host = JoinFrom(cur, comps, i);
+      return n;
+    }
+    if (last) {
+      n.dir = cur;
+      n.name = real ? *real : comps[i];
+      n.host = JoinHostName(cur, n.name);
+      n.exists = found;
+      n.isDir = found && S_ISDIR(st.st_mode);
+      if (found) n.time = LocalTime(st.st_mtime);
+      return n;
+    }
+    cur = JoinHostName(cur, *real);
+  }
+  return n;
+}
+
+std::unique_ptr<DosFile> HostDrive::Open(const DriveNode& node, OpenMode mode, int* error) const {
+  if (mode == OpenMode::Read) {
+    int fd = ::open(node.host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      *error = ErrnoToDos(errno);
+      return nullptr;
+    }
+    auto closer = std::shared_ptr<int>(new int(fd), [](int* p) {
+      ::close(*p);
+      delete p;
+    });
+    return MakeReadingFile([closer](char* buf, size_t n) -> long {
+      for (;;) {
+        ssize_t r = ::read(*closer, buf, n);
+        if (r < 0 && errno == EINTR) continue;
+        return static_cast<long>(r);
+      }
+    });
+  }
+  if (readOnly_) {
+    *error = kDosAccessDenied;
+    return nullptr;
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OpenMode::Append ? O_APPEND : O_TRUNC);
+  int fd = ::open(node.host.c_str(), flags, 0666);
+  if (fd < 0) {
+    *error = ErrnoToDos(errno);
+    return nullptr;
+  }
+  return MakeWritingFile(fd);
+}
+
+int HostDrive::List(const DriveNode& dir, const std::string& pattern, std::vector<DirEntry>& out) const {
+  out.clear();
+  DIR* d = ::opendir(dir.host.c_str());
+  if (!d) return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : kDosNotReady;
+  std::vector<std::pair<std::string, std::string>> names;  // upper-cased, real
+  errno = 0;
+  while (dirent* de = ::readdir(d)) {
+    std::string n = de->d_name;
+    if (n == "." || n == "..") {
+      if (!dir.isRoot) names.emplace_back(n, n);
+    } else if (IsValid83(n)) {
+      names.emplace_back(UpperAscii(n), n);
+    }
+  }
+  bool readFailed = errno != 0;
+  ::closedir(d);
+  if (readFailed) return kDosNotReady;
+  // Case variants of one name: the one a lookup of the upper-cased name picks.
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+              names.end());
+  for (const auto& [upper, real] : names) {
+    if (!DosWildMatch(pattern, upper)) continue;
+    struct stat st;
+    if (::stat(JoinHostName(dir.host, real).c_str(), &st) != 0) continue;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+    DirEntry e;
+    e.name = upper;
+    e.attr = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+    if (readOnly_ || !(st.st_mode & S_IWUSR)) e.attr |= kAttrReadOnly;
+    uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    e.size = static_cast<uint32_t>(std::min(size, kMaxDosSize));
+    SetDosTime(e, st.st_mtime);
+    out.push_back(e);
+  }
+  return kDosOk;
+}
+
+int HostDrive::Label(std::string& label) const {
+  label.clear();
+  if (label_) {
+    label = UpperAscii(TrimLabel(*label_));  // as DOS shows labels
+    return kDosOk;
+  }
+  char* real = ::realpath(root_.c_str(), nullptr);
+  if (!real) return kDosNotReady;
+  std::string mountPoint = real;
+  std::free(real);
+  auto source = MountSource(ReadWholeFile("/proc/self/mountinfo"), mountPoint);
+  struct stat st;
+  if (!source || ::stat(source->c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return kDosOk;  // a plain directory
+  return DeviceLabel(*source, label);
+}
+
+}  // namespace tarn

@@ -1,0 +1,115 @@
+#include "dos/iso_drive.h"
+
+#include <algorithm>
+
+#include "dos/dos_date.h"
+#include "dos/dos_file.h"
+#include "dos/dos_names.h"
+#include "dos/iso_image.h"
+#include "dos/volume_label.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr uint64_t kMaxDosSize = 0xFFFFFFFFull;
+
+struct IsoNode : DriveNodeData {
+  std::shared_ptr<IsoImage> iso;
+  IsoEntry entry;  // the entry found, or the directory that would hold it
+};
+
+const IsoEntry* LookupIso(const std::vector<IsoEntry>& entries, const std::string& name) {
+  const IsoEntry* best = nullptr;
+  for (const IsoEntry& e : entries) {
+    if (e.name == "." || e.name == "..") continue;
+    if (e.name == name) return &e;
+    if (EqualsNoCase(e.name, name) && (!best || e.name < best->name)) best = &e;
+  }
+  return best;
+}
+
+}  // namespace
+
+DriveNode IsoDrive::Resolve(const std::vector<std::string>& comps) const {
+  DriveNode n;
+  n.host = image_;
+  auto node = std::make_shared<IsoNode>();
+  node->iso = IsoImage::Open(image_);
+  if (!node->iso) {
+    n.error = kDosNotReady;
+    return n;
+  }
+  n.data = node;
+  node->entry = node->iso->Root();
+  if (comps.empty()) {
+    n.exists = n.isDir = n.isRoot = true;
+    n.time = node->entry.time;
+    return n;
+  }
+  std::vector<IsoEntry> list;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    bool last = i + 1 == comps.size();
+    if (!node->iso->ReadDir(node->entry, list)) {
+      n.error = kDosNotReady;
+      return n;
+    }
+    const IsoEntry* e = LookupIso(list, comps[i]);
+    if (!e || (!last && !e->dir)) {
+      if (last) {
+        n.name = comps[i];
+        return n;  // the entry stays the directory that would hold it
+      }
+      n.error = kDosPathNotFound;
+      return n;
+    }
+    node->entry = *e;
+    if (last) {
+      n.name = e->name;
+      n.exists = true;
+      n.isDir = e->dir;
+      n.time = e->time;
+    }
+  }
+  return n;
+}
+
+std::unique_ptr<DosFile> IsoDrive::Open(const DriveNode& node, OpenMode mode, int* error) const {
+  auto iso = std::static_pointer_cast<const IsoNode>(node.data);
+  if (mode != OpenMode::Read || !iso) {
+    *error = kDosAccessDenied;
+    return nullptr;
+  }
+  std::shared_ptr<IsoImage> image = iso->iso;
+  IsoEntry entry = iso->entry;
+  uint64_t offset = 0;
+  return MakeReadingFile([image, entry, offset](char* buf, size_t n) mutable -> long {
+    long got = image->Read(entry, offset, buf, n);
+    if (got > 0) offset += static_cast<uint64_t>(got);
+    return got;
+  });
+}
+
+int IsoDrive::List(const DriveNode& dir, const std::string& pattern, std::vector<DirEntry>& out) const {
+  out.clear();
+  auto iso = std::static_pointer_cast<const IsoNode>(dir.data);
+  if (!iso) return kDosNotReady;
+  std::vector<IsoEntry> list;
+  if (!iso->iso->ReadDir(iso->entry, list)) return kDosNotReady;
+  for (const IsoEntry& ie : list) {
+    bool dots = ie.name == "." || ie.name == "..";
+    if (dots ? dir.isRoot : !IsValid83(ie.name)) continue;
+    DirEntry e;
+    e.name = UpperAscii(ie.name);
+    if (!DosWildMatch(pattern, e.name)) continue;
+    e.attr = kAttrReadOnly | (ie.dir ? kAttrDirectory : kAttrArchive) | (ie.hidden ? kAttrHidden : 0);
+    e.size = ie.dir ? 0 : static_cast<uint32_t>(std::min(ie.size, kMaxDosSize));
+    SetDosTime(e, ie.time);
+    out.push_back(e);
+  }
+  return kDosOk;
+}
+
+int IsoDrive::Label(std::string& label) const { return IsoLabel(image_, label); }
+
+}  // namespace tarn

@@ -1,0 +1,68 @@
+#include "screens/field_kit.h"
+
+#include "app/run.h"
+#include "console/cp437.h"
+#include "console/input.h"
+#include "host/keys.h"
+
+namespace tarn {
+
+const HitRegion* RegionAt(std::span<const HitRegion> regions, int row, int col) {
+  for (const HitRegion& r : regions)
+    if (r.row == row && col >= r.first && col <= r.last) return &r;
+  return nullptr;
+}
+
+bool HoverToFocus(Run& run, std::span<const HitRegion> regions) {
+  if (!run.MousePresent) return false;
+  MouseState ms;
+  ReadMousePosition(run, ms);
+  const HitRegion* r = RegionAt(regions, ms.row, ms.col);
+  if (r == nullptr || r->field == run.FocusField) return false;
+  run.FocusField = r->field;
+  return true;
+}
+
+bool LeavesField(int scan) {
+  return LeavesColumnField(scan) || scan == kScanRight || scan == kScanLeft;
+}
+
+bool LeavesColumnField(int scan) { return scan == kScanDown || scan == kScanEnter || scan == kScanUp; }
+
+bool ButtonHeld(Run& run, MouseState& ms) {
+  ms = MouseState{};
+  if (!run.MousePresent) return false;
+  ReadMouseButtons(run, ms);
+  return ms.left || ms.middle || ms.right;
+}
+
+bool ButtonHeld(Run& run) {
+  MouseState ms;
+  return ButtonHeld(run, ms);
+}
+
+std::string ButtonMarks(std::string_view look, int width, std::string_view mark) {
+  const std::string m(mark);
+  return std::string(look) + m + "\x1b[" + std::to_string(width - 2) + "C" + m + std::string(kSgrReset);
+}
+
+std::string DoneMarksOn(std::string_view mark) {
+  return ButtonMarks(kSgrBlinkWhiteOnRed, 8, mark.empty() ? Block() : std::string(mark));
+}
+
+std::string DoneMarksOff(std::string_view look) { return ButtonMarks(look, 8, " "); }
+
+void PutBackOutsideField(Console& con, const Console& before, int row, int first, int last) {
+  for (int r = 1; r <= kRows; ++r)
+    for (int c = 1; c <= kCols; ++c) {
+      if (r == row && c >= first && c <= last) continue;
+      const Cell& was = before.At(r, c);
+      if (con.At(r, c) != was) con.SetCell(r, c, was.ch, was.attr);
+    }
+}
+
+void SetFieldColour(Run& run) { run.con.SetColour(run.ColorMode == 1 ? kBlue : kBlack, kLightGrey); }
+
+std::string Block() { return std::string("█"_cp); }
+
+}  // namespace tarn

@@ -1,0 +1,525 @@
+// tarnset without a terminal: --check, --export and --import on fixtures of
+// their own, the program started as a script would start it (pipes, no tty).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "config/config_lines.h"
+#include "config/door_file.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The program with `args`, stdin from `input`, in a small clean environment.
+Result RunTarnset(const fs::path& work, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                  const std::string& input = "") {
+  const fs::path in = work / "stdin", out = work / "stdout", err = work / "stderr";
+  std::ofstream(in, std::ios::binary) << input;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> argStore = {TARNSET_BINARY};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (auto& a : argStore) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  envStore.insert(envStore.end(), env.begin(), env.end());
+  for (auto& e : envStore) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  Result r;
+  if (posix_spawn(&pid, TARNSET_BINARY, &fa, nullptr, argv.data(), envp.data()) == 0) {
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  r.out = Slurp(out);
+  r.err = Slurp(err);
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream s(text);
+  for (std::string l; std::getline(s, l);) v.push_back(l);
+  return v;
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string t;
+  for (const auto& l : lines) t += l + "\r\n";
+  return t;
+}
+
+// Three doors; Alpha's name takes 10 characters at most.
+const std::vector<std::string> kDoorFile = {
+    "DOORS=3",
+    "Alpha Door",
+    "Beta Door",
+    "Gamma Door",
+    "[Alpha Door]",
+    "2",
+    "NAME=",
+    "Anon",
+    "`Your name in the door_ 10 Characters Max.",
+    "sysop color=",
+    "blue",
+    "`Colour of the sysop's lines",
+    "[Beta Door]",
+    "1",
+    "LIMIT=",
+    "60",
+    "`Minutes a day (03 Characters Max.)",
+    "[END]",
+};
+
+// A configuration a door runs on: every directory and batch file there.
+const std::vector<std::string> kCleanIni = {
+    "[BBS SETUP]",
+    "bbs name=Night Owl BBS",
+    "bbs type=PCB",
+    "bbs data=DOOR.SYS",
+    "bbs version=15.2",
+    "sysop=Ann Sysop",
+    "nodes=2",
+    "node1 baud=38400",
+    "node1 lock=LOCKED",
+    "node1 comport=1",
+    "node1=C:\\BBS\\NODE1\\DOOR.SYS",
+    "node2 baud=AUTO",
+    "node2 lock=NO LOCK",
+    "node2 comport=2",
+    "node2=C:\\BBS\\NODE2\\DOOR.SYS",
+    "comport1 irq=4",
+    "comport1 base=03F8",
+    "comport2 irq=3",
+    "comport2 base=02F8",
+    "comport3 irq=4",
+    "comport3 base=03E8",
+    "comport4 irq=3",
+    "comport4 base=02E8",
+    "",
+    "[EXTERNAL PROTOCOLS]",
+    "protocol type=Zmodem",
+    "protocol menu letter=Z",
+    "protocol batchname=C:\\BAT\\EXTSZ.BAT",
+    "protocol type=Ymodem-G",
+    "protocol menu letter=G",
+    "protocol batchname=C:\\BAT\\EXTSG.BAT",
+    "protocol type=",
+    "protocol menu letter=",
+    "protocol batchname=C:\\BAT\\",
+    "",
+    "[CDROMS]",
+    "cdroms=1",
+    "volume=NIGHTOWL",
+    "cdrom name=Night Owl 12",
+    "cdrom drive letter=E",
+    "view directory level=10",
+    "download level=20",
+    "cdtype filepath=C:\\CD\\NIGHTOWL",
+    "cdtype=A",
+    " ",
+    "[Alpha Door]",
+    "NAME=RAVEN",
+    "sysop color=green",
+    "",
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"TARNVIK", "BBS/NODE1", "BBS/NODE2", "BAT", "CD/NIGHTOWL", "DISC"})
+      fs::create_directories(dir.path / "C" / d);
+    for (const char* f : {"BAT/EXTSZ.BAT", "BAT/EXTSG.BAT"}) std::ofstream(dir.path / "C" / f) << "@echo off\r\n";
+    WriteDat(kDoorFile);
+    WriteIni(kCleanIni);
+  }
+  fs::path Prog() const { return dir.path / "C" / "TARNVIK"; }
+  void WriteDat(const std::vector<std::string>& l) { std::ofstream(Prog() / "TARNVIK.DAT", std::ios::binary) << CrLf(l); }
+  void WriteIni(const std::vector<std::string>& l) { std::ofstream(Prog() / "TARNVIK.INI", std::ios::binary) << CrLf(l); }
+  std::string Ini() const { return Slurp(Prog() / "TARNVIK.INI"); }
+  std::vector<std::string> Env(std::vector<std::string> more = {}) const {
+    std::vector<std::string> env = more;
+    for (std::string e : {"TARNVIK_DRIVE_C=" + (dir.path / "C").string(),
+                          "TARNVIK_DRIVE_E=" + (dir.path / "C" / "DISC").string(),
+                          std::string("TARNVIK=C:\\TARNVIK\\TARNVIK.INI")}) {
+      // A name given in `more` wins.
+      std::string name = e.substr(0, e.find('=') + 1);
+      if (std::none_of(more.begin(), more.end(), [&](const std::string& m) { return m.rfind(name, 0) == 0; }))
+        env.push_back(e);
+    }
+    return env;
+  }
+  Result Run(const std::vector<std::string>& args, const std::string& input = "",
+             const std::vector<std::string>& env = {}) {
+    return RunTarnset(dir.path, args, Env(env), input);
+  }
+  // What a Done on any screen would save, made by the program's own reader
+  // and writer in this process.
+  std::string DoneWouldSave() const {
+    SetupConfig cfg;
+    std::vector<std::string> dat = kDoorFile;
+    size_t k = 0;
+    ParseDoorList([&](std::string& l) { return k < dat.size() ? (l = dat[k++], true) : false; }, cfg);
+    ConfigLines lines = SplitConfigLines(Ini());
+    ReadConfigLines(cfg, lines);
+    return BuildConfigText(cfg, lines);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(Cli, UnknownOptionsAreRefusedBeforeAnythingElse) {
+  for (const char* opt : {"--no-color", "-q"}) {
+    SCOPED_TRACE(opt);
+    // No TARNVIK: anything but the refusal would be the installer.
+    Result r = RunTarnset(dir.path, {"SOUND OFF", opt}, {"TARNVIK_DRIVE_C=" + (dir.path / "C").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind(std::string("tarnset: unknown option ") + opt + "\nusage: tarnset", 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(fs::exists(dir.path / "C" / "AUTOEXEC.BAT"));
+  }
+}
+
+TEST_F(Cli, HelpListsTheVerbs) {
+  Result r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* v : {"--check", "--export", "--import FILE", "TARNVIK_DRIVE_X"})
+    EXPECT_NE(r.out.find(v), std::string::npos) << v;
+}
+
+TEST_F(Cli, CheckOfAGoodConfigurationSaysNothingAndIsSilent) {
+  const std::string before = Ini();
+  const fs::path wav = dir.path / "sound.wav";
+  Result r = Run({"--check"}, "", {"TARNVIK_AUDIO=wav:" + wav.string()});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(fs::exists(wav)) << "a sound file was written";
+  EXPECT_EQ(Ini(), before);
+  EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.BAK"));
+  EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.KEY"));
+}
+
+TEST_F(Cli, CheckReportsEachProblemOnceWithItsLine) {
+  WriteIni({
+      "[BBS SETUP]",                        // 1
+      "bbs name=Owl",                       // 2
+      "bbs type=XYZ",                       // 3
+      "bbs data=MYFILE.TXT",                // 4
+      "sysop=Ann",                          // 5
+      "nodes=2",                            // 6
+      "node1 baud=9600",                    // 7
+      "node1 lock=NO LOCK",                 // 8
+      "node1 comport=7",                    // 9
+      "node1=C:\\BBS\\NODE1\\DOOR.SYS",     // 10
+      "node2 baud=9601",                    // 11
+      "node2 lock=OPEN",                    // 12
+      "node2 comport=2",                    // 13
+      "node2=C:\\BBS\\NODE9\\DOOR.SYS",     // 14
+      "comport1 irq=4",                     // 15
+      "comport1 base=03F8",                 // 16
+      "comport2 irq=16",                    // 17
+      "comport2 base=2F8",                  // 18
+      "comport3 irq=4",                     // 19
+      "comport3 base=03E8",                 // 20
+      "comport4 irq=3",                     // 21
+      "comport4 base=02E8",                 // 22
+      "node3 baud=300",                     // 23
+      "",                                   // 24
+      "[EXTERNAL PROTOCOLS]",               // 25
+      "protocol type=Zmodem",               // 26
+      "protocol menu letter=Z",             // 27
+      "protocol batchname=C:\\BAT\\EXTSZ.BAT",  // 28
+      "protocol type=Ymodem",               // 29
+      "protocol menu letter=Z",             // 30
+      "protocol batchname=C:\\BAT\\EXTSY.BAT",  // 31
+      "protocol type=",                     // 32
+      "protocol menu letter=",              // 33
+      "protocol batchname=C:\\BAT\\",       // 34
+      "",                                   // 35
+      "[CDROMS]",                           // 36
+      "cdroms=2",                           // 37
+      "volume=NIGHTOWL",                    // 38
+      "cdrom name=Night Owl",               // 39
+      "cdrom drive letter=Q",               // 40
+      "view directory level=10",            // 41
+      "download level=ten",                 // 42
+      "cdtype filepath=C:\\CD\\MISSING",    // 43
+      "cdtype=A",                           // 44
+      "volume=",                            // 45
+      "cdrom name=Half",                    // 46
+      "cdrom drive letter=OFFLINE",         // 47
+      "view directory level=",              // 48
+      "download level=",                    // 49
+      "cdtype filepath=",                   // 50
+      "cdtype=",                            // 51
+      " ",                                  // 52
+      "[Alpha Door]",                       // 53
+      "NAME=ABCDEFGHIJKLMNOP",              // 54
+      "sysop color=blue",                   // 55
+      "",                                   // 56
+      "[Old Door]",                         // 57
+      "SETTING=1",                          // 58
+  });
+  const std::string before = Ini();
+  Result r = Run({"--check"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+      "TARNVIK.INI:3: bbs type: XYZ is not a BBS type (GAP, PCB, WC3, WWIV, RBBS, SF, GNS, TRI, GEN)",
+      "TARNVIK.INI:4: bbs data: MYFILE.TXT is not a supported drop file (DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, "
+      "SFDOORS.DAT, CALLINFO.BBS)",
+      "TARNVIK.INI:9: node1 comport: 7 is not 1-4",
+      "TARNVIK.INI:11: node2 baud: 9601 is not a baud rate (300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, "
+      "115200, AUTO, LOCAL)",
+      "TARNVIK.INI:12: node2 lock: OPEN is not a port lock (NO LOCK, LOCKED)",
+      "TARNVIK.INI:14: node2: drop-file directory C:\\BBS\\NODE9 is missing",
+      "TARNVIK.INI:17: comport2 irq: 16 is not 1-15",
+      "TARNVIK.INI:18: comport2 base: 2F8 is not four hexadecimal digits",
+      "TARNVIK.INI:23: the reader ignores this line; the next save drops it",
+      "TARNVIK.INI:30: protocol 2 (Ymodem): menu letter Z is protocol 1's too",
+      "TARNVIK.INI:31: protocol 2 (Ymodem): batch file C:\\BAT\\EXTSY.BAT is missing",
+      "TARNVIK.INI:40: CD-ROM 1 (Night Owl): drive Q: is not mapped (TARNVIK_DRIVE_Q)",
+      "TARNVIK.INI:42: CD-ROM 1 (Night Owl) download level: ten is not a number",
+      "TARNVIK.INI:43: CD-ROM 1 (Night Owl): filebase path C:\\CD\\MISSING is missing",
+      "TARNVIK.INI:45: CD-ROM 2 (Half): no filebase path, access level, download level, disk type; the next save "
+      "drops this record",
+      "TARNVIK.INI:54: Alpha Door NAME= value of 16 characters is longer than its 10",
+      "TARNVIK.INI:57: section [Old Door] is of a door TARNVIK.DAT does not list",
+  }));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Ini(), before) << "--check wrote the file";
+}
+
+TEST_F(Cli, CheckFindsCountsBeyondTheTables) {
+  std::vector<std::string> ini = kCleanIni;
+  ini[6] = "nodes=150";
+  ini[36] = "cdroms=60";
+  WriteIni(ini);
+  std::vector<std::string> dat = kDoorFile;
+  dat[0] = "DOORS=101";
+  WriteDat(dat);
+  Result r = Run({"--check"});
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> got = Lines(r.out);
+  for (const char* want : {"TARNVIK.DAT:1: lists 101 doors; the table holds 100",
+                           "TARNVIK.INI:7: nodes: 150 is beyond the 99 nodes the table holds",
+                           "TARNVIK.INI:7: nodes: 150 nodes announced, the file has lines for 2",
+                           "TARNVIK.INI:37: cdroms: 60 is beyond the 50 records the table holds",
+                           "TARNVIK.INI:37: cdroms: 60 records announced, the file holds 2"})
+    EXPECT_NE(std::find(got.begin(), got.end(), want), got.end()) << want << "\n" << r.out;
+}
+
+TEST_F(Cli, UnreadableFilesGiveStatusTwo) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::vector<std::string> env;
+    const char* message;
+  } cases[] = {
+      {"no TARNVIK", [] {}, {"TARNVIK="}, "TARNVIK is not set"},
+      {"no TARNVIK.INI", [&] { fs::remove(Prog() / "TARNVIK.INI"); }, {}, "cannot read C:\\TARNVIK\\TARNVIK.INI"},
+      {"no TARNVIK.DAT", [&] { fs::remove(Prog() / "TARNVIK.DAT"); }, {}, "cannot read C:\\TARNVIK\\TARNVIK.DAT"},
+      {"a FIFO", [&] {
+         fs::remove(Prog() / "TARNVIK.INI");
+         mkfifo((Prog() / "TARNVIK.INI").c_str(), 0600);
+       }, {},
+       "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.spoil();
+    for (const char* verb : {"--check", "--export"}) {
+      Result r = Run({verb}, "", c.env);
+      EXPECT_EQ(r.status, 2) << verb;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << verb << ": " << r.err;
+      EXPECT_EQ(r.out, "");
+    }
+    fs::remove(Prog() / "TARNVIK.INI");
+  }
+}
+
+TEST_F(Cli, ExportThenImportSavesWhatDoneWould) {
+  const std::string before = Ini();
+  const std::string expected = DoneWouldSave();
+  Result e = Run({"--export"});
+  ASSERT_EQ(e.status, 0) << e.err;
+  json doc = json::parse(e.out);
+  EXPECT_EQ(doc["bbs"]["sysop"], "Ann Sysop");
+  EXPECT_EQ(doc["nodes"].size(), 2u);
+  EXPECT_EQ(doc["nodes"][1]["path"], "C:\\BBS\\NODE2\\DOOR.SYS");
+  EXPECT_EQ(doc["comports"].size(), 4u);
+  EXPECT_EQ(doc["batch_directory"], "C:\\BAT");
+  EXPECT_EQ(doc["protocols"].size(), 9u);
+  EXPECT_EQ(doc["protocols"][1]["batch_name"], "EXTSG.BAT");
+  EXPECT_EQ(doc["cdroms"][0]["drive_letter"], "E");
+  EXPECT_EQ(doc["doors"], json::parse(R"({"Alpha Door": {"NAME=": "RAVEN", "sysop color=": "green"}})"));
+
+  std::ofstream(dir.path / "cfg.json") << e.out;
+  Result i = Run({"--import", (dir.path / "cfg.json").string()});
+  EXPECT_EQ(i.status, 0) << i.err;
+  EXPECT_EQ(i.err, "");
+  EXPECT_EQ(Ini(), expected);
+  EXPECT_EQ(Slurp(Prog() / "TARNVIK.BAK"), before);
+  EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.TMP"));
+}
+
+TEST_F(Cli, ImportFromStandardInputChangesWhatItSays) {
+  Result e = Run({"--export"});
+  json doc = json::parse(e.out);
+  doc["nodes"].push_back({{"path", "C:\\BBS\\NODE3\\DOOR.SYS"}, {"baud", "LOCAL"}, {"lock", "NO LOCK"}, {"comport", 3}});
+  doc["doors"]["Beta Door"] = {{"LIMIT=", "90"}};
+  doc["doors"]["Alpha Door"]["NAME="] = "crow";
+  doc["bbs"]["name"] = "Fjörd BBS";
+  Result i = Run({"--import", "-"}, doc.dump());
+  ASSERT_EQ(i.status, 0) << i.err;
+  std::vector<std::string> saved = Lines(Ini());
+  for (auto& l : saved)
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+  auto has = [&](const std::string& l) { return std::find(saved.begin(), saved.end(), l) != saved.end(); };
+  EXPECT_TRUE(has("nodes=3"));
+  EXPECT_TRUE(has("node3 comport=3"));
+  EXPECT_TRUE(has("node3=C:\\BBS\\NODE3\\DOOR.SYS"));
+  EXPECT_TRUE(has("bbs name=Fj\x94rd BBS")) << "the file holds code page 437";
+  // A door's section as its screen saves it: every setting, the case rule applied.
+  EXPECT_NE(Ini().find("[Alpha Door]\r\nNAME=CROW\r\nsysop color=green\r\n"), std::string::npos) << Ini();
+  EXPECT_NE(Ini().find("[Beta Door]\r\nLIMIT=90\r\n"), std::string::npos) << Ini();
+  Result again = Run({"--export"});
+  EXPECT_EQ(json::parse(again.out)["bbs"]["name"], "Fjörd BBS");
+}
+
+struct Refusal {
+  const char* name;
+  const char* raw;      // the whole input, or null to change the export
+  const char* pointer;  // where the change goes
+  json value;
+  const char* message;  // what stderr must hold
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+class ImportRefusal : public Cli, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(ImportRefusal, NamesThePlaceAndWritesNothing) {
+  const Refusal& c = GetParam();
+  std::string input;
+  if (c.raw) {
+    input = c.raw;
+  } else {
+    json doc = json::parse(Run({"--export"}).out);
+    doc[json::json_pointer(c.pointer)] = c.value;
+    input = doc.dump();
+  }
+  const std::string before = Ini();
+  Result r = Run({"--import", "-"}, input);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("TARNVIK.INI not changed"), std::string::npos) << r.err;
+  EXPECT_EQ(Ini(), before);
+  EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.BAK"));
+  EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.TMP"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportRefusal,
+    ::testing::Values(
+        Refusal{"ComPort", nullptr, "/nodes/1/comport", 7, "nodes[1].comport: 7 is not 1-4"},
+        Refusal{"ComPortText", nullptr, "/nodes/0/comport", "0", "nodes[0].comport: 0 is not 1-4"},
+        Refusal{"Baud", nullptr, "/nodes/0/baud", "14400", "nodes[0].baud: 14400 is not a baud rate"},
+        Refusal{"Lock", nullptr, "/nodes/0/lock", "open", "nodes[0].lock: open is not a port lock"},
+        Refusal{"PathTooLong", nullptr, "/nodes/0/path", std::string(47, 'X'),
+                "nodes[0].path: longer than 46 characters (47)"},
+        Refusal{"NodeNotAnObject", nullptr, "/nodes/0", "node", "nodes[0]: expected an object, found string"},
+        Refusal{"NodeMissingMember", nullptr, "/nodes/0", {{"path", ""}, {"baud", "AUTO"}, {"lock", "LOCKED"}},
+                "nodes[0]: missing \"comport\""},
+        Refusal{"NoNodes", nullptr, "/nodes", json::array(), "nodes: 0 entries; the table takes 1-99"},
+        Refusal{"TooManyNodes", nullptr, "/nodes",
+                json(100, {{"path", ""}, {"baud", "AUTO"}, {"lock", "LOCKED"}, {"comport", "1"}}),
+                "nodes: 100 entries; the table takes 1-99"},
+        Refusal{"ThreeComPorts", nullptr, "/comports", json(3, {{"irq", "4"}, {"base", "03F8"}}),
+                "comports: 3 entries; the table takes 4"},
+        Refusal{"Irq", nullptr, "/comports/2/irq", "16", "comports[2].irq: 16 is not 1-15"},
+        Refusal{"Base", nullptr, "/comports/3/base", "3F8", "comports[3].base: 3F8 is not four hexadecimal digits"},
+        Refusal{"BbsType", nullptr, "/bbs/type", "Maximus", "bbs.type: Maximus is not a BBS type"},
+        Refusal{"DropFile", nullptr, "/bbs/data", "USER.TXT", "bbs.data: USER.TXT is not a supported drop file"},
+        Refusal{"SysopTooLong", nullptr, "/bbs/sysop", std::string(26, 's'), "bbs.sysop: longer than 25"},
+        Refusal{"NumberForText", nullptr, "/bbs/name", 42, "bbs.name: expected a text, found number"},
+        Refusal{"UnknownMember", nullptr, "/bbs/colour", "blue", "bbs.colour: not a member of this record"},
+        Refusal{"UnknownTop", nullptr, "/modems", json::array(), "modems: not a member"},
+        Refusal{"LineBreakInValue", nullptr, "/bbs/name", "Owl\r\nsysop=Mallory",
+                "bbs.name: holds a control character"},
+        Refusal{"NotCodePage437", nullptr, "/bbs/name", "Owl \xe2\x82\xac", "bbs.name: holds a character that code "
+                                                                            "page 437 lacks"},
+        Refusal{"MenuLetter", nullptr, "/protocols/0/menu_letter", "z", "protocols[0].menu_letter: z is not one"},
+        Refusal{"MenuLetterTwice", nullptr, "/protocols/1/menu_letter", "Z",
+                "protocols[1].menu_letter: Z is protocols[0]'s too"},
+        Refusal{"TenProtocols", nullptr, "/protocols",
+                json(10, {{"type", ""}, {"menu_letter", ""}, {"batch_name", ""}}),
+                "protocols: 10 entries; the table takes 0-9"},
+        Refusal{"BatchDirectoryType", nullptr, "/batch_directory", json::array(),
+                "batch_directory: expected a text, found array"},
+        Refusal{"Level", nullptr, "/cdroms/0/view_level", "ten", "cdroms[0].view_level: ten is not a number"},
+        Refusal{"IncompleteCdrom", nullptr, "/cdroms/0/type_file_path", "",
+                "cdroms[0].type_file_path: empty; a save keeps only whole records"},
+        Refusal{"DiskType", nullptr, "/cdroms/0/type", "Z", "cdroms[0].type: Z is not a disk type"},
+        Refusal{"Drive", nullptr, "/cdroms/0/drive_letter", "EE", "cdroms[0].drive_letter: EE is not a drive letter"},
+        Refusal{"UnlistedDoor", nullptr, "/doors/Old Door", {{"X=", "1"}},
+                "doors[\"Old Door\"]: not a door TARNVIK.DAT lists"},
+        Refusal{"UnknownSetting", nullptr, "/doors/Alpha Door/COLOUR=", "red",
+                "doors[\"Alpha Door\"][\"COLOUR=\"]: not a setting of this door"},
+        Refusal{"DoorValueTooLong", nullptr, "/doors/Alpha Door/NAME=", "ABCDEFGHIJK",
+                "doors[\"Alpha Door\"][\"NAME=\"]: longer than 10 characters (11)"},
+        Refusal{"Truncated", "{\"bbs\": {\"name\": \"Owl", nullptr, nullptr, "not valid JSON: parse error at line 1"},
+        Refusal{"Empty", "", nullptr, nullptr, "not valid JSON"},
+        Refusal{"NotAnObject", "[1, 2]", nullptr, nullptr, "(top): expected an object, found array"},
+        Refusal{"DeeplyNested", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+                nullptr, nullptr, "nested deeper than 16 levels"},
+        Refusal{"BadUtf8", "{\"bbs\": \"\xff\"}", nullptr, nullptr, "not valid JSON"}),
+    [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
+
+TEST_F(Cli, HugeInputIsRefused) {
+  const std::string before = Ini();
+  std::string huge = "{\"bbs\": {\"name\": \"" + std::string(17u << 20, 'x') + "\"}}";
+  Result r = Run({"--import", "-"}, huge);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("larger than 16 MiB"), std::string::npos) << r.err.substr(0, 200);
+  EXPECT_EQ(Ini(), before);
+}
+
+}  // namespace
+}  // namespace tarn::test

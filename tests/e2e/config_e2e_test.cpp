@@ -1,0 +1,164 @@
+// TARNVIK.INI guarded end to end: a second TARNSET on the same file, files
+// that are no files, a read-only file, a file changed behind the program's
+// back and a first run that cannot write, each in the real program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/pty.h"
+#include "support/temp_dir.h"
+
+namespace tarn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConfigE2E : public ::testing::Test {
+ protected:
+  ConfigE2E() { fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", dir.path / "TARNVIK.DAT"); }
+  std::vector<std::string> Env() const { return {"TARNVIK=" + dir.Str("TARNVIK.INI")}; }
+  std::string Ini() const { return dir.Read("TARNVIK.INI"); }
+  // A first run to the menu and out: the default file is there afterwards.
+  void FirstRun() {
+    Pty p({"TITLE OFF", "SOUND OFF"}, Env());
+    ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+    p.Escape();
+    ASSERT_EQ(p.WaitExit(10), 0) << p.Dump();
+    ASSERT_TRUE(dir.Has("TARNVIK.INI"));
+  }
+  // PICK=3 through its four settings up to the save.
+  static void EditDoorThree(Pty& p) {
+    ASSERT_TRUE(p.WaitFor("Registration Code", 10)) << p.Dump();
+    p.Send("RAVEN-0042\r");
+    ASSERT_TRUE(p.WaitFor("Sysop Alias")) << p.Dump();
+    p.Send("night owl\r");
+    ASSERT_TRUE(p.WaitFor("> 00:00")) << p.Dump();
+    p.Send("\r");
+    ASSERT_TRUE(p.WaitFor("ANSI Only")) << p.Dump();
+    p.Send("\r");
+  }
+
+  TempDir dir;
+};
+
+TEST_F(ConfigE2E, SecondTarnsetOnTheSameFileIsTurnedAway) {
+  Pty a({"TITLE OFF", "SOUND OFF"}, Env());
+  ASSERT_TRUE(a.WaitFor("Configure Your BBS Node Settings", 10)) << a.Dump();
+  const std::string before = Ini();
+  const std::string message = "TARNVIK.INI is in use by another TARNSET (process " + std::to_string(a.Pid()) + ")";
+  for (std::vector<std::string> args : {std::vector<std::string>{"TITLE OFF"}, {"PICK=3", "SOUND OFF"}}) {
+    Pty b(args, Env());
+    EXPECT_EQ(b.WaitExit(10), 1) << b.Dump();
+    EXPECT_NE(b.Terminal().Dump().find(message), std::string::npos) << b.Terminal().Dump();
+    EXPECT_FALSE(b.Terminal().AltScreen());
+  }
+  EXPECT_EQ(Ini(), before);
+  a.Escape();
+  ASSERT_EQ(a.WaitExit(10), 0) << a.Dump();
+  EXPECT_FALSE(dir.Has("TARNVIK.LCK")) << "a clean end takes its lock file away";
+
+  // A TARNSET killed outright leaves nothing that turns the next one away.
+  {
+    Pty c({"TITLE OFF", "SOUND OFF"}, Env());
+    ASSERT_TRUE(c.WaitFor("Configure Your BBS Node Settings", 10)) << c.Dump();
+    c.Signal(SIGKILL);
+    c.WaitExit(10);
+  }
+  Pty d({"TITLE OFF", "SOUND OFF"}, Env());
+  ASSERT_TRUE(d.WaitFor("Configure Your BBS Node Settings", 10)) << d.Dump();
+  d.Escape();
+  EXPECT_EQ(d.WaitExit(10), 0);
+}
+
+// Each refused at once (the harness gives up after a few seconds, where a
+// FIFO used to block for ever and /dev/zero to be read until memory ran out).
+TEST_F(ConfigE2E, FilesThatAreNoFilesAreRefused) {
+  struct Case {
+    const char* name;
+    const char* make;  // "fifo", "zero" (a link to /dev/zero) or "dir"
+    const char* says;
+  } cases[] = {
+      {"TARNVIK.INI", "fifo", "TARNVIK.INI is a FIFO, not a file"},
+      {"TARNVIK.INI", "zero", "TARNVIK.INI is a device, not a file"},
+      {"TARNVIK.INI", "dir", "TARNVIK.INI is a directory, not a file"},
+      {"TARNVIK.DAT", "fifo", "TARNVIK.DAT is a FIFO, not a file"},
+      {"TARNVIK.DAT", "zero", "TARNVIK.DAT is a device, not a file"},
+      {"TARNVIK.KEY", "fifo", "TARNVIK.KEY is a FIFO, not a file"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    if (std::string(c.name) != "TARNVIK.DAT")
+      fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", t.path / "TARNVIK.DAT");
+    const std::string path = t.Str(c.name);
+    std::string make = c.make;
+    if (make == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    }
+    if (make == "zero") fs::create_symlink("/dev/zero", path);
+    if (make == "dir") fs::create_directory(path);
+    Pty p({"TITLE OFF", "SOUND OFF"}, {"TARNVIK=" + t.Str("TARNVIK.INI")});
+    EXPECT_EQ(p.WaitExit(5), 1) << c.name << " " << c.make << "\n" << p.Dump();
+    std::string shown = p.Terminal().Dump();
+    EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
+    if (std::string(c.name) != "TARNVIK.INI") {
+      EXPECT_FALSE(t.Has("TARNVIK.INI")) << "nothing written";
+    }
+  }
+}
+
+TEST_F(ConfigE2E, ReadOnlyFileIsNotReplaced) {
+  FirstRun();
+  const std::string before = Ini();
+  ASSERT_EQ(chmod(dir.Str("TARNVIK.INI").c_str(), 0444), 0);
+  Pty p({"PICK=3", "TITLE OFF", "SOUND OFF"}, Env());
+  EditDoorThree(p);
+  ASSERT_TRUE(p.WaitFor("TARNVIK.INI is read-only: not saved")) << p.Dump();
+  EXPECT_FALSE(p.Contains("Complete!"));
+  p.Send(" ");
+  p.WaitExit(10);
+  EXPECT_EQ(Ini(), before);
+  EXPECT_FALSE(dir.Has("TARNVIK.BAK"));
+  EXPECT_FALSE(dir.Has("TARNVIK.TMP"));
+}
+
+TEST_F(ConfigE2E, FileChangedMeanwhileIsKeptAsTheBackup) {
+  FirstRun();
+  Pty p({"PICK=3", "TITLE OFF", "SOUND OFF"}, Env());
+  ASSERT_TRUE(p.WaitFor("Registration Code", 10)) << p.Dump();
+  // Another program saves its own version while the door is being edited.
+  const std::string theirs = Ini() + "[Frostfjord Trade]\r\nREGISTRATION=THEIRS\r\n\r\n";
+  dir.Write("TARNVIK.INI", theirs);
+  p.Send("RAVEN-0042\r");
+  ASSERT_TRUE(p.WaitFor("Sysop Alias")) << p.Dump();
+  p.Send("night owl\r");
+  ASSERT_TRUE(p.WaitFor("> 00:00")) << p.Dump();
+  p.Send("\r");
+  ASSERT_TRUE(p.WaitFor("ANSI Only")) << p.Dump();
+  p.Send("\r");
+  ASSERT_TRUE(p.WaitFor("TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK"))
+      << p.Dump();
+  p.Send(" ");
+  p.WaitExit(10);
+  EXPECT_EQ(dir.Read("TARNVIK.BAK"), theirs);
+  EXPECT_NE(Ini().find("REGISTRATION=RAVEN-0042"), std::string::npos) << Ini();
+}
+
+TEST_F(ConfigE2E, FirstRunThatCannotWriteSaysWhyAndTheReasonStays) {
+  // A directory where the temporary file must go: no default file can be made.
+  dir.Mkdir("TARNVIK.TMP");
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env());
+  ASSERT_TRUE(p.WaitFor("No default configuration written", 10)) << p.Dump();
+  p.Send(" ");
+  EXPECT_EQ(p.WaitExit(10), 1) << p.Dump();
+  EXPECT_FALSE(p.Terminal().AltScreen());
+  std::string shown = p.Terminal().Dump();
+  EXPECT_NE(shown.find("No default configuration written. TARNVIK.INI not saved"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("TARNVIK.TMP"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("old file"), std::string::npos) << shown;
+  EXPECT_FALSE(dir.Has("TARNVIK.INI"));
+}
+
+}  // namespace
+}  // namespace tarn::test

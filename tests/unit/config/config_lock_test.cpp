@@ -1,0 +1,88 @@
+// One TARNSET per TARNVIK.INI: the lock between two holders in one process
+// and across processes, a holder that is killed, and where no lock can be made.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "config/config_lock.h"
+#include "support/temp_dir.h"
+
+namespace tarn {
+namespace {
+
+using test::TempDir;
+
+TEST(ConfigLock, SecondHolderIsToldWhoHasIt) {
+  TempDir t;
+  const std::string ini = t.Str("TARNVIK.INI");
+  ConfigLock a, b;
+  ASSERT_EQ(a.Acquire(ini), ConfigLock::State::Held);
+  EXPECT_TRUE(a.held());
+  EXPECT_EQ(a.Acquire(ini), ConfigLock::State::Held);  // again: still ours
+  EXPECT_EQ(b.Acquire(ini), ConfigLock::State::InUse);
+  EXPECT_FALSE(b.held());
+  EXPECT_EQ(b.holder(), static_cast<long>(getpid()));
+  EXPECT_EQ(ConfigInUseMessage(b.holder()),
+            "TARNVIK.INI is in use by another TARNSET (process " + std::to_string(getpid()) + ")");
+  EXPECT_EQ(ConfigInUseMessage(0), "TARNVIK.INI is in use by another TARNSET");
+  // Let go: the lock file goes, and the next one takes the lock.
+  a.Release();
+  EXPECT_FALSE(t.Has("TARNVIK.LCK"));
+  EXPECT_EQ(b.Acquire(ini), ConfigLock::State::Held);
+  EXPECT_TRUE(t.Has("TARNVIK.LCK"));
+  // Another directory's TARNVIK.INI is another lock.
+  t.Mkdir("OTHER");
+  EXPECT_EQ(a.Acquire(t.Str("OTHER/TARNVIK.INI")), ConfigLock::State::Held);
+}
+
+// Starts a child that takes the lock and waits; returns its pid once held.
+pid_t HolderProcess(const std::string& ini) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    ConfigLock lock;
+    char ok = lock.Acquire(ini) == ConfigLock::State::Held ? 'y' : 'n';
+    [[maybe_unused]] ssize_t w = write(ready[1], &ok, 1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char ok = 0;
+  ssize_t r = read(ready[0], &ok, 1);
+  close(ready[0]);
+  return r == 1 && ok == 'y' ? pid : -1;
+}
+
+TEST(ConfigLock, HeldByAnotherProcessUntilItIsKilled) {
+  for (int sig : {SIGKILL, SIGTERM}) {
+    TempDir t;
+    const std::string ini = t.Str("TARNVIK.INI");
+    pid_t pid = HolderProcess(ini);
+    ASSERT_GT(pid, 0);
+    ConfigLock mine;
+    EXPECT_EQ(mine.Acquire(ini), ConfigLock::State::InUse);
+    EXPECT_EQ(mine.holder(), static_cast<long>(pid));
+    kill(pid, sig);
+    waitpid(pid, nullptr, 0);
+    // Nothing stale is left to block the next run, though the file stays.
+    EXPECT_TRUE(t.Has("TARNVIK.LCK"));
+    EXPECT_EQ(mine.Acquire(ini), ConfigLock::State::Held) << strsignal(sig);
+    EXPECT_EQ(t.Read("TARNVIK.LCK"), std::to_string(getpid()) + "\n");
+  }
+}
+
+TEST(ConfigLock, NoLockWhereNoneCanBeMade) {
+  TempDir t;
+  ConfigLock lock;
+  EXPECT_EQ(lock.Acquire(t.Str("MISSING/TARNVIK.INI")), ConfigLock::State::Unavailable);
+  EXPECT_FALSE(lock.error().empty());
+  // A lock file that is no file is not used either (a FIFO would block).
+  t.Mkdir("DIR/TARNVIK.LCK");
+  EXPECT_EQ(lock.Acquire(t.Str("DIR/TARNVIK.INI")), ConfigLock::State::Unavailable);
+  EXPECT_FALSE(lock.held());
+}
+
+}  // namespace
+}  // namespace tarn
