@@ -451,6 +451,34 @@ TEST_F(Cli, ImportWaitsForNoOneAndSavesNothingWhileTarnsetIsOpen) {
   EXPECT_EQ(Run({"--import", "-"}, Run({"--export"}).out).status, 0);
 }
 
+TEST_F(Cli, ImportWritesAFileThatIsNotThereYet) {
+  const std::string json = Run({"--export"}).out;
+  fs::remove(Prog() / "TARNVIK.INI");
+  Result r = Run({"--import", "-"}, json);
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The default file's layout, holding every value given.
+  std::string saved = Ini();
+  for (const char* line : {"sysop=Ann Sysop\r\n", "node2=C:\\BBS\\NODE2\\DOOR.SYS\r\n",
+                           "protocol batchname=C:\\BAT\\EXTSG.BAT\r\n", "cdtype filepath=C:\\CD\\NIGHTOWL\r\n",
+                           "[Alpha Door]\r\nNAME=RAVEN\r\n"})
+    EXPECT_NE(saved.find(line), std::string::npos) << line;
+  EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.BAK"));
+  // Exported again and imported over itself, it is what a Done saves.
+  const std::string done = DoneWouldSave();
+  Result again = Run({"--import", "-"}, Run({"--export"}).out);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(Ini(), done);
+}
+
+TEST_F(Cli, ImportThatCannotSaveSaysSoWithStatusOne) {
+  fs::permissions(Prog() / "TARNVIK.INI", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = Ini();
+  Result r = Run({"--import", "-"}, Run({"--export"}).out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+  EXPECT_EQ(Ini(), before);
+}
+
 struct Refusal {
   const char* name;
   const char* raw;      // the whole input, or null to change the export
