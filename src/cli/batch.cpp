@@ -12,12 +12,33 @@
 #include "cli/config_check.h"
 #include "cli/config_json.h"
 #include "config/config_file.h"
+#include "console/cp437.h"
 
 namespace tarn {
 
 namespace {
 
-void Fail(const std::string& what) { std::fprintf(stderr, "tarnset: %s\n", what.c_str()); }
+// Text from files and input goes to a terminal as something to read, never
+// to obey: control bytes are written as \xNN; `cp437` turns the file's
+// other bytes into the UTF-8 of their glyphs.
+std::string Shown(std::string_view text, bool cp437) {
+  std::string out;
+  for (char c : text) {
+    uint8_t b = static_cast<uint8_t>(c);
+    if (b < 0x20 || b == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    } else if (b >= 0x80 && cp437) {
+      AppendUtf8(out, b);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void Fail(const std::string& what) { std::fprintf(stderr, "tarnset: %s\n", Shown(what, false).c_str()); }
 
 // The whole of a file or of stdin, at most `limit` bytes and one more, so an
 // endless source (a device, a pipe that never ends) is cut off.
@@ -56,7 +77,7 @@ int RunCheck() {
   }
   std::vector<ConfigProblem> problems = CheckConfig(run, lines);
   std::string out;
-  for (const ConfigProblem& p : problems) out += FormatProblem(p) + "\n";
+  for (const ConfigProblem& p : problems) out += Shown(FormatProblem(p), true) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   return problems.empty() ? 0 : 1;
 }

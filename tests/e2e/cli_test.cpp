@@ -337,6 +337,19 @@ TEST_F(Cli, CheckReportsEachProblemOnceWithItsLine) {
   EXPECT_EQ(Ini(), before) << "--check wrote the file";
 }
 
+TEST_F(Cli, ValuesInMessagesAreShownNotObeyed) {
+  std::vector<std::string> ini = kCleanIni;
+  ini[14] = "node2=C:\\BBS\\\x1b[2J\x94\\DOOR.SYS";
+  WriteIni(ini);
+  Result c = Run({"--check"});
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(c.out, "TARNVIK.INI:15: node2: drop-file directory C:\\BBS\\\\x1B[2J\xc3\xb6 is missing\n");
+  Result i = Run({"--import", "-"}, R"({"bbs": {"\u001b]0;owned\u0007": 1}})");
+  EXPECT_EQ(i.status, 2);
+  EXPECT_EQ(i.err.find('\x1b'), std::string::npos) << i.err;
+  EXPECT_NE(i.err.find("bbs.\\x1B]0;owned\\x07: not a member"), std::string::npos) << i.err;
+}
+
 TEST_F(Cli, CheckFindsCountsBeyondTheTables) {
   std::vector<std::string> ini = kCleanIni;
   ini[6] = "nodes=150";
