@@ -96,7 +96,11 @@ Form Both(Form a, Form b) {
 
 // One member of a record: a text (or, where the value is a number, a whole
 // number), as code page 437, in the form given.
-std::string TakeText(const json& v, const std::string& place, const Form& form, bool number = false) {
+// A value the file already holds passes as it is (a hand-edited file may
+// hold more than a field takes, and a save writes it back whole); a new
+// value must be in the form. `current` is null where every value must be.
+std::string TakeText(const json& v, const std::string& place, const Form& form, bool number = false,
+                     const std::string* current = nullptr) {
   std::string text;
   if (v.is_string()) {
     const std::string& s = v.get_ref<const std::string&>();
@@ -116,13 +120,14 @@ std::string TakeText(const json& v, const std::string& place, const Form& form, 
     Refuse(place, std::string("expected ") + (number ? "a text or a whole number" : "a text") + ", found " +
                       TypeName(v));
   }
+  if (current && text == *current) return text;
   if (std::string why = form(text); !why.empty()) Refuse(place, why);
   return text;
 }
 
 struct Member {
   const char* name;
-  std::string* target;
+  std::string* target;  // holds the current value until the new one is taken
   Form form;
   bool number = false;
 };
@@ -138,7 +143,7 @@ void TakeRecord(const json& v, const std::string& place, const std::vector<Membe
   for (const Member& m : members) {
     auto it = v.find(m.name);
     if (it == v.end()) Refuse(place, std::string("missing \"") + m.name + "\"");
-    *m.target = TakeText(*it, place + "." + m.name, m.form, m.number);
+    *m.target = TakeText(*it, place + "." + m.name, m.form, m.number, m.target);
   }
 }
 
@@ -200,8 +205,12 @@ void ImportDoors(Run& run, SetupConfig& next, const json& doors) {
         for (const DoorSetting& s : sec.settings)
           if (s.key == key) setting = &s;
       if (!setting) Refuse(keyPlace, "not a setting of this door in TARNVIK.DAT");
-      std::string value = TakeText(*kv, keyPlace, Length(static_cast<size_t>(std::max(0, DoorInputLimit(setting->description)))));
+      const std::string current = CurrentDoorValue(run, door, *setting);
+      std::string value = TakeText(*kv, keyPlace, NoCheck());
       ApplyDoorValueCase(key, value);
+      size_t limit = static_cast<size_t>(std::max(0, DoorInputLimit(setting->description)));
+      if (value != current)
+        if (std::string why = LengthForm(value, limit); !why.empty()) Refuse(keyPlace, why);
       values[key] = value;
     }
     // Unchanged values keep the saved section as it is, as any Done would.
@@ -260,42 +269,51 @@ void Import(Run& run, SetupConfig& next, const json& doc) {
   }
 
   if (auto it = doc.find("batch_directory"); it != doc.end())
-    next.batchDirectory = TakeText(*it, "batch_directory", Length(47));
+    next.batchDirectory = TakeText(*it, "batch_directory", Length(47), false, &next.batchDirectory);
 
   if (auto it = doc.find("protocols"); it != doc.end()) {
     const json& list = TakeArray(*it, "protocols", 0, kMaxProtocols);
     std::map<std::string, size_t> letters;
-    for (int i = 1; i <= kMaxProtocols; ++i) next.protocols[i] = {};
+    std::vector<bool> newLetter(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
       ProtocolEntry& e = next.protocols[i + 1];
+      const std::string before = e.menuLetter;
       TakeRecord(list[i], At("protocols", i),
                  {{"type", &e.type, Length(20)},
                   {"menu_letter", &e.menuLetter, MenuLetterForm},
                   {"batch_name", &e.batchName, Length(12)}});
-      if (e.menuLetter.empty()) continue;
-      if (auto [l, fresh] = letters.emplace(e.menuLetter, i); !fresh)
-        Refuse(At("protocols", i) + ".menu_letter", e.menuLetter + " is " + At("protocols", l->second) + "'s too");
+      newLetter[i] = e.menuLetter != before;
+    }
+    for (size_t i = list.size() + 1; i <= kMaxProtocols; ++i) next.protocols[i] = {};
+    // Two protocols on one letter: refused when the import makes it so.
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string& letter = next.protocols[i + 1].menuLetter;
+      if (letter.empty()) continue;
+      auto [l, fresh] = letters.emplace(letter, i);
+      if (!fresh && (newLetter[i] || newLetter[l->second]))
+        Refuse(At("protocols", i) + ".menu_letter", letter + " is " + At("protocols", l->second) + "'s too");
     }
   }
 
   if (auto it = doc.find("cdroms"); it != doc.end()) {
     const json& list = TakeArray(*it, "cdroms", 0, kMaxCdroms);
-    for (int i = 1; i <= kMaxCdroms; ++i) next.cdroms[i] = {};
+    for (size_t i = list.size() + 1; i <= kMaxCdroms; ++i) next.cdroms[i] = {};
     for (size_t i = 0; i < list.size(); ++i) {
       CdromEntry& e = next.cdroms[i + 1];
       std::string place = At("cdroms", i);
-      auto required = [](Form f) {
-        return Both([](std::string_view v) { return v.empty() ? std::string("empty; a save keeps only whole records") : std::string(); }, f);
-      };
       TakeRecord(list[i], place,
                  {{"drive_letter", &e.driveLetter,
                    [](std::string_view v) { return v.empty() ? std::string() : DriveForm(v); }},
-                  {"name", &e.name, required(Length(28))},
-                  {"type_file_path", &e.typeFilePath, required(Length(30))},
+                  {"name", &e.name, Length(28)},
+                  {"type_file_path", &e.typeFilePath, Length(30)},
                   {"volume", &e.volume, Length(11)},
                   {"view_level", &e.viewLevel, Both(Length(3), LevelForm), true},
                   {"download_level", &e.downloadLevel, Both(Length(3), LevelForm), true},
                   {"type", &e.type, DiskTypeForm}});
+      // The writer keeps only whole records: an incomplete one would vanish.
+      for (auto [v, name] : {std::pair{&e.name, "name"}, {&e.typeFilePath, "type_file_path"},
+                             {&e.viewLevel, "view_level"}, {&e.downloadLevel, "download_level"}, {&e.type, "type"}})
+        if (v->empty()) Refuse(place + "." + name, "empty; a save keeps only whole records");
     }
     next.cdromCount = std::to_string(list.size());
   }

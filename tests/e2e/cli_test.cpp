@@ -424,6 +424,25 @@ TEST_F(Cli, ExportThenImportSavesWhatDoneWould) {
   EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.TMP"));
 }
 
+TEST_F(Cli, HandEditedValuesTheScreensWouldNotTakeComeBackWhole) {
+  std::vector<std::string> ini = kCleanIni;
+  ini[1] = "bbs name=" + std::string(50, 'N');  // longer than the field's 46
+  ini[29] = "protocol menu letter=Z";           // protocol 2 on protocol 1's letter
+  ini[41] = "download level=lots";
+  ini[46] = "NAME=ABCDEFGHIJKLMNOP";             // beyond the door's 10
+  WriteIni(ini);
+  const std::string expected = DoneWouldSave();
+  Result i = Run({"--import", "-"}, Run({"--export"}).out);
+  EXPECT_EQ(i.status, 0) << i.err;
+  EXPECT_EQ(Ini(), expected);
+  // Changed, the same values must be what the screens take.
+  json doc = json::parse(Run({"--export"}).out);
+  doc["bbs"]["name"] = std::string(47, 'M');
+  Result r = Run({"--import", "-"}, doc.dump());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("bbs.name: longer than 46 characters (47)"), std::string::npos) << r.err;
+}
+
 TEST_F(Cli, ImportFromStandardInputChangesWhatItSays) {
   Result e = Run({"--export"});
   json doc = json::parse(e.out);
