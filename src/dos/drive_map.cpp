@@ -44,7 +44,7 @@ DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::str
     problem_ = emu.error;
     for (const EmulatorMount& m : emu.mounts) drives_[m.letter - 'A'] = {m.hostPath, m.label, m.readOnly};
   }
-  for (int i = 0; i < 26; ++i) {
+  for (int i = 0; i < kDriveLetters; ++i) {
     std::string name = "TARNVIK_DRIVE_";
     name += static_cast<char>('A' + i);
     std::optional<std::string> v = get(name);
@@ -114,7 +114,7 @@ std::optional<DriveMap::Located> DriveMap::Locate(const std::string& hostPath) c
   std::vector<std::string> canonical = Canonical(JoinHost(lexical));
   std::optional<Located> best;
   size_t bestLen = 0;
-  for (int i = 0; i < 26; ++i) {
+  for (int i = 0; i < kDriveLetters; ++i) {
     if (drives_[i].root.empty()) continue;
     char letter = static_cast<char>('A' + i);
     if (Kind(letter) != DriveKind::Directory) continue;

@@ -14,6 +14,8 @@ namespace tarn {
 
 enum class DriveKind { Unmapped, Directory, Image, Gone };
 
+constexpr int kDriveLetters = 26;  // A: to Z:
+
 // Lexically normalised components of a host path ("." and ".." folded,
 // never above the root); a relative path is taken from `cwd`.
 std::vector<std::string> HostComponents(const std::string& path, const std::string& cwd = "/");
@@ -58,7 +60,7 @@ class DriveMap {
   };
   const Mapped* At(char letter) const;
 
-  std::array<Mapped, 26> drives_;
+  std::array<Mapped, kDriveLetters> drives_;
   std::string problem_;
   char current_ = 'C';
   bool mapped_ = false;
