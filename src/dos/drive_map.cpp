@@ -39,7 +39,9 @@ std::string JoinHost(const std::vector<std::string>& comps) {
 DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::string&)>& env,
                    const std::string& cwd) {
   auto get = [&env](const std::string& name) { return env ? env(name) : std::nullopt; };
-  if (auto conf = get("TARNVIK_DRIVES"); conf && !conf->empty()) {
+  auto conf = get("TARNVIK_DRIVES");
+  const bool emulator = conf && !conf->empty();
+  if (emulator) {
     EmulatorDrives emu = ReadDosboxConfig(*conf, cwd, get("HOME").value_or("/"));
     problem_ = emu.error;
     for (const EmulatorMount& m : emu.mounts) drives_[m.letter - 'A'] = {m.hostPath, m.label, m.readOnly};
@@ -50,7 +52,8 @@ DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::str
     std::optional<std::string> v = get(name);
     if (v && !v->empty()) drives_[i] = {JoinHost(HostComponents(*v, cwd)), std::nullopt, false};
   }
-  if (drives_['C' - 'A'].root.empty()) drives_['C' - 'A'].root.push_back('/');  // assigning "/" trips a false -Wrestrict in g++ 12
+  // The emulator's drives are all the doors have: no stand-in C: beside them.
+  if (!emulator && drives_['C' - 'A'].root.empty()) drives_['C' - 'A'].root.push_back('/');  // assigning "/" trips a false -Wrestrict in g++ 12
   if (auto here = Locate(JoinHost(HostComponents(cwd)))) {
     current_ = here->drive;
     currentRest_ = here->rest;

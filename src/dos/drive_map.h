@@ -2,7 +2,7 @@
 // The drive map: DOS drive X is the host path in TARNVIK_DRIVE_X (a
 // directory, an ISO 9660 image or device, or a mount point), or what the
 // DOSBox configuration named by TARNVIK_DRIVES mounts as X (TARNVIK_DRIVE_X
-// wins); C: is "/" when neither maps it. The current drive is the mapped
+// wins); without TARNVIK_DRIVES, C: is "/" unless TARNVIK_DRIVE_C maps it. The current drive is the mapped
 // directory that holds the working directory (longest match), else C:.
 #include <array>
 #include <functional>
