@@ -7,6 +7,7 @@
 #include "config/config_file.h"
 #include "config/config_lock.h"
 #include "config/door_file.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "console/word_wrap.h"
 #include "dos/dos_names.h"
@@ -53,7 +54,7 @@ void StartUp(Run& run) {
   Console& con = run.con;
   // Drives other than the doors' would read and write the wrong files.
   if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     run.host.Bell();
     WriteWrapped(con, problem);
@@ -70,7 +71,7 @@ void StartUp(Run& run) {
   std::string value = hostPath ? *tarnvik : UpperAscii(*tarnvik);
   size_t at = UpperAscii(value).find("TARNVIK.INI");
   if (at == std::string::npos) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     WriteWrapped(con, "TARNVIK=" + *tarnvik, *tarnvik);  // the variable as set, controls shown, not obeyed
     WriteWrapped(con, "TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI");
@@ -82,7 +83,7 @@ void StartUp(Run& run) {
   // One TARNSET per TARNVIK.INI, the picked-door path included: a second one
   // would save over the first one's changes from its own stale copy.
   if (!LockConfig(run)) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     WriteWrapped(con, ConfigInUseMessage(run.configLock.holder()));
     EndProgram(1);
@@ -92,7 +93,7 @@ void StartUp(Run& run) {
   // start-up or be read without end.
   if (std::string why = NonRegularConfigFile(run); !why.empty()) {
     run.host.Bell();
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     WriteWrapped(con, why);
     EndProgram(1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "console/word_wrap.h"
 #include "dos/drive_map.h"
@@ -160,7 +161,7 @@ void InstallIntoAutoexec(Run& run) {
   Console& con = run.con;
   DosFs& files = run.host.Files();
   for (;;) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     run.ColorMode = 1;
     if (auto v = run.host.GetEnv("TARNVIK"); v && !v->empty()) return;
     // C:\ would stand in for a directory DOS cannot see at all.
@@ -198,7 +199,7 @@ void InstallIntoAutoexec(Run& run) {
     const std::string file = letter + ":\\AUTOEXEC.BAT";
     const bool isLetter = letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z';
     if (!isLetter || !files.DriveRoot(letter[0]) || !files.Exists(file)) {
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
       Line(run);
       Line(run, "INSTALL ERROR: " + file + " not found...");
       RetryOrQuit(run, &a);
@@ -207,7 +208,7 @@ void InstallIntoAutoexec(Run& run) {
 
     // A FIFO would block the read and a device never end it.
     if (std::string kind = files.NonRegularKind(file); !kind.empty()) {
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
       Line(run);
       Line(run, "INSTALL ERROR: " + file + " is " + kind + ", not a file; it is unchanged.");
       RetryOrQuit(run);
@@ -229,7 +230,7 @@ void InstallIntoAutoexec(Run& run) {
       error = kDosAccessDenied;
     }
     if (error != 0) {
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
       Line(run);
       Line(run, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
       RetryOrQuit(run);
@@ -253,14 +254,14 @@ void InstallIntoAutoexec(Run& run) {
     }
     std::string why;
     if (!files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK", &why)) {
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
       Line(run);
       WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + why + ".");
       RetryOrQuit(run);
       continue;
     }
 
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     con.Locate(9, 1);
     Line(run, "                             AUTOEXEC.BAT updated.");

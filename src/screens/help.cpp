@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "dos/dosfs.h"
 #include "media/sound_effects.h"
@@ -21,9 +22,9 @@ void Complain(Run& run, const std::string& text) {
   con.Locate(14, 17);
   PlaySoundEffect(run, 11);
   if (run.ColorMode == 0)
-    con.SetColour(0, 7);
+    con.SetColour(kBlack, kLightGrey);
   else
-    con.SetColour(15, 4);
+    con.SetColour(kWhite, kRed);
   con.Write(text);
   con.Put(13);
   Pause(run, 5);
@@ -52,8 +53,8 @@ void ShowHelp(Run& run) {
     return;
   }
   if (run.MousePresent) HideMouse(run);
-  run.con.SetColour(14, 0);
-  RenderColorText(run, "\x1b[0;1;33m", 0, 0);
+  run.con.SetColour(kYellow, kBlack);
+  RenderColorText(run, kSgrBrightYellow, 0, 0);
   // The viewer is started directly, never through a shell: the program
   // directory comes from the environment and may hold any characters.
   std::string viewer = run.host.FindProgram("TVKLIST");

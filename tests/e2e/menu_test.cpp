@@ -142,5 +142,28 @@ TEST(HelpE2E, TheViewerBesideTheProgramIsFoundWhenPathHasNone) {
   EXPECT_EQ(p.WaitExit(10), 0);
 }
 
+TEST(HelpE2E, ColorOffReachesTheViewerAsNoColor) {
+  for (bool mono : {false, true}) {
+    TempDir d;
+    d.Write("bbs/TARNVIK.DAT", DemoDoorFile());
+    d.Write("bbs/TARNVIK.KEY", "01-01-1993\r\n");
+    d.Write("bbs/TARNVIK.HLP", "help\r\n");
+    d.Write("bin/TVKLIST", "#!/bin/sh\nprintf '[%s]' \"${NO_COLOR-unset}\" > \"$STUB_OUT\"\n");
+    chmod((d.path / "bin/TVKLIST").c_str(), 0755);
+    const std::string out = (d.path / "stub.out").string();
+    std::vector<std::string> args = {"TITLE", "OFF"};
+    if (mono) args.insert(args.end(), {"COLOR", "OFF"});
+    Pty p(args, {"TARNVIK=" + (d.path / "bbs" / "TARNVIK.INI").string(), "STUB_OUT=" + out, "-NO_COLOR",
+                 "PATH=" + (d.path / "bin").string() + ":/usr/bin:/bin"});
+    ASSERT_TRUE(p.WaitFor(kMenuTitle, 10)) << p.Dump();
+    p.Send(key::kUp);
+    p.Send(key::kUp);
+    p.Settle(0.3);
+    p.Send(key::kEnter);
+    ASSERT_TRUE(p.WaitUntil([&] { return fs::exists(out) && !d.Read("stub.out").empty(); }, 10)) << p.Dump();
+    EXPECT_EQ(d.Read("stub.out"), mono ? "[1]" : "[unset]");
+  }
+}
+
 }  // namespace
 }  // namespace tarn::test

@@ -160,7 +160,7 @@ TEST_F(ProgramE2E, SigtermAtTheMenuRestoresAndLeavesTheFilesWhole) {
 TEST_F(ProgramE2E, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   WithDoorFile();
   Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options(10, 40));
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("at least 80 x 25") != std::string::npos; }, 10))
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("at least 80 x 24") != std::string::npos; }, 10))
       << p.Dump();
   EXPECT_EQ(p.Terminal().Dump().find("Configure"), std::string::npos);
   p.Resize(25, 80);

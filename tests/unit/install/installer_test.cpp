@@ -3,6 +3,7 @@
 #include "install/installer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -295,6 +296,27 @@ TEST(Installer, TheLongPathQuestionShowsTheNewStatement) {
   EXPECT_NE(screen.find("Should I Modify the PATH statement anyway? (Y/N) : "), std::string::npos);
 }
 
+TEST(Installer, ALongPathHoldingControlsAndEscapesIsShownAsWritten) {
+  // A hand-made AUTOEXEC.BAT may hold anything: a screen clear, a cursor
+  // move, a form feed, a tab, a bell and a C1 byte are shown, not obeyed.
+  const std::string odd = "\x1b[2J\x1b[1;1H\f\t\x07\x9b";
+  Installer in;
+  in.host.WriteFile("AUTOEXEC.BAT", "PATH=" + kLong + odd + "\r\n");
+  std::optional<Console> shot;
+  in.host.SnapWhen("(Y/N) : ", &shot);
+  in.host.Type("C\r").When("(Y/N) : ").Type("Y\r");
+  EXPECT_EQ(in.Play(), 0);
+  ASSERT_TRUE(shot);
+  std::string screen = test::Dump(*shot);
+  // Nothing cleared or moved: the lines before the list are still there,
+  // and the list runs on over the next rows with its odd bytes as glyphs.
+  EXPECT_NE(screen.find("Currently, your path statement exceeds 128 bytes."), std::string::npos) << screen;
+  std::string all;
+  for (int r = 1; r <= 24; ++r) all += test::RowText(*shot, r);
+  EXPECT_NE(all.find(std::string(40, 'X') + odd), std::string::npos) << screen;
+  EXPECT_NE(in.host.ReadFile("AUTOEXEC.BAT").find("PATH = C:\\TARNVIK;" + kLong + odd + "\r\n"), std::string::npos);
+}
+
 // --- the error step ---------------------------------------------------------------------
 
 struct ErrorCase {
@@ -369,6 +391,39 @@ TEST(Installer, AFailingDiskKeepsTheOldFileAndSaysSo) {
     std::string screen = test::Dump(*shot);
     EXPECT_NE(screen.find("INSTALL ERROR: C:\\AUTOEXEC.BAT not saved"), std::string::npos) << screen;
     EXPECT_NE(screen.find("the old file is unchanged"), std::string::npos) << screen;
+  }
+}
+
+// An AUTOEXEC.BAT that is no file is refused at once: a FIFO would block
+// the read, a device never end it.
+TEST(Installer, AutoexecThatIsNoFileIsRefused) {
+  struct Case {
+    const char* make;
+    const char* says;
+  } cases[] = {{"fifo", "is a FIFO, not a file"}, {"zero", "is a device, not a file"},
+               {"dir", "is a directory, not a file"}};
+  for (const Case& c : cases) {
+    Installer in;
+    const fs::path path = in.host.Dir() / "AUTOEXEC.BAT";
+    std::string make = c.make;
+    if (make == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else if (make == "zero") {
+      fs::create_symlink("/dev/zero", path);
+    } else {
+      fs::create_directory(path);
+    }
+    std::optional<Console> shot;
+    in.host.SnapWhen("to quit the install : ", &shot);
+    in.host.Type("C\r").When("to quit the install : ").Type("quit\r");
+    EXPECT_EQ(in.Play(), 1) << c.make;
+    ASSERT_TRUE(shot) << c.make;
+    std::string screen = test::Dump(*shot);
+    EXPECT_NE(screen.find(std::string("INSTALL ERROR: C:\\AUTOEXEC.BAT ") + c.says + "; it is unchanged."),
+              std::string::npos)
+        << screen;
+    EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TVK")) << c.make;
+    EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TMP")) << c.make;
   }
 }
 
