@@ -9,6 +9,7 @@
 #include "config/door_file.h"
 #include "console/colours.h"
 #include "console/input.h"
+#include "console/word_wrap.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
 #include "install/installer.h"
@@ -56,24 +57,24 @@ void StartUp(Run& run) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
     run.host.Bell();
-    con.Write(problem);
-    con.Put(13);
+    WriteWrapped(con, problem);
     EndProgram(1);
   }
   // Step 3: the installer returns only when TARNVIK is set.
   InstallIntoAutoexec(run);
   auto tarnvik = run.host.GetEnv("TARNVIK");
 
-  // Step 4: the program directory is everything before TARNVIK.INI.
-  std::string value = UpperAscii(*tarnvik);
-  size_t at = value.find("TARNVIK.INI");
+  // Step 4: the program directory is everything before TARNVIK.INI. A DOS
+  // path is upper case as DOS keeps it; a host path keeps the case it has on
+  // disk, so messages name directories that exist.
+  const bool hostPath = !tarnvik->empty() && (*tarnvik)[0] == '/';
+  std::string value = hostPath ? *tarnvik : UpperAscii(*tarnvik);
+  size_t at = UpperAscii(value).find("TARNVIK.INI");
   if (at == std::string::npos) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    con.Write("TARNVIK=");
-    con.WriteGlyphs(*tarnvik);  // the variable as set, controls shown, not obeyed
-    con.Put(13);
-    con.Write("TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI\r");
+    WriteWrapped(con, "TARNVIK=" + *tarnvik, *tarnvik);  // the variable as set, controls shown, not obeyed
+    WriteWrapped(con, "TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI");
     EndProgram(1);
   }
   run.ProgramDir = value.substr(0, at);
@@ -84,7 +85,7 @@ void StartUp(Run& run) {
   if (!LockConfig(run)) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    con.Write(ConfigInUseMessage(run.configLock.holder()) + "\r");
+    WriteWrapped(con, ConfigInUseMessage(run.configLock.holder()));
     EndProgram(1);
   }
 
@@ -94,7 +95,7 @@ void StartUp(Run& run) {
     run.host.Bell();
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    con.Write(why + "\r");
+    WriteWrapped(con, why);
     EndProgram(1);
   }
 
@@ -102,8 +103,8 @@ void StartUp(Run& run) {
   con.ClearText();
   if (!run.host.Files().Exists(run.ProgramDir + "TARNVIK.DAT")) {
     run.host.Bell();
-    con.Write("Missing file: " + run.ProgramDir + "TARNVIK.DAT");
-    con.Put(13);
+    const std::string file = run.ProgramDir + "TARNVIK.DAT";
+    WriteWrapped(con, "Missing file: " + file, file);
     EndProgram(1);
   }
 

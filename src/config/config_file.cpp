@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/run.h"
 #include "config/config_lines.h"
@@ -106,7 +107,7 @@ std::string WriteDefaultFiles(Run& run) {
   auto key = fs.Open(keyPath, OpenMode::Write, &error);
   bool ok = key && key->WriteLine(Today(run));
   ok = key && key->Close() && ok;
-  if (!ok) ShowFileMessage(run, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error));
+  if (!ok) ShowFileMessage(run, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath);
   return std::string();
 }
 
@@ -166,12 +167,23 @@ bool WriteConfig(Run& run) {
 bool LockConfig(Run& run) {
   auto host = run.host.Files().HostPath(run.ConfigPath);
   if (!host) return true;  // an unmapped drive: reading the file will say so
-  // Two names for one file (a link) are one lock.
-  if (char* real = ::realpath(host->c_str(), nullptr)) {
-    host = std::string(real);
-    std::free(real);
+  // Two names for one file (a link, a DOS path and a host path) are one
+  // lock: the file's real place, or its directory's before it exists.
+  auto real = [](const std::string& p) -> std::optional<std::string> {
+    char* r = ::realpath(p.c_str(), nullptr);
+    if (!r) return std::nullopt;
+    std::string s = r;
+    std::free(r);
+    return s;
+  };
+  std::string path = *host;
+  if (auto file = real(path)) {
+    path = *file;
+  } else if (size_t slash = path.rfind('/'); slash != std::string::npos) {
+    if (auto dir = real(slash == 0 ? "/" : path.substr(0, slash)))
+      path = (*dir == "/" ? "" : *dir) + path.substr(slash);
   }
-  return run.configLock.Acquire(*host) != ConfigLock::State::InUse;
+  return run.configLock.Acquire(path) != ConfigLock::State::InUse;
 }
 
 std::string NonRegularConfigFile(Run& run) {

@@ -200,6 +200,10 @@ std::optional<std::string> DosFs::DriveRoot(char letter) const { return impl_->m
 
 const std::string& DosFs::DriveProblem() const { return impl_->map.Problem(); }
 
+bool DosFs::WorkingDirMapped() const { return impl_->map.WorkingDirMapped(); }
+
+const std::string& DosFs::WorkingDir() const { return impl_->cwd; }
+
 char DosFs::CurrentDrive() const { return impl_->map.CurrentDrive(); }
 
 std::string DosFs::CurrentDir() const {

@@ -92,6 +92,11 @@ class DosFs {
   // is well): a program must not go on with other drives than the doors'.
   const std::string& DriveProblem() const;
 
+  // Whether DOS can see the working directory: a mapped drive holds it.
+  // When none does, CurrentDrive and CurrentDir give C:\ in its place.
+  bool WorkingDirMapped() const;
+  const std::string& WorkingDir() const;  // the host working directory
+
   char CurrentDrive() const;       // 'C' ...
   std::string CurrentDir() const;  // "\TARNVIK" (upper case, backslashes), "\" at the root
 

@@ -54,6 +54,7 @@ DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::str
   if (auto here = Locate(JoinHost(HostComponents(cwd)))) {
     current_ = here->drive;
     currentRest_ = here->rest;
+    mapped_ = true;
   }
 }
 

@@ -36,6 +36,9 @@ class DriveMap {
   const std::string& Problem() const { return problem_; }
 
   char CurrentDrive() const { return current_; }
+  // Whether a mapped directory drive holds the working directory at all
+  // (when none does, C:\ stands in for it).
+  bool WorkingDirMapped() const { return mapped_; }
   // Components (real host names) of the working directory below the current
   // drive's root.
   const std::vector<std::string>& CurrentComponents() const { return currentRest_; }
@@ -58,6 +61,7 @@ class DriveMap {
   std::array<Mapped, 26> drives_;
   std::string problem_;
   char current_ = 'C';
+  bool mapped_ = false;
   std::vector<std::string> currentRest_;
 };
 

@@ -31,6 +31,14 @@ void Complain(Run& run, const std::string& text) {
   PlaySoundEffect(run, 1);
 }
 
+// The directory of the running program's own binary, so an installed
+// TARNSET started by its full path finds the viewer installed beside it.
+std::string OwnDirectory() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.parent_path().string();
+}
+
 }  // namespace
 
 void ShowHelp(Run& run) {
@@ -50,6 +58,10 @@ void ShowHelp(Run& run) {
   // The viewer is started directly, never through a shell: the program
   // directory comes from the environment and may hold any characters.
   std::string viewer = run.host.FindProgram("TVKLIST");
+  if (viewer.empty()) {
+    std::string own = OwnDirectory();
+    if (!own.empty()) viewer = run.host.FindProgram(own + "/TVKLIST");
+  }
   if (viewer.empty()) {
     Complain(run, "   Sorry! Can't Find The Help Viewer: TVKLIST    ");
     return;
