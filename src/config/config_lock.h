@@ -33,6 +33,8 @@ class ConfigLock {
   const std::string& lockPath() const { return path_; }
 
  private:
+  State HeldByOtherUser();
+
   int fd_ = -1;
   long holder_ = 0;
   std::string path_;
