@@ -8,6 +8,7 @@
 #include "config/config_lines.h"
 #include "config/config_lock.h"
 #include "config/file_message.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "dos/dosfs.h"
 
@@ -48,7 +49,7 @@ bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailur
 // Ends the run with the message `why` alone on the screen and the cursor
 // below it, so the terminal keeps it after the program is gone.
 [[noreturn]] void EndWithReason(Run& run, const std::string& why) {
-  run.con.SetColour(7, 0);
+  run.con.SetColour(kLightGrey, kBlack);
   run.con.ClearText();
   DrawFileMessage(run, why);
   run.con.Locate(kRows, 1);
@@ -107,7 +108,7 @@ std::string WriteDefaultFiles(Run& run) {
   auto key = fs.Open(keyPath, OpenMode::Write, &error);
   bool ok = key && key->WriteLine(Today(run));
   ok = key && key->Close() && ok;
-  if (!ok) ShowFileMessage(run, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error));
+  if (!ok) ShowFileMessage(run, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath);
   return std::string();
 }
 

@@ -167,8 +167,8 @@ std::vector<std::string> DoorHeaders(const SetupConfig& cfg) {
 // The door pass for one header over the door section headers: the section of
 // the last header that matches (a header that ends a taken section is not
 // itself compared). Returns the index of the header line, or npos.
-size_t FindSectionStart(const ConfigLines& lines, const std::vector<size_t>& headers,
-                        const std::vector<std::string>& upperHeaders, std::string_view header) {
+size_t FindSectionStart(const std::vector<size_t>& headers, const std::vector<std::string>& upperHeaders,
+                        std::string_view header) {
   size_t found = std::string::npos;
   for (size_t j = 0; j < headers.size(); ++j) {
     if (upperHeaders[j] != header) continue;
@@ -395,7 +395,7 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
   std::vector<std::string> headers = DoorHeaders(cfg);
   ConfigLines section;
   for (size_t i = 0; i < headers.size(); ++i) {
-    size_t start = FindSectionStart(lines, ix.headers, ix.upper, headers[i]);
+    size_t start = FindSectionStart(ix.headers, ix.upper, headers[i]);
     if (start == std::string::npos) continue;
     SectionLines(lines, start, section);
     std::string text;
@@ -408,7 +408,7 @@ bool FindDoorSection(const ConfigLines& lines, const SetupConfig& cfg, std::stri
                      ConfigLines& section) {
   std::vector<bool> door = DoorSectionLines(lines, cfg);
   DoorIndex ix = IndexDoorHeaders(lines, door);
-  size_t start = FindSectionStart(lines, ix.headers, ix.upper, DoorHeader(doorName));
+  size_t start = FindSectionStart(ix.headers, ix.upper, DoorHeader(doorName));
   if (start == std::string::npos) return false;
   SectionLines(lines, start, section);
   return true;

@@ -215,10 +215,12 @@ void TermWriter::Render(const Picture& p, std::string& out) {
     // Plain words on a plain screen, cut to what fits.
     char size[64];
     std::snprintf(size, sizeof size, "(now %d x %d).", cols_, rows_);
-    const std::string lines[] = {"This program needs a terminal", "of at least 80 x 25 characters",
-                                 size, "Please make it larger."};
+    char need[64];
+    std::snprintf(need, sizeof need, "of at least %d x %d characters", kCols, kMinRows);
+    const std::string lines[] = {"This program needs a terminal", need, size, "Please make it larger,",
+                                 "or press Ctrl+C to leave."};
     out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-    for (int i = 0; i < 4 && i < rows_; ++i) {
+    for (int i = 0; i < 5 && i < rows_; ++i) {
       out += "\x1b[";
       AppendNumber(out, i + 1);
       out += "H";
@@ -232,19 +234,20 @@ void TermWriter::Render(const Picture& p, std::string& out) {
     return;
   }
   if (noticeShown_) Invalidate();
-  const int top = Top(), left = Left();
+  const int left = Left();
+  const int first = FirstRow() - 1, last = first + ShownRows();  // 0-based, last excluded
   if (!valid_) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     sgr_ = -1;
     curR_ = curC_ = 0;
   }
-  for (int r = 0; r < kRows; ++r) {
+  for (int r = first; r < last; ++r) {
     const int base = r * kCols;
     int c = 0;
     while (c < kCols) {
       while (c < kCols && valid_ && p.cells[base + c] == shown_[base + c]) ++c;
       if (c == kCols) break;
-      const int tr = top + r, tc = left + c;
+      const int tr = TermRowOf(r + 1) - 1, tc = left + c;
       // A short gap of unchanged cells in the current colour is cheaper
       // rewritten than skipped.
       if (curR_ == tr && curC_ >= left && curC_ < tc && sgr_ >= 0) {
@@ -266,8 +269,9 @@ void TermWriter::Render(const Picture& p, std::string& out) {
     }
   }
   valid_ = true;
-  if (p.cursorVisible) {
-    MoveTo(top + p.cursorRow - 1, left + p.cursorCol - 1, out);
+  // A cursor on the row left out is not shown.
+  if (p.cursorVisible && TermRowOf(p.cursorRow) > 0) {
+    MoveTo(TermRowOf(p.cursorRow) - 1, left + p.cursorCol - 1, out);
     if (cursorBlock_ != static_cast<int>(p.blockCursor)) {
       if (opt_.linuxCursor)
         out += p.blockCursor ? "\x1b[?6c" : "\x1b[?2c";

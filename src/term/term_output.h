@@ -59,10 +59,26 @@ class TermWriter {
   // Forget what the terminal shows (after another program or a resume).
   void Invalidate();
 
-  // The area sits centred; a terminal smaller than 80x25 shows a notice.
-  bool TooSmall() const { return rows_ < kRows || cols_ < kCols; }
-  int Top() const { return TooSmall() ? 0 : (rows_ - kRows) / 2; }   // 0-based
+  // The area sits centred. A terminal of 24 rows shows rows 1-24 (the clock
+  // bar on row 25 is left out), or rows 2-25 for a program that keeps its
+  // bottom row in use (a viewer's bar); smaller than 80x24 shows a notice.
+  static constexpr int kMinRows = kRows - 1;
+  bool TooSmall() const { return rows_ < kMinRows || cols_ < kCols; }
+  int ShownRows() const { return rows_ < kRows ? kMinRows : kRows; }
+  int FirstRow() const { return ShownRows() < kRows && keepBottomRow_ ? 2 : 1; }  // area row at Top
+  int Top() const { return TooSmall() ? 0 : (rows_ - ShownRows()) / 2; }   // 0-based
   int Left() const { return TooSmall() ? 0 : (cols_ - kCols) / 2; }
+  // Terminal row (1-based) of an area row, or 0 when it is not shown.
+  int TermRowOf(int areaRow) const {
+    int i = areaRow - FirstRow();
+    return i >= 0 && i < ShownRows() ? Top() + i + 1 : 0;
+  }
+  // Area row of a terminal row (1-based) while the area is shown.
+  int AreaRowOf(int termRow) const { return termRow - Top() + FirstRow() - 1; }
+  void SetKeepBottomRow(bool keep) {
+    if (keep != keepBottomRow_) Invalidate();
+    keepBottomRow_ = keep;
+  }
 
   // Appends the bytes that make the terminal show `p`.
   void Render(const Picture& p, std::string& out);
@@ -85,6 +101,7 @@ class TermWriter {
   int rows_ = kRows, cols_ = kCols;
   bool valid_ = false;        // shown_ matches the terminal
   bool noticeShown_ = false;
+  bool keepBottomRow_ = false;
   std::array<Cell, kRows * kCols> shown_{};
   int curR_ = -1, curC_ = -1;  // terminal cursor (0-based), -1 unknown
   int sgr_ = -1;               // attribute the terminal writes with, -1 unknown

@@ -247,6 +247,12 @@ void TerminalHost::ReadInput() {
 
 // Decoded keys into the key buffer, mouse reports to the driver.
 void TerminalHost::DispatchEvents() {
+  // Behind the too-small notice nothing is seen, so nothing typed is acted
+  // on (Ctrl+C still leaves: it is a signal).
+  if (writer_.TooSmall()) {
+    events_.clear();
+    return;
+  }
   for (const TermEvent& e : events_) {
     if (e.kind == TermEvent::Kind::Key) {
       if (keys_.size() < kMaxKeys) keys_.push_back(e.key);
@@ -254,8 +260,8 @@ void TerminalHost::DispatchEvents() {
       // xterm: wheel button 0 turns up, 1 down.
       const PcKey arrow{0, static_cast<uint8_t>(e.mouse.button == 0 ? 72 : 80)};
       for (int n = 0; n < 3 && keys_.size() < kMaxKeys; ++n) keys_.push_back(arrow);
-    } else if (mouseOn_ && !writer_.TooSmall()) {
-      mouse_.Report(e.mouse, e.mouse.row - writer_.Top(), e.mouse.col - writer_.Left());
+    } else if (mouseOn_) {
+      mouse_.Report(e.mouse, writer_.AreaRowOf(e.mouse.row), e.mouse.col - writer_.Left());
     }
   }
   events_.clear();
@@ -308,6 +314,7 @@ void TerminalHost::Flush(double now) {
     hasBlink_ = std::any_of(console_.Cells().begin(), console_.Cells().end(),
                             [](const Cell& c) { return (c.attr & 0x80) != 0; });
   }
+  writer_.SetKeepBottomRow(keepBottomRow);
   PictureInput in;
   in.blinkEnabled = settings_.blink;
   in.blinkOn = std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf;

@@ -79,6 +79,9 @@ class TerminalHost : public Host {
   // For a pager such as TVKLIST: each notch of the mouse wheel arrives as
   // three Up or Down arrow keys (after MouseReset has turned reporting on).
   bool wheelAsArrowKeys = false;
+  // For a program that needs its row 25 (a viewer's bar): on a terminal of
+  // 24 rows it shows rows 2-25 instead of 1-24.
+  bool keepBottomRow = false;
 
   // --- Host ------------------------------------------------------------------
   Console& Screen() override { return console_; }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -101,6 +102,121 @@ TEST_F(SysopTerminals, OnlyTheRealPointerGetsTheBlockAfterTheProgramParksIt) {
   EXPECT_EQ(p.Cell(6, 30).Attr() & 0x77, wasThere) << "a second block left where the mouse was";
   p.Escape();
   EXPECT_EQ(p.WaitExit(10), 0);
+}
+
+// 80x24, the default of most terminals: rows 1-24 are shown from the top
+// row, the clock bar of row 25 is left out, prompts and the mouse work.
+TEST_F(SysopTerminals, EightyByTwentyFourShowsEveryRowAUserNeeds) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options(24, 80));
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+  EXPECT_EQ(p.Terminal().Dump().find("needs a terminal"), std::string::npos);
+  EXPECT_TRUE(p.WaitUntil([&] { return p.Terminal().Text(24, 1, 80).find_first_not_of(' ') != std::string::npos; }))
+      << "row 24 of the menu art is missing\n" << p.Terminal().Dump();
+  for (int r = 1; r <= 24; ++r)
+    EXPECT_FALSE(std::regex_search(p.Terminal().Text(r, 1, 80), std::regex(R"(\d\d:\d\d:\d\d)")))
+        << "the clock bar shows on row " << r << ", so a row a user needs is missing";
+  p.MouseMove(10, 30);  // hover: rows map one to one
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(10, 20).bg == 2 && p.Cell(10, 20).fg == 15; })) << p.Dump();
+  p.MouseMove(6, 30);
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter Your BBS Name")) << p.Dump();
+  p.Escape();
+  EXPECT_EQ(p.WaitExit(10), 0);
+}
+
+#ifdef TVKLIST_DIR
+// The help viewer keeps its bar on row 25: on 24 rows it shows rows 2-25, so
+// the bar and its search prompt stay in sight.
+TEST_F(SysopTerminals, TheViewersBarStaysInSightOnTwentyFourRows) {
+  PtyOptions o = Options(24, 80);
+  o.binary = std::string(TVKLIST_DIR) + "/TVKLIST";
+  Pty p({std::string(TARNSET_SOURCE_DIR) + "/demo/TARNVIK.HLP"}, {}, o);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Text(24, 1, 80).find("TARNVIK.HLP  1-24 of") != std::string::npos; }))
+      << p.Terminal().Dump();
+  p.Send("/");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Text(24, 1, 80).find("Find:") != std::string::npos; }))
+      << p.Terminal().Dump();
+  EXPECT_TRUE(p.Terminal().CursorVisible());
+  EXPECT_EQ(p.Terminal().CursorRow(), 24);
+  p.Escape();
+  p.Escape();
+  EXPECT_EQ(p.WaitExit(5), 0);
+}
+#endif
+
+// One row fewer: the notice names the size needed and the way out, and a key
+// typed behind it (Enter would open the node screen unseen) is not acted on.
+TEST_F(SysopTerminals, BelowEightyByTwentyFourKeysBehindTheNoticeDoNothing) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options(23, 80));
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("at least 80 x 24") != std::string::npos; }, 10))
+      << p.Terminal().Dump();
+  EXPECT_NE(p.Terminal().Dump().find("(now 80 x 23)"), std::string::npos) << p.Terminal().Dump();
+  EXPECT_NE(p.Terminal().Dump().find("Ctrl+C to leave"), std::string::npos) << p.Terminal().Dump();
+  p.Settle(1.5);  // the menu is up behind the notice by now
+  p.Send(key::kEnter);
+  p.Settle(0.5);
+  p.Resize(24, 80);
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+  p.Settle(0.5);
+  EXPECT_TRUE(p.Contains(kMenu)) << "a key typed behind the notice opened a screen\n" << p.Dump();
+  p.Resize(23, 80);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("Ctrl+C") != std::string::npos; })) << p.Dump();
+  p.Send("\x03");  // Ctrl+C leaves, as the notice says
+  EXPECT_EQ(p.WaitExit(5), 128 + SIGINT);
+}
+
+// A tap (press and release in one write) acts wherever a held button acts,
+// and only once: the menu, a toggle, each screen's Done, the door pager's
+// Next Page and the CD-ROM disc number.
+TEST_F(SysopTerminals, ATapActsOnceOnEveryKindOfScreen) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+  auto tapAndSettle = [&](int row, int col) {
+    p.MouseMove(row, col);  // resting there moves the focus first
+    p.Settle(0.3);
+    p.Tap(row, col);
+    p.Settle(0.6);  // several repeat periods: a repeat would show
+  };
+  auto backAtTheMenu = [&](const char* from) {
+    EXPECT_TRUE(p.WaitFor(kMenu, 10)) << "Done by a tap did not leave " << from << "\n" << p.Dump();
+  };
+
+  // Menu entry -> node screen; the IRQ toggle steps once; Done saves.
+  tapAndSettle(6, 30);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
+  tapAndSettle(16, 41);
+  EXPECT_EQ(p.Text(16, 40, 3), " 1 ") << "the toggle stepped more than once, or not at all\n" << p.Dump();
+  tapAndSettle(16, 65);
+  backAtTheMenu("the node screen");
+
+  // Door pager: Next Page once, then Done.
+  tapAndSettle(8, 30);
+  ASSERT_TRUE(p.WaitFor("Frostfjord Trade", 10)) << p.Dump();
+  tapAndSettle(21, 6);
+  EXPECT_FALSE(p.Contains("Frostfjord Trade")) << "paged twice or not at all\n" << p.Dump();
+  EXPECT_TRUE(p.Contains("Next Page"));
+  tapAndSettle(21, 72);
+  backAtTheMenu("the door pager");
+
+  // Protocols: Done.
+  tapAndSettle(10, 30);
+  ASSERT_TRUE(p.WaitFor("Path to Batch Files", 10)) << p.Dump();
+  tapAndSettle(22, 42);
+  backAtTheMenu("the protocol screen");
+
+  // CD-ROMs: the disc number steps once, then Done.
+  tapAndSettle(12, 30);
+  ASSERT_TRUE(p.WaitFor("Enter CDROM Drive Letter", 10)) << p.Dump();
+  p.Send(key::kRight);
+  ASSERT_TRUE(p.WaitFor("for Next Disk")) << p.Dump();
+  tapAndSettle(6, 70);
+  EXPECT_EQ(p.Text(6, 69, 3), " 2 ") << "stepped more than once, or not at all\n" << p.Dump();
+  tapAndSettle(17, 65);
+  backAtTheMenu("the CD-ROM screen");
+
+  EXPECT_NE(Ini().find(" irq=1\r\n"), std::string::npos) << Ini();
 }
 
 }  // namespace

@@ -200,16 +200,20 @@ TEST(TerminalHostE2E, CentredAndColouredInEitherPalette) {
 
 TEST(TerminalHostE2E, SmallTerminalGetsANoticeUntilResized) {
   Pty p({}, {}, Probe(10, 40));
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("at least 80 x 25") != std::string::npos; }))
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("at least 80 x 24") != std::string::npos; }))
       << p.Dump();
   EXPECT_NE(p.Terminal().Dump().find("(now 40 x 10)"), std::string::npos);
-  p.Send("a");  // keys still reach the program
+  EXPECT_NE(p.Terminal().Dump().find("Ctrl+C to leave"), std::string::npos);
+  p.Send("a");  // typed behind the notice, unseen: not acted on
+  p.Settle(0.2);
   p.Resize(27, 90);
   ASSERT_TRUE(p.WaitFor("TERM PROBE")) << p.Dump();
-  EXPECT_TRUE(p.Contains(Key('a', 30, 1)));
   EXPECT_EQ(p.Terminal().Text(2, 6, 10), "TERM PROBE");
-  p.Resize(24, 80);  // one row short
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("(now 80 x 24)") != std::string::npos; }))
+  p.Send("b");
+  ASSERT_TRUE(p.WaitFor(Key('b', 48, 1))) << p.Dump();
+  EXPECT_FALSE(p.Contains(Key('a', 30, 1)));
+  p.Resize(23, 80);  // one row short
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("(now 80 x 23)") != std::string::npos; }))
       << p.Dump();
 }
 

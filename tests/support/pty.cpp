@@ -137,11 +137,12 @@ void Pty::Pump(double seconds) {
   }
 }
 
+// As the program places its area: centred, and on 24 rows rows 1-24 from the top.
 int Pty::Top() const {
   return vt_.Rows() >= kRows && vt_.Cols() >= kCols ? (vt_.Rows() - kRows) / 2 : 0;
 }
 int Pty::Left() const {
-  return vt_.Rows() >= kRows && vt_.Cols() >= kCols ? (vt_.Cols() - kCols) / 2 : 0;
+  return vt_.Rows() >= kRows - 1 && vt_.Cols() >= kCols ? (vt_.Cols() - kCols) / 2 : 0;
 }
 
 std::string Pty::Text(int row, int col, int len) const { return vt_.Text(Top() + row, Left() + col, len); }
@@ -254,6 +255,11 @@ void Pty::Click(int row, int col, int button) {
   MouseDown(row, col, button);
   Settle(0.05);
   MouseUp(row, col, button);
+}
+
+void Pty::Tap(int row, int col, int button) {
+  const std::string at = std::to_string(button) + ";" + std::to_string(Left() + col) + ";" + std::to_string(Top() + row);
+  Send("\x1b[<" + at + "M\x1b[<" + at + "m");
 }
 
 void Pty::Resize(int rows, int cols) {

@@ -95,6 +95,8 @@ class Pty {
   void MouseDown(int row, int col, int button = 0);  // 0 left, 1 middle, 2 right
   void MouseUp(int row, int col, int button = 0);
   void Click(int row, int col, int button = 0);
+  // Press and release in one write, as a touchpad tap or xdotool sends them.
+  void Tap(int row, int col, int button = 0);
   void Resize(int rows, int cols);
   void Signal(int sig);
   // The terminal goes away (an ssh link drops, the window closes): the

@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
   try {
     tarn::TerminalHost host;
     host.wheelAsArrowKeys = true;
+    host.keepBottomRow = true;  // its bar and search prompt live on row 25
     tarn::Run run(host);
     if (auto noColor = Env("NO_COLOR"); noColor && !noColor->empty()) run.ColorMode = 0;
     tarn::InitMouse(run);  // reporting on, for the wheel; the pointer stays hidden

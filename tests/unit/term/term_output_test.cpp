@@ -35,20 +35,22 @@ Cell& At(Picture& p, int row, int col) { return p.cells[(row - 1) * kCols + (col
 
 // Everything the picture says must be what the emulator shows.
 void ExpectShows(const VtermScreen& vt, const TermWriter& w, const Picture& p) {
-  int top = w.Top(), left = w.Left();
+  int left = w.Left();
   for (int r = 1; r <= kRows; ++r)
     for (int c = 1; c <= kCols; ++c) {
+      if (w.TermRowOf(r) == 0) continue;  // the row a 24-row terminal leaves out
       const Cell& want = p.cells[(r - 1) * kCols + (c - 1)];
-      auto got = vt.Cell(top + r, left + c);
+      auto got = vt.Cell(w.TermRowOf(r), left + c);
       std::string glyph;
       AppendUtf8(glyph, want.ch);
       ASSERT_EQ(got.text, glyph) << "row " << r << " col " << c << "\n" << vt.Dump();
       ASSERT_EQ(got.fg, want.attr & 15) << "row " << r << " col " << c;
       ASSERT_EQ(got.bg, (want.attr >> 4) & 7) << "row " << r << " col " << c;
     }
-  EXPECT_EQ(vt.CursorVisible(), p.cursorVisible);
-  if (p.cursorVisible) {
-    EXPECT_EQ(vt.CursorRow(), top + p.cursorRow);
+  const bool cursorShown = p.cursorVisible && w.TermRowOf(p.cursorRow) > 0;
+  EXPECT_EQ(vt.CursorVisible(), cursorShown);
+  if (cursorShown) {
+    EXPECT_EQ(vt.CursorRow(), w.TermRowOf(p.cursorRow));
     EXPECT_EQ(vt.CursorCol(), left + p.cursorCol);
     EXPECT_EQ(vt.CursorShape(), p.blockCursor ? 1 : 2);
   }
@@ -58,17 +60,22 @@ TEST(TermWriter, EmulatorShowsEveryChangeInEveryModeAndSize) {
   struct Setup {
     ColourMode mode;
     int rows, cols;
+    bool keepBottomRow = false;
   };
   const Setup setups[] = {
-      {ColourMode::Ansi16, 25, 80},    {ColourMode::Linux16, 25, 80},
-      {ColourMode::TrueColor, 25, 80}, {ColourMode::Ansi16, 30, 100},
-      {ColourMode::TrueColor, 26, 81}, {ColourMode::Linux16, 40, 133},
+      {ColourMode::Ansi16, 25, 80},      {ColourMode::Linux16, 25, 80},
+      {ColourMode::TrueColor, 25, 80},   {ColourMode::Ansi16, 30, 100},
+      {ColourMode::TrueColor, 26, 81},   {ColourMode::Linux16, 40, 133},
+      {ColourMode::Ansi16, 24, 80},      {ColourMode::TrueColor, 24, 100},
+      {ColourMode::Ansi16, 24, 80, true}, {ColourMode::Linux16, 24, 90, true},
   };
   for (const Setup& s : setups) {
-    SCOPED_TRACE(testing::Message() << "mode " << int(s.mode) << " " << s.cols << "x" << s.rows);
+    SCOPED_TRACE(testing::Message() << "mode " << int(s.mode) << " " << s.cols << "x" << s.rows
+                                    << (s.keepBottomRow ? " keeping row 25" : ""));
     std::mt19937 rng(7);
     TermWriter w(OutputOptions{s.mode, false});
     w.SetSize(s.rows, s.cols);
+    w.SetKeepBottomRow(s.keepBottomRow);
     VtermScreen vt(s.rows, s.cols);
     Picture p = Blank();
     for (int frame = 0; frame < 60; ++frame) {
@@ -190,8 +197,9 @@ TEST(TermWriter, SmallTerminalGetsANoticeUntilResized) {
   std::string out;
   w.Render(p, out);
   vt.Feed(out);
-  EXPECT_NE(vt.Dump().find("at least 80 x 25"), std::string::npos) << vt.Dump();
+  EXPECT_NE(vt.Dump().find("at least 80 x 24"), std::string::npos) << vt.Dump();
   EXPECT_NE(vt.Dump().find("(now 40 x 10)"), std::string::npos) << vt.Dump();
+  EXPECT_NE(vt.Dump().find("Ctrl+C to leave"), std::string::npos) << vt.Dump();
   EXPECT_FALSE(vt.CursorVisible());
   out.clear();
   w.Render(p, out);
@@ -202,6 +210,30 @@ TEST(TermWriter, SmallTerminalGetsANoticeUntilResized) {
   w.Render(p, out);
   vt.Feed(out);
   ExpectShows(vt, w, p);
+}
+
+// 24 rows: rows 1-24 fill the terminal and row 25 is left out; a program
+// that keeps its bottom row gets rows 2-25. One row fewer is too small.
+TEST(TermWriter, TwentyFourRowsShowTheRowsThatMatter) {
+  Picture p = Blank();
+  for (int r = 1; r <= kRows; ++r) At(p, r, 1) = Cell{static_cast<uint8_t>('A' + r - 1), 0x1F};
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "keeping row 25" : "rows 1-24");
+    TermWriter w;
+    w.SetSize(24, 80);
+    w.SetKeepBottomRow(keep);
+    ASSERT_FALSE(w.TooSmall());
+    VtermScreen vt(24, 80);
+    std::string out;
+    w.Render(p, out);
+    vt.Feed(out);
+    EXPECT_EQ(vt.Cell(1, 1).text, keep ? "B" : "A");
+    EXPECT_EQ(vt.Cell(24, 1).text, keep ? "Y" : "X");
+    EXPECT_EQ(w.AreaRowOf(24), keep ? 25 : 24);  // where a click on the last row lands
+  }
+  TermWriter w;
+  w.SetSize(23, 80);
+  EXPECT_TRUE(w.TooSmall());
 }
 
 TEST(TermWriter, TinyTerminalNoticeIsCutToFit) {
