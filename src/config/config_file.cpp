@@ -24,21 +24,22 @@ std::string JoinLines(const ConfigLines& lines) {
 
 std::string NotAFile(const std::string& path, const std::string& kind) { return path + " is " + kind + ", not a file"; }
 
-// False with *why set when the file cannot be read. A FIFO or a device is
-// never opened: the read would block or never end.
-bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, std::string* why) {
+// Why a file cannot be read: it is no file (then it is never opened, as the
+// read would block or never end), or the DOS error of opening it.
+struct ReadFailure {
+  std::string notAFile;  // "C:\TARNVIK\TARNVIK.INI is a FIFO, not a file"
+  int error = 0;
+};
+
+bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailure* why) {
   lines.clear();
   DosFs& fs = run.host.Files();
   if (std::string kind = fs.NonRegularKind(path); !kind.empty()) {
-    *why = NotAFile(path, kind);
+    why->notAFile = NotAFile(path, kind);
     return false;
   }
-  int error = 0;
-  auto file = fs.Open(path, OpenMode::Read, &error);
-  if (!file) {
-    *why = "Cannot read " + path + ": " + DosErrorText(error);
-    return false;
-  }
+  auto file = fs.Open(path, OpenMode::Read, &why->error);
+  if (!file) return false;
   std::string line;
   while (file->ReadLine(line)) lines.push_back(line);
   file->Close();
@@ -124,10 +125,11 @@ void ReadConfig(Run& run) {
       EndWithReason(run, why.empty() ? "No default configuration written: " + run.ConfigPath : why);
   }
   ConfigLines lines;
-  std::string why;
+  ReadFailure why;
   if (!ReadLines(run, run.ConfigPath, lines, &why)) {
     run.cfg.nodeCount = "1";
-    ShowFileMessage(run, why);
+    ShowFileMessage(run, !why.notAFile.empty() ? why.notAFile
+                                               : "Cannot read " + run.ConfigPath + ": " + DosErrorText(why.error));
     return;
   }
   ReadConfigLines(run.cfg, lines);
@@ -140,9 +142,13 @@ bool WriteConfig(Run& run) {
   ConfigLines old;
   std::string notice;  // said after a save that went ahead over another program's change
   if (fs.Exists(run.ConfigPath)) {
-    std::string why;
+    ReadFailure why;
     if (!ReadLines(run, run.ConfigPath, old, &why)) {
-      ShowFileMessage(run, "TARNVIK.INI not saved: " + why + "; it is unchanged");
+      ShowFileMessage(run, "TARNVIK.INI not saved: " +
+                               (!why.notAFile.empty() ? why.notAFile
+                                                      : std::string("cannot read the old file (") +
+                                                            DosErrorText(why.error) + ")") +
+                               "; it is unchanged");
       return false;
     }
     if (run.configRead && JoinLines(old) != run.configOnDisk)
@@ -199,7 +205,7 @@ std::string NonRegularConfigFile(Run& run) {
 void PrepareCdromSection(Run& run) { PrepareCdromSection(run.cfg); }
 
 bool LoadConfigLines(Run& run, std::vector<std::string>& lines) {
-  std::string why;
+  ReadFailure why;
   return ReadLines(run, run.ConfigPath, lines, &why);
 }
 

@@ -58,7 +58,7 @@ struct DosFs::Impl {
     DriveKind kind = DriveKind::Unmapped;
     std::unique_ptr<Drive> drive;
   };
-  mutable std::array<Slot, 26> slots;
+  mutable std::array<Slot, kDriveLetters> slots;
 
   Impl(const std::function<std::optional<std::string>(const std::string&)>& env, const std::string& cwdIn)
       : map(env, cwdIn), cwd(cwdIn) {}

@@ -162,6 +162,38 @@ TEST_F(ConfigE2E, FileChangedMeanwhileIsKeptAsTheBackup) {
   EXPECT_NE(Ini().find("REGISTRATION=RAVEN-0042"), std::string::npos) << Ini();
 }
 
+// A file edited by hand, saved by the real program: a header of the
+// sysop's own before the doors, a door the list no longer has and a second
+// protocol section all come through.
+TEST_F(ConfigE2E, HandEditedFileComesThroughASave) {
+  const char* lines[] = {"[BBS]", "bbs name=Fjord", "nodes=2", "[Node Settings]", "node2=C:\\N2\\DOOR.SYS",
+                         "node2 baud=9600", "node2 lock=LOCKED", "node2 comport=2", "[External Protocols]",
+                         "protocol type=Xmodem", "protocol menu letter=X", "protocol batchname=C:\\OLD\\X.BAT",
+                         "[CDROMS]", "cdroms=0", "[External Protocols]", "protocol type=Zmodem",
+                         "protocol menu letter=Z", "protocol batchname=D:\\NEW\\Z.BAT", " ", "[Retired Door]",
+                         "level=7"};
+  std::string file;
+  for (const char* l : lines) file += std::string(l) + "\r\n";
+  dir.Write("TARNVIK.INI", file);
+  Pty p({"PICK=3", "TITLE OFF", "SOUND OFF"}, Env());
+  EditDoorThree(p);
+  ASSERT_TRUE(p.WaitFor("The Installation of this Door is Complete!")) << p.Dump();
+  p.Send(" ");
+  EXPECT_EQ(p.WaitExit(10), 0);
+  const std::string ini = Ini();
+  for (const char* kept : {"bbs name=Fjord\r\n", "nodes=2\r\n", "node2 baud=9600\r\n", "node2 lock=LOCKED\r\n",
+                           "node2 comport=2\r\n", "node2=C:\\N2\\DOOR.SYS\r\n",
+                           "protocol batchname=D:\\NEW\\Z.BAT\r\n"})
+    EXPECT_NE(ini.find(kept), std::string::npos) << kept << "\n" << ini;
+  EXPECT_NE(ini.find("REGISTRATION=RAVEN-0042\r\n"), std::string::npos) << ini;
+  // The retired door's section after the listed door's, as it was.
+  size_t listed = ini.find("[Ravenmoor]\r\n"), retired = ini.find("[Retired Door]\r\nlevel=7\r\n\r\n");
+  ASSERT_NE(listed, std::string::npos) << ini;
+  ASSERT_NE(retired, std::string::npos) << ini;
+  EXPECT_LT(listed, retired);
+  EXPECT_EQ(dir.Read("TARNVIK.BAK"), file);
+}
+
 TEST_F(ConfigE2E, FirstRunThatCannotWriteSaysWhyAndTheReasonStays) {
   // A directory where the temporary file must go: no default file can be made.
   dir.Mkdir("TARNVIK.TMP");

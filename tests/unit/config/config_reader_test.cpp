@@ -5,6 +5,7 @@
 
 #include "config_test_util.h"
 #include "dos/dosfs.h"
+#include "support/table_case.h"
 
 namespace tarn::test {
 namespace {
@@ -153,16 +154,19 @@ TEST_F(ReadConfigTable, MatchingRules) {
        [](auto& c) { return c.sysop; },
        ""},
   };
-  for (const auto& c : cases) {
-    ScriptedHost h;
-    tarn::Run r(h);
-    std::filesystem::create_directories(h.Dir() / "TARNVIK");
-    r.ProgramDir = "C:\\TARNVIK\\";
-    r.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    h.WriteFile("TARNVIK/TARNVIK.INI", Join(c.lines));
-    ReadConfig(r);
-    EXPECT_EQ(c.field(r.cfg), c.expected) << c.what;
-  }
+  ForEachCase(
+      cases,
+      [](const ReadCase& c) {
+        std::string in = std::string(c.what) + ":";
+        for (const std::string& l : c.lines) in += " [" + l + "]";
+        return in;
+      },
+      [](const ReadCase& c) {
+        ProgramRun p;
+        p.WriteIni(Join(c.lines));
+        ReadConfig(p.run);
+        EXPECT_EQ(c.field(p.run.cfg), c.expected);
+      });
 }
 
 TEST_F(ConfigTest, MoreThanNineProtocolsReadsNine) {

@@ -58,7 +58,7 @@ struct Session : test::ProgramRunOn<test::ProbeHost> {
       host.Key(k.ascii, k.scan);
     }
   }
-  bool RunScreen() { return Play([&] { EditCdroms(runs_.back()); }).has_value(); }
+  bool RunScreen() { return Play([&] { EditCdroms(runs.back()); }).has_value(); }
   const Console& Screen() { return run.con; }
 
  private:
