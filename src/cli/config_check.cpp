@@ -130,6 +130,18 @@ struct Checker {
   Checker(Run& r, const ConfigLines& l)
       : run(r), lines(l), door(DoorSectionLines(l, r.cfg)), find(l, door), dat(r) {}
 
+  // Whether a DOS path exists; a path under a missing directory is missing
+  // without asking the disk again (a hundred nodes under one missing C:\PCB).
+  std::map<std::string, bool> known;
+  bool Exists(const std::string& path) {
+    auto it = known.find(path);
+    if (it != known.end()) return it->second;
+    std::string parent = DirectoryOf(path);
+    bool there = (parent.empty() || parent == path || Exists(parent)) && run.host.Files().Exists(path);
+    known[path] = there;
+    return there;
+  }
+
   void Add(int line, std::string what, const char* file = kIni) { out.push_back({file, line, std::move(what)}); }
   // A value's problem, placed on the line of its key (looked up only then).
   void Form(const std::string& key, const std::string& problem) {
@@ -155,7 +167,6 @@ struct Checker {
   }
 
   void Nodes() {
-    DosFs& fs = run.host.Files();
     long count = std::min<long>(TextToNumber(run.cfg.nodeCount), kMaxNodes);
     for (long i = 1; i <= count; ++i) {
       const NodeEntry& e = run.cfg.nodes[i];
@@ -177,7 +188,7 @@ struct Checker {
         continue;
       }
       std::string dir = DirectoryOf(e.path);
-      if (!dir.empty() && !fs.Exists(dir))
+      if (!dir.empty() && !Exists(dir))
         Add(find.Key(NodeKey(n, &NodeEntry::path)), node + ": drop-file directory " + dir + " is missing");
     }
   }
@@ -191,7 +202,6 @@ struct Checker {
   }
 
   void Protocols() {
-    DosFs& fs = run.host.Files();
     const SetupConfig& c = run.cfg;
     std::map<std::string, int> letters;
     for (int i = 1; i <= kMaxProtocols; ++i) {
@@ -214,7 +224,7 @@ struct Checker {
         continue;
       }
       std::string batch = c.batchDirectory + "\\" + p.batchName;
-      if (!fs.Exists(batch)) Add(batchLine, label + ": batch file " + batch + " is missing");
+      if (!Exists(batch)) Add(batchLine, label + ": batch file " + batch + " is missing");
       // Every protocol is saved in the one batch directory.
       if (batchLine > 0) {
         std::string upper = UpperAscii(lines[batchLine - 1]);
@@ -265,7 +275,7 @@ struct Checker {
           Add(find.Cdrom(static_cast<int>(n), 2), label + ": drive " + e.driveLetter + ": is not mapped (TARNVIK_DRIVE_" +
                                                       e.driveLetter + ")");
       }
-      if (!fs.Exists(e.typeFilePath))
+      if (!Exists(e.typeFilePath))
         Add(find.Cdrom(static_cast<int>(n), 5), label + ": filebase path " + e.typeFilePath + " is missing");
       Form(find.Cdrom(static_cast<int>(n), 3), label + " access level", LevelForm(e.viewLevel));
       Form(find.Cdrom(static_cast<int>(n), 4), label + " download level", LevelForm(e.downloadLevel));
