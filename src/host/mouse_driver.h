@@ -33,6 +33,7 @@ class MouseDriver {
     *y = y_;
   }
   void MoveTo(int x, int y);
+  int Held() const { return held_; }  // down as the reports say (no tap held back)
   void Show() {
     if (hide_ > 0) --hide_;
   }

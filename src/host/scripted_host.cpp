@@ -2,6 +2,7 @@
 
 #include "term/key_decoder.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -191,6 +192,8 @@ int ScriptedHost::MouseButtons() {
 void ScriptedHost::MouseShow() { mouse.Show(); }
 void ScriptedHost::MouseHide() { mouse.Hide(); }
 void ScriptedHost::MouseMoveTo(int x, int y) { mouse.MoveTo(x, y); }
+
+double ScriptedHost::NextWallSecond() { return std::floor(now_) + 1.0; }
 
 std::tm ScriptedHost::LocalTime() {
   std::tm t = base_tm_;

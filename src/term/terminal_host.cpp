@@ -34,7 +34,8 @@ constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr char kRestore[] =
     "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b>\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h\x1b[?1049l";
 
-constexpr double kPollSeconds = 0.010;   // one idle sleep
+constexpr double kPollSeconds = 0.010;   // an idle step without a due time; a held button's poll
+constexpr double kLongestSleep = 1.0;    // an empty poll with nothing due wakes this often anyway
 constexpr double kFlushSeconds = 0.016;  // at most one frame this often
 constexpr double kBlinkHalf = 0.25;      // blinking: on and off twice a second
 constexpr size_t kMaxKeys = 256;         // a paste beyond this is dropped
@@ -272,6 +273,7 @@ void TerminalHost::Wait(double seconds) {
   if (auto due = decoder_.Deadline()) seconds = std::min(seconds, std::max(0.0, *due - Clock()));
   int ms = static_cast<int>(std::ceil(seconds * 1000));
   pollfd p{fd_, POLLIN, 0};
+  ++wakeups_;
   int r = poll(&p, 1, ms);
   HandleSignals();
   if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
@@ -337,19 +339,33 @@ void TerminalHost::FlushIfDue(double now) {
   if (Dirty(now) && (lastFlush_ < 0 || now - lastFlush_ >= kFlushSeconds)) Flush(now);
 }
 
-void TerminalHost::WaitPoint() {
+void TerminalHost::WaitPoint(bool emptyPoll) {
   double now = Clock();
   FlushIfDue(now);
-  double wait = kPollSeconds;
-  // A change held back by the frame limit: wake up in time to send it.
-  if (Dirty(now)) wait = std::min(wait, std::max(0.0, lastFlush_ + kFlushSeconds - now));
-  Wait(wait);
+  // Sleep until the next thing due: what the program said (WakeBy), or for an
+  // empty poll up to the longest sleep; a held button is polled for its
+  // repeat; the next blink phase; a frame held back by the frame limit. Input
+  // and the Escape delay end the sleep in Wait.
+  double until = wakeBy_ < 1e299 ? std::min(wakeBy_, now + kLongestSleep)
+                                 : now + (emptyPoll ? kLongestSleep : kPollSeconds);
+  wakeBy_ = 1e300;
+  if (mouse_.Held()) until = std::min(until, now + kPollSeconds);
+  if (hasBlink_ && settings_.blink) until = std::min(until, now + kBlinkHalf - std::fmod(now, kBlinkHalf));
+  if (Dirty(now)) until = std::min(until, lastFlush_ + kFlushSeconds);
+  Wait(std::max(0.0, until - now));
+}
+
+double TerminalHost::NextWallSecond() {
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  // A millisecond past the change, so the calendar read then shows it.
+  return Clock() + (1.0 - ts.tv_nsec * 1e-9) + 0.001;
 }
 
 std::optional<PcKey> TerminalHost::ReadKey() {
   HandleSignals();
   ReadInput();
-  if (keys_.empty()) WaitPoint();
+  if (keys_.empty()) WaitPoint(true);
   if (keys_.empty()) return std::nullopt;
   PcKey k = keys_.front();
   keys_.pop_front();
@@ -366,7 +382,7 @@ bool TerminalHost::KeyWaiting() {
 void TerminalHost::Idle() {
   HandleSignals();
   ReadInput();
-  WaitPoint();
+  WaitPoint(false);
 }
 
 double TerminalHost::Now() {

@@ -37,6 +37,7 @@
 // TARNVIK_LOG (file for standard error while the screen is up).
 #include <termios.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -97,6 +98,10 @@ class TerminalHost : public Host {
   double Now() override;
   std::tm LocalTime() override;
   void Idle() override;
+  void WakeBy(double t) override { wakeBy_ = std::min(wakeBy_, t); }
+  double NextWallSecond() override;
+  // Sleeps in poll(2) so far; what the idle benchmark reads.
+  long Wakeups() const { return wakeups_; }
   void Tone(double hz, double start, double seconds) override;
   void Bell() override;
   DosFs& Files() override;
@@ -115,7 +120,7 @@ class TerminalHost : public Host {
   void DispatchEvents();             // decoded events to the keys and the mouse
   void Wait(double maxSeconds);      // poll(2) until input or the time is up
   [[noreturn]] void HangUp();        // the terminal is gone: end with status 129
-  void WaitPoint();                  // flush if due, then sleep one poll
+  void WaitPoint(bool emptyPoll);    // flush if due, then sleep until the next thing due
   bool Dirty(double now);
   bool PointerBlockShown() const;
   void Flush(double now);
@@ -126,7 +131,9 @@ class TerminalHost : public Host {
   int fd_ = -1;
   termios saved_{};
   bool full_ = false;
-  bool hungUp_ = false;  // nothing more is written to a terminal that went away
+  bool hungUp_ = false;
+  double wakeBy_ = 1e300;  // the program's next due time (WakeBy), until the next sleep
+  long wakeups_ = 0;  // nothing more is written to a terminal that went away
   int savedStderr_ = -1;
   double start_ = 0;
 
