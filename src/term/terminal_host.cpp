@@ -393,7 +393,11 @@ double TerminalHost::Now() {
 }
 
 std::tm TerminalHost::LocalTime() {
-  std::time_t t = std::time(nullptr);
+  // The precise clock: time() may lag the second's change by a timer tick,
+  // and the status line is woken right after it.
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::time_t t = ts.tv_sec;
   std::tm tm{};
   localtime_r(&t, &tm);
   return tm;
