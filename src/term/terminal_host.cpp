@@ -31,6 +31,7 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?25l";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 // Giving it back: mouse modes off, numeric keypad, the terminal's own cursor
 // shape, cursor shown, colours reset, autowrap on, the normal screen.
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr char kRestore[] =
     "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b>\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h\x1b[?1049l";
 
@@ -58,6 +59,10 @@ bool SpeaksXtermMouse(const std::string& term) {
     if (StartsWith(term, f)) return true;
   return false;
 }
+
+// GNU screen's device control string: what it holds goes to the outer
+// terminal as it stands.
+std::string ThroughScreen(const char* seq) { return std::string("\x1bP") + seq + "\x1b\\"; }
 
 std::optional<std::string> RealEnv(const std::string& name) {
   const char* v = std::getenv(name.c_str());
@@ -106,6 +111,7 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
     s.mouse = false;
   else
     s.mouse = SpeaksXtermMouse(term);
+  s.mouseThroughScreen = s.mouse && !env("STY").value_or("").empty();
   s.logFile = env("TARNVIK_LOG").value_or("");
   return s;
 }
@@ -146,6 +152,10 @@ TerminalHost::~TerminalHost() {
   term::RemoveSignalHandlers();
   if (fd_ >= 0) close(fd_);
   if (savedStderr_ >= 0) close(savedStderr_);
+}
+
+std::string TerminalHost::MouseOnBytes() const {
+  return settings_.mouseThroughScreen ? ThroughScreen(kMouseOn) : std::string(kMouseOn);
 }
 
 double TerminalHost::Clock() const { return Mono() - start_; }
@@ -189,9 +199,10 @@ void TerminalHost::EnterFullScreen() {
   }
   std::string restore = kRestore;
   if (settings_.output.linuxCursor) restore.replace(restore.find("\x1b[0 q"), 5, "\x1b[?0c");
+  if (settings_.mouseThroughScreen) restore = ThroughScreen(kMouseOff) + restore;
   term::ArmRestore(fd_, saved_, restore, savedStderr_);
   std::string enter = kEnter;
-  if (mouseOn_) enter += kMouseOn;
+  if (mouseOn_) enter += MouseOnBytes();
   Write(enter);
   full_ = true;
   QuerySize();
@@ -407,7 +418,7 @@ int TerminalHost::MouseReset() {
   if (!settings_.mouse) return 0;
   if (!mouseOn_) {
     mouseOn_ = true;
-    if (full_) Write(kMouseOn);
+    if (full_) Write(MouseOnBytes());
   }
   mouse_.Reset();
   return 3;

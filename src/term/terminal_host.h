@@ -61,6 +61,10 @@ struct TermSettings {
   DecoderOptions decoder;
   bool blink = true;
   bool mouse = false;
+  // Under GNU screen (STY set) the mouse modes go to the outer terminal
+  // through screen's passthrough string: screen itself, once it tracks the
+  // mouse, holds a lone Escape until the next key.
+  bool mouseThroughScreen = false;
   std::string logFile;
   // Empty when the terminal can run the program, else why not.
   std::string refusal;
@@ -112,6 +116,7 @@ class TerminalHost : public Host {
 
  private:
   double Clock() const;  // monotonic seconds, no side effects
+  std::string MouseOnBytes() const;
   void EnterFullScreen();
   void LeaveFullScreen(bool drain);
   void QuerySize();
