@@ -1,7 +1,5 @@
 #include "host/scripted_host.h"
 
-#include "term/key_decoder.h"
-
 #include <cmath>
 #include <fstream>
 #include <sstream>
