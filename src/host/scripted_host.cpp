@@ -123,6 +123,7 @@ void ScriptedHost::Deliver() {
     lastStepTime_ = now_;
     steps_.pop_front();
   }
+  mouse.Tick(now_);
 }
 
 // Each change of the held bits as the press or release report a terminal

@@ -277,6 +277,7 @@ void TerminalHost::DispatchEvents() {
     }
   }
   events_.clear();
+  mouse_.Tick(Clock());
 }
 
 void TerminalHost::Wait(double seconds) {

@@ -95,7 +95,10 @@ class TerminalHost : public Host {
   int MouseReset() override;
   int MousePresses(int button) override { return mouse_.Presses(button); }
   void MousePixel(int* x, int* y) override { mouse_.Pixel(x, y); }
-  int MouseButtons() override { return mouse_.Buttons(); }
+  int MouseButtons() override {
+    mouse_.Tick(Clock());
+    return mouse_.Buttons();
+  }
   void MouseShow() override { mouse_.Show(); }
   void MouseHide() override { mouse_.Hide(); }
   void MouseMoveTo(int x, int y) override { mouse_.MoveTo(x, y); }
