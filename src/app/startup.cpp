@@ -7,7 +7,9 @@
 #include "config/config_file.h"
 #include "config/config_lock.h"
 #include "config/door_file.h"
+#include "console/colours.h"
 #include "console/input.h"
+#include "console/word_wrap.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
 #include "install/installer.h"
@@ -52,27 +54,27 @@ void StartUp(Run& run) {
   Console& con = run.con;
   // Drives other than the doors' would read and write the wrong files.
   if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     run.host.Bell();
-    con.Write(problem);
-    con.Put(13);
+    WriteWrapped(con, problem);
     EndProgram(1);
   }
   // Step 3: the installer returns only when TARNVIK is set.
   InstallIntoAutoexec(run);
   auto tarnvik = run.host.GetEnv("TARNVIK");
 
-  // Step 4: the program directory is everything before TARNVIK.INI.
-  std::string value = UpperAscii(*tarnvik);
-  size_t at = value.find("TARNVIK.INI");
+  // Step 4: the program directory is everything before TARNVIK.INI. A DOS
+  // path is upper case as DOS keeps it; a host path keeps the case it has on
+  // disk, so messages name directories that exist.
+  const bool hostPath = !tarnvik->empty() && (*tarnvik)[0] == '/';
+  std::string value = hostPath ? *tarnvik : UpperAscii(*tarnvik);
+  size_t at = UpperAscii(value).find("TARNVIK.INI");
   if (at == std::string::npos) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
-    con.Write("TARNVIK=");
-    con.WriteGlyphs(*tarnvik);  // the variable as set, controls shown, not obeyed
-    con.Put(13);
-    con.Write("TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI\r");
+    WriteWrapped(con, "TARNVIK=" + *tarnvik, *tarnvik);  // the variable as set, controls shown, not obeyed
+    WriteWrapped(con, "TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI");
     EndProgram(1);
   }
   run.ProgramDir = value.substr(0, at);
@@ -81,9 +83,9 @@ void StartUp(Run& run) {
   // One TARNSET per TARNVIK.INI, the picked-door path included: a second one
   // would save over the first one's changes from its own stale copy.
   if (!LockConfig(run)) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
-    con.Write(ConfigInUseMessage(run.configLock.holder()) + "\r");
+    WriteWrapped(con, ConfigInUseMessage(run.configLock.holder()));
     EndProgram(1);
   }
 
@@ -91,9 +93,9 @@ void StartUp(Run& run) {
   // start-up or be read without end.
   if (std::string why = NonRegularConfigFile(run); !why.empty()) {
     run.host.Bell();
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
-    con.Write(why + "\r");
+    WriteWrapped(con, why);
     EndProgram(1);
   }
 
@@ -101,8 +103,8 @@ void StartUp(Run& run) {
   con.ClearText();
   if (!run.host.Files().Exists(run.ProgramDir + "TARNVIK.DAT")) {
     run.host.Bell();
-    con.Write("Missing file: " + run.ProgramDir + "TARNVIK.DAT");
-    con.Put(13);
+    const std::string file = run.ProgramDir + "TARNVIK.DAT";
+    WriteWrapped(con, "Missing file: " + file, file);
     EndProgram(1);
   }
 

@@ -42,6 +42,11 @@ bool FindConfigPaths(Run& run, std::string* error) {
 }
 
 bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string* error) {
+  // Drives other than the doors' would read and write the wrong files.
+  if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
+    *error = problem;
+    return false;
+  }
   if (!FindConfigPaths(run, error)) return false;
   DosFs& fs = run.host.Files();
   const std::string dat = run.ProgramDir + "TARNVIK.DAT";

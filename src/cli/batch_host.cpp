@@ -50,7 +50,7 @@ DosFs& BatchHost::Files() {
   if (!fs_) {
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
-    if (ec) cwd = "/";
+    if (ec) cwd.assign(1, '/');  // assigning "/" trips a false -Wrestrict in g++ 12
     fs_ = std::make_unique<DosFs>(RealEnv, cwd);
   }
   return *fs_;

@@ -82,7 +82,10 @@ const char* UsageText() {
          "Environment: TARNVIK (path of TARNVIK.INI), TARNVIK_DRIVE_X (host path of drive X),\n"
          "TARNVIK_DRIVES (DOSBox configuration whose mounts give the drives),\n"
          "TARNVIK_AUDIO (off | wav:FILE), TARNVIK_CHARSET (cp437), TARNVIK_ESCDELAY (ms),\n"
-         "TARNVIK_MOUSE (on | off), TARNVIK_BLINK (off), TARNVIK_LOG (file for library messages).\n";
+         "TARNVIK_MOUSE (on | off), TARNVIK_BLINK (off), TARNVIK_LOG (file for library messages).\n"
+         "\n"
+         "Example: the drives the doors see under DOSBox, TARNVIK as the doors' DOS path:\n"
+         "  TARNVIK_DRIVES=~/.dosbox/bbs.conf TARNVIK='C:\\BBS\\TARNVIK\\TARNVIK.INI' tarnset\n";
 }
 
 }  // namespace tarn

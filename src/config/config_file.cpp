@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/run.h"
 #include "config/config_lines.h"
 #include "config/config_lock.h"
 #include "config/file_message.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "dos/dosfs.h"
 
@@ -22,21 +24,22 @@ std::string JoinLines(const ConfigLines& lines) {
 
 std::string NotAFile(const std::string& path, const std::string& kind) { return path + " is " + kind + ", not a file"; }
 
-// False with *why set when the file cannot be read. A FIFO or a device is
-// never opened: the read would block or never end.
-bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, std::string* why) {
+// Why a file cannot be read: it is no file (then it is never opened, as the
+// read would block or never end), or the DOS error of opening it.
+struct ReadFailure {
+  std::string notAFile;  // "C:\TARNVIK\TARNVIK.INI is a FIFO, not a file"
+  int error = 0;
+};
+
+bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailure* why) {
   lines.clear();
   DosFs& fs = run.host.Files();
   if (std::string kind = fs.NonRegularKind(path); !kind.empty()) {
-    *why = NotAFile(path, kind);
+    why->notAFile = NotAFile(path, kind);
     return false;
   }
-  int error = 0;
-  auto file = fs.Open(path, OpenMode::Read, &error);
-  if (!file) {
-    *why = "Cannot read " + path + ": " + DosErrorText(error);
-    return false;
-  }
+  auto file = fs.Open(path, OpenMode::Read, &why->error);
+  if (!file) return false;
   std::string line;
   while (file->ReadLine(line)) lines.push_back(line);
   file->Close();
@@ -46,7 +49,7 @@ bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, std::strin
 // Ends the run with the message `why` alone on the screen and the cursor
 // below it, so the terminal keeps it after the program is gone.
 [[noreturn]] void EndWithReason(Run& run, const std::string& why) {
-  run.con.SetColour(7, 0);
+  run.con.SetColour(kLightGrey, kBlack);
   run.con.ClearText();
   DrawFileMessage(run, why);
   run.con.Locate(kRows, 1);
@@ -105,7 +108,7 @@ std::string WriteDefaultFiles(Run& run) {
   auto key = fs.Open(keyPath, OpenMode::Write, &error);
   bool ok = key && key->WriteLine(Today(run));
   ok = key && key->Close() && ok;
-  if (!ok) ShowFileMessage(run, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error));
+  if (!ok) ShowFileMessage(run, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath);
   return std::string();
 }
 
@@ -122,10 +125,11 @@ void ReadConfig(Run& run) {
       EndWithReason(run, why.empty() ? "No default configuration written: " + run.ConfigPath : why);
   }
   ConfigLines lines;
-  std::string why;
+  ReadFailure why;
   if (!ReadLines(run, run.ConfigPath, lines, &why)) {
     run.cfg.nodeCount = "1";
-    ShowFileMessage(run, why);
+    ShowFileMessage(run, !why.notAFile.empty() ? why.notAFile
+                                               : "Cannot read " + run.ConfigPath + ": " + DosErrorText(why.error));
     return;
   }
   ReadConfigLines(run.cfg, lines);
@@ -138,9 +142,13 @@ bool WriteConfig(Run& run) {
   ConfigLines old;
   std::string notice;  // said after a save that went ahead over another program's change
   if (fs.Exists(run.ConfigPath)) {
-    std::string why;
+    ReadFailure why;
     if (!ReadLines(run, run.ConfigPath, old, &why)) {
-      ShowFileMessage(run, "TARNVIK.INI not saved: " + why + "; it is unchanged");
+      ShowFileMessage(run, "TARNVIK.INI not saved: " +
+                               (!why.notAFile.empty() ? why.notAFile
+                                                      : std::string("cannot read the old file (") +
+                                                            DosErrorText(why.error) + ")") +
+                               "; it is unchanged");
       return false;
     }
     if (run.configRead && JoinLines(old) != run.configOnDisk)
@@ -165,12 +173,23 @@ bool WriteConfig(Run& run) {
 bool LockConfig(Run& run) {
   auto host = run.host.Files().HostPath(run.ConfigPath);
   if (!host) return true;  // an unmapped drive: reading the file will say so
-  // Two names for one file (a link) are one lock.
-  if (char* real = ::realpath(host->c_str(), nullptr)) {
-    host = std::string(real);
-    std::free(real);
+  // Two names for one file (a link, a DOS path and a host path) are one
+  // lock: the file's real place, or its directory's before it exists.
+  auto real = [](const std::string& p) -> std::optional<std::string> {
+    char* r = ::realpath(p.c_str(), nullptr);
+    if (!r) return std::nullopt;
+    std::string s = r;
+    std::free(r);
+    return s;
+  };
+  std::string path = *host;
+  if (auto file = real(path)) {
+    path = *file;
+  } else if (size_t slash = path.rfind('/'); slash != std::string::npos) {
+    if (auto dir = real(slash == 0 ? "/" : path.substr(0, slash)))
+      path = (*dir == "/" ? "" : *dir) + path.substr(slash);
   }
-  return run.configLock.Acquire(*host) != ConfigLock::State::InUse;
+  return run.configLock.Acquire(path) != ConfigLock::State::InUse;
 }
 
 std::string NonRegularConfigFile(Run& run) {
@@ -186,7 +205,7 @@ std::string NonRegularConfigFile(Run& run) {
 void PrepareCdromSection(Run& run) { PrepareCdromSection(run.cfg); }
 
 bool LoadConfigLines(Run& run, std::vector<std::string>& lines) {
-  std::string why;
+  ReadFailure why;
   return ReadLines(run, run.ConfigPath, lines, &why);
 }
 

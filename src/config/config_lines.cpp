@@ -82,10 +82,13 @@ std::vector<LineRole> Classify(const ConfigLines& lines, const std::vector<bool>
     const std::string& line = lines[k];
     if (IsHeaderLine(line)) protocolsOpen = false;
     std::string upper = UpperAscii(line);
-    std::string lower = LowerAscii(line);
-    auto hasProtocolKey = [&](const auto& key) { return Contains(lower, key.key); };
-    if (protocolsOpen && protocol <= kMaxProtocols &&
-        std::any_of(kProtocolKeys.begin(), kProtocolKeys.end(), hasProtocolKey)) {
+    bool protocolLine = false;
+    if (protocolsOpen && protocol <= kMaxProtocols) {
+      std::string lower = LowerAscii(line);
+      protocolLine = std::any_of(kProtocolKeys.begin(), kProtocolKeys.end(),
+                                 [&](const auto& key) { return Contains(lower, key.key); });
+    }
+    if (protocolLine) {
       for (size_t f = 0; f < kProtocolKeys.size() && (f == 0 || !stops(k)); ++f, ++k)
         roles[k] = {Role::Protocol, static_cast<uint8_t>(protocol), static_cast<uint8_t>(f)};
       ++protocol;
@@ -164,8 +167,8 @@ std::vector<std::string> DoorHeaders(const SetupConfig& cfg) {
 // The door pass for one header over the door section headers: the section of
 // the last header that matches (a header that ends a taken section is not
 // itself compared). Returns the index of the header line, or npos.
-size_t FindSectionStart(const ConfigLines& lines, const std::vector<size_t>& headers,
-                        const std::vector<std::string>& upperHeaders, std::string_view header) {
+size_t FindSectionStart(const std::vector<size_t>& headers, const std::vector<std::string>& upperHeaders,
+                        std::string_view header) {
   size_t found = std::string::npos;
   for (size_t j = 0; j < headers.size(); ++j) {
     if (upperHeaders[j] != header) continue;
@@ -323,11 +326,14 @@ std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& 
     if (IsSpacesOnly(line)) doorArea = true;
     if (IsHeaderLine(line)) {
       std::string upper = UpperAscii(line);
-      if (doorArea && doors.count(upper))
-        inDoor = true;
-      else
-        inDoor = std::none_of(kOwnHeaders.begin(), kOwnHeaders.end(),
-                              [&](std::string_view h) { return Contains(upper, h); });
+      bool own = std::any_of(kOwnHeaders.begin(), kOwnHeaders.end(),
+                             [&](std::string_view h) { return Contains(upper, h); });
+      bool listed = doors.count(upper) != 0;
+      // Before the door area only a listed door's header opens a door
+      // section: a hand-added header there must not hide the BBS lines
+      // after it. In the door area every header but the program's own is a
+      // door's, and a listed door's even when it looks like one of them.
+      inDoor = doorArea ? (listed || !own) : (listed && !own);
     }
     door[k] = inDoor;
   }
@@ -338,10 +344,23 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
   cfg.nodeCount = "1";
   std::vector<bool> door = DoorSectionLines(lines, cfg);
   std::vector<LineRole> roles = Classify(lines, door, cfg.cdromCount);
-  bool protocolSection = false;
+  // Each protocol section's batch paths are split where that section ends,
+  // so a later section's directory is its own.
+  bool protocolsToSplit = false;
+  auto splitBatchNames = [&] {
+    protocolsToSplit = false;
+    for (int i = 1; i <= kMaxProtocols; ++i) {
+      std::string& name = cfg.protocols[i].batchName;
+      size_t slash = name.rfind('\\');
+      if (slash == std::string::npos) continue;
+      cfg.batchDirectory = UpperAscii(std::string_view(name).substr(0, slash));
+      name = UpperAscii(std::string_view(name).substr(slash + 1));
+    }
+  };
   for (size_t k = 0; k < lines.size(); ++k) {
     const std::string& line = lines[k];
     const LineRole& r = roles[k];
+    if (protocolsToSplit && (door[k] || IsHeaderLine(line) || r.protocolHeader)) splitBatchNames();
     switch (r.role) {
       case Role::Door:
         break;
@@ -351,7 +370,7 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
         ApplyNumberedKeys(line, lower, kComPortPrefix, kMaxComPorts, kComPortKeys, cfg.comPorts);
         ApplyNumberedKeys(line, lower, kNodePrefix, static_cast<int>(Clamp(TextToNumber(cfg.nodeCount), kMaxNodes)),
                           kNodeKeys, cfg.nodes);
-        protocolSection |= r.protocolHeader;
+        protocolsToSplit |= r.protocolHeader;
         break;
       }
       case Role::Protocol: {
@@ -370,21 +389,13 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
       }
     }
   }
-  if (protocolSection) {
-    for (int i = 1; i <= kMaxProtocols; ++i) {
-      std::string& name = cfg.protocols[i].batchName;
-      size_t slash = name.rfind('\\');
-      if (slash == std::string::npos) continue;
-      cfg.batchDirectory = UpperAscii(std::string_view(name).substr(0, slash));
-      name = UpperAscii(std::string_view(name).substr(slash + 1));
-    }
-  }
+  if (protocolsToSplit) splitBatchNames();
   // Door sections: the whole text of each door's section, empty lines dropped.
   DoorIndex ix = IndexDoorHeaders(lines, door);
   std::vector<std::string> headers = DoorHeaders(cfg);
   ConfigLines section;
   for (size_t i = 0; i < headers.size(); ++i) {
-    size_t start = FindSectionStart(lines, ix.headers, ix.upper, headers[i]);
+    size_t start = FindSectionStart(ix.headers, ix.upper, headers[i]);
     if (start == std::string::npos) continue;
     SectionLines(lines, start, section);
     std::string text;
@@ -397,7 +408,7 @@ bool FindDoorSection(const ConfigLines& lines, const SetupConfig& cfg, std::stri
                      ConfigLines& section) {
   std::vector<bool> door = DoorSectionLines(lines, cfg);
   DoorIndex ix = IndexDoorHeaders(lines, door);
-  size_t start = FindSectionStart(lines, ix.headers, ix.upper, DoorHeader(doorName));
+  size_t start = FindSectionStart(ix.headers, ix.upper, DoorHeader(doorName));
   if (start == std::string::npos) return false;
   SectionLines(lines, start, section);
   return true;
@@ -458,6 +469,17 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
   AddLine(out, " ");
   for (int i = 1; i <= kMaxDoorTexts; ++i)
     if (!cfg.doorTexts[i].empty()) AddLine(out, cfg.doorTexts[i]);
+  // Sections of doors TARNVIK.DAT does not list (taken out, past its limit,
+  // an older list) are those doors' own data: kept, in their old order.
+  std::vector<std::string> listed = DoorHeaders(cfg);
+  std::unordered_set<std::string> listedSet(listed.begin(), listed.end());
+  ConfigLines section;
+  for (size_t k = 0; k < old.size(); ++k) {
+    if (!door[k] || !IsHeaderLine(old[k]) || listedSet.count(UpperAscii(old[k]))) continue;
+    SectionLines(old, k, section);
+    for (const std::string& l : section) AddLine(out, l);
+    AddLine(out, "");
+  }
   return out;
 }
 

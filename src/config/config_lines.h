@@ -23,10 +23,12 @@ ConfigLines DefaultConfigLines(char drive);
 std::string DoorHeader(std::string_view doorName);
 
 // For every line: does it lie in a door section? A section runs from its
-// header to the next line beginning with "[". A header is a door's unless it
-// is one of the program's own ([BBS], [BBS SETUP], [EXTERNAL PROTOCOLS],
-// [CDROMS]); after the single-space line that precedes the doors, a header
+// header to the next line beginning with "[". After the single-space line
+// that precedes the doors, every header but the program's own ([BBS],
+// [BBS SETUP], [EXTERNAL PROTOCOLS], [CDROMS]) is a door's, and a header
 // naming a listed door is that door's even when it looks like one of them.
+// Before that line only a listed door's header is; any other header there
+// hides nothing from the reader.
 std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& cfg);
 
 // Fills cfg from the lines exactly as reading the file would (nodeCount is
@@ -34,7 +36,9 @@ std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& 
 void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines);
 
 // The whole new file, CR LF after every line, with `old` as the template.
-// Runs PrepareCdromSection for each CD-ROM header.
+// Runs PrepareCdromSection for each CD-ROM header. The door sections of
+// `old` whose doors TARNVIK.DAT does not list follow the listed doors'
+// sections, as they were (empty lines dropped), in their old order.
 std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old);
 
 // Marks drive-less CD-ROMs "OFFLINE" and counts the complete records.

@@ -52,6 +52,7 @@ ConfigLock::State ConfigLock::Acquire(const std::string& iniPath) {
   // no longer the one others lock: try again on the new one.
   for (int attempt = 0; attempt < 5; ++attempt) {
     int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EPERM)) return HeldByOtherUser();
     if (fd < 0) {
       error_ = std::strerror(errno);
       return State::Unavailable;
@@ -86,6 +87,28 @@ ConfigLock::State ConfigLock::Acquire(const std::string& iniPath) {
     return State::Held;
   }
   error_ = "the lock file keeps changing";
+  return State::Unavailable;
+}
+
+// Another user's lock file, which we may read but not lock: it is in use
+// when its holder's lock is on it, else it was left by a killed run.
+ConfigLock::State ConfigLock::HeldByOtherUser() {
+  int e = errno;
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd >= 0) {
+    struct stat st;
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 &&
+        fl.l_type != F_UNLCK) {
+      holder_ = ReadHolder(fd);
+      ::close(fd);
+      return State::InUse;
+    }
+    ::close(fd);
+  }
+  error_ = std::strerror(e);
   return State::Unavailable;
 }
 

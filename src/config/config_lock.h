@@ -12,7 +12,8 @@ class ConfigLock {
  public:
   enum class State {
     Held,         // this object holds the lock
-    InUse,        // another holds it; holder() names the process when known
+    InUse,        // another holds it (also another user's, whose file we may only read);
+                  // holder() names the process when known
     Unavailable,  // no lock file can be made here (e.g. a read-only directory)
   };
 
@@ -33,6 +34,8 @@ class ConfigLock {
   const std::string& lockPath() const { return path_; }
 
  private:
+  State HeldByOtherUser();
+
   int fd_ = -1;
   long holder_ = 0;
   std::string path_;

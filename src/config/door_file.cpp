@@ -60,7 +60,10 @@ void ParseDoorList(const LineSource& next, SetupConfig& cfg) {
 }
 
 LineSource OpenDoorFile(Run& run) {
-  std::shared_ptr<DosFile> file = run.host.Files().Open(run.ProgramDir + "TARNVIK.DAT", OpenMode::Read);
+  const std::string path = run.ProgramDir + "TARNVIK.DAT";
+  // Start-up refuses a DAT that is no file; one swapped in later reads as empty.
+  if (!run.host.Files().NonRegularKind(path).empty()) return [](std::string&) { return false; };
+  std::shared_ptr<DosFile> file = run.host.Files().Open(path, OpenMode::Read);
   if (!file) return [](std::string&) { return false; };
   return [file](std::string& line) { return file->ReadLine(line); };
 }

@@ -4,6 +4,7 @@
 
 #include "app/run.h"
 #include "console/input.h"
+#include "console/word_wrap.h"
 #include "dos/dosfs.h"
 
 namespace tarn {
@@ -36,8 +37,19 @@ void DrawFileMessage(Run& run, std::string_view text) {
   }
 }
 
-void ShowFileMessage(Run& run, std::string_view text) {
-  DrawFileMessage(run, text);
+void ShowFileMessage(Run& run, std::string_view text, std::string_view path) {
+  const uint8_t attr = run.ColorMode ? MakeAttr(15, 4) : MakeAttr(0, 7);
+  if (text.size() <= kWidth) {
+    FillRow(run, 24, text, attr);
+  } else {
+    // Two rows, broken between words and never inside the path.
+    std::string first = BreakBetweenWords(text, kWidth, path).front();
+    size_t at = text.find(first);
+    std::string_view rest = text.substr(at == std::string_view::npos ? first.size() : at + first.size());
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    FillRow(run, 23, first, attr);
+    FillRow(run, 24, rest, attr);
+  }
   if (!run.SoundOff) run.host.Bell();
   Pause(run, 3);
   // The key only dismissed the message; it must not act on the next screen.

@@ -8,7 +8,8 @@ namespace tarn {
 
 struct Run;
 
-void ShowFileMessage(Run& run, std::string_view text);
+// `path`, a part of the text that names a file, is never broken across the rows.
+void ShowFileMessage(Run& run, std::string_view text, std::string_view path = {});
 // The message's rows alone: no beep, no pause.
 void DrawFileMessage(Run& run, std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "console/input.h"
 
 #include "app/run.h"
+#include "console/colours.h"
 #include "console/screen_fx.h"
 #include "host/keys.h"
 #include "render/render.h"
@@ -78,17 +79,17 @@ void MoveMouse(Run& run, int row, int col) { run.host.MouseMoveTo(col * 8 - 5, r
 
 void SetEditColour(Run& run) {
   if (run.ColorMode == 1)
-    run.con.SetColour(14, 4);
+    run.con.SetColour(kYellow, kRed);
   else
-    run.con.SetColour(15, 0);
+    run.con.SetColour(kWhite, kBlack);
 }
 
 void EndProgram(int status) { throw ProgramExit{status}; }
 
 void QuickExit(Run& run) {
-  run.con.SetColour(14, 0);
+  run.con.SetColour(kYellow, kBlack);
   run.con.ClearText();
-  run.con.SetColour(15, 1);
+  run.con.SetColour(kWhite, kBlue);
   run.con.Write("  ESC Key Pressed - Quick Exit To DOS!  \r");
   run.con.Write("\r");
   EndProgram(0);

@@ -159,7 +159,7 @@ EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& baseD
 
 EmulatorDrives ReadDosboxConfig(const std::string& path, const std::string& cwd, const std::string& home) {
   EmulatorDrives out;
-  std::string file = JoinHost(HostComponents(path, cwd));
+  std::string file = HostPathOf(path, cwd, home);
   auto fail = [&](const std::string& why) {
     out.error = "TARNVIK_DRIVES: " + file + " " + why;
     return out;

@@ -58,7 +58,7 @@ struct DosFs::Impl {
     DriveKind kind = DriveKind::Unmapped;
     std::unique_ptr<Drive> drive;
   };
-  mutable std::array<Slot, 26> slots;
+  mutable std::array<Slot, kDriveLetters> slots;
 
   Impl(const std::function<std::optional<std::string>(const std::string&)>& env, const std::string& cwdIn)
       : map(env, cwdIn), cwd(cwdIn) {}
@@ -199,6 +199,10 @@ std::optional<std::string> DosFs::DosPath(const std::string& hostPath) const {
 std::optional<std::string> DosFs::DriveRoot(char letter) const { return impl_->map.Root(letter); }
 
 const std::string& DosFs::DriveProblem() const { return impl_->map.Problem(); }
+
+bool DosFs::WorkingDirMapped() const { return impl_->map.WorkingDirMapped(); }
+
+const std::string& DosFs::WorkingDir() const { return impl_->cwd; }
 
 char DosFs::CurrentDrive() const { return impl_->map.CurrentDrive(); }
 

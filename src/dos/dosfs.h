@@ -1,8 +1,8 @@
 #pragma once
 // DOS file services on the host's files, through the drive map: drive X is the
 // host path in TARNVIK_DRIVE_X (a directory, an ISO image or a mount point)
-// or what the DOSBox configuration in TARNVIK_DRIVES mounts as X; C: is "/"
-// when neither maps it. Both DOS paths
+// or what the DOSBox configuration in TARNVIK_DRIVES mounts as X; without
+// TARNVIK_DRIVES, C: is "/" unless TARNVIK_DRIVE_C maps it. Both DOS paths
 // (C:\TARNVIK\TARNVIK.INI, TARNVIK.INI, \TARNVIK\X, D:X; "\" and "/" both
 // separate) and host paths (anything starting with "/") are accepted. Every
 // component is resolved case-insensitively (ASCII letters): an exact match
@@ -91,6 +91,11 @@ class DosFs {
   // Why the drives TARNVIK_DRIVES names could not be read (empty when all
   // is well): a program must not go on with other drives than the doors'.
   const std::string& DriveProblem() const;
+
+  // Whether DOS can see the working directory: a mapped drive holds it.
+  // When none does, CurrentDrive and CurrentDir give C:\ in its place.
+  bool WorkingDirMapped() const;
+  const std::string& WorkingDir() const;  // the host working directory
 
   char CurrentDrive() const;       // 'C' ...
   std::string CurrentDir() const;  // "\TARNVIK" (upper case, backslashes), "\" at the root

@@ -2,6 +2,7 @@
 // One kind of DOS drive: what a path inside it leads to, its files, its
 // directory listings and its label. DosFs parses paths, keeps the drive map
 // and the DOS error rules; a drive only answers for what lies below its root.
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -10,6 +11,9 @@
 #include "dos/dosfs.h"
 
 namespace tarn {
+
+// The most a directory entry's size can say; larger files show this.
+constexpr uint64_t kMaxDosFileSize = 0xFFFFFFFFull;
 
 // What a drive keeps about a node beyond the common fields (an image entry).
 struct DriveNodeData {

@@ -39,21 +39,25 @@ std::string JoinHost(const std::vector<std::string>& comps) {
 DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::string&)>& env,
                    const std::string& cwd) {
   auto get = [&env](const std::string& name) { return env ? env(name) : std::nullopt; };
-  if (auto conf = get("TARNVIK_DRIVES"); conf && !conf->empty()) {
+  auto conf = get("TARNVIK_DRIVES");
+  const bool emulator = conf && !conf->empty();
+  if (emulator) {
     EmulatorDrives emu = ReadDosboxConfig(*conf, cwd, get("HOME").value_or("/"));
     problem_ = emu.error;
     for (const EmulatorMount& m : emu.mounts) drives_[m.letter - 'A'] = {m.hostPath, m.label, m.readOnly};
   }
-  for (int i = 0; i < 26; ++i) {
+  for (int i = 0; i < kDriveLetters; ++i) {
     std::string name = "TARNVIK_DRIVE_";
     name += static_cast<char>('A' + i);
     std::optional<std::string> v = get(name);
     if (v && !v->empty()) drives_[i] = {JoinHost(HostComponents(*v, cwd)), std::nullopt, false};
   }
-  if (drives_['C' - 'A'].root.empty()) drives_['C' - 'A'].root.push_back('/');  // assigning "/" trips a false -Wrestrict in g++ 12
+  // The emulator's drives are all the doors have: no stand-in C: beside them.
+  if (!emulator && drives_['C' - 'A'].root.empty()) drives_['C' - 'A'].root.push_back('/');  // assigning "/" trips a false -Wrestrict in g++ 12
   if (auto here = Locate(JoinHost(HostComponents(cwd)))) {
     current_ = here->drive;
     currentRest_ = here->rest;
+    mapped_ = true;
   }
 }
 
@@ -113,7 +117,7 @@ std::optional<DriveMap::Located> DriveMap::Locate(const std::string& hostPath) c
   std::vector<std::string> canonical = Canonical(JoinHost(lexical));
   std::optional<Located> best;
   size_t bestLen = 0;
-  for (int i = 0; i < 26; ++i) {
+  for (int i = 0; i < kDriveLetters; ++i) {
     if (drives_[i].root.empty()) continue;
     char letter = static_cast<char>('A' + i);
     if (Kind(letter) != DriveKind::Directory) continue;

@@ -2,7 +2,7 @@
 // The drive map: DOS drive X is the host path in TARNVIK_DRIVE_X (a
 // directory, an ISO 9660 image or device, or a mount point), or what the
 // DOSBox configuration named by TARNVIK_DRIVES mounts as X (TARNVIK_DRIVE_X
-// wins); C: is "/" when neither maps it. The current drive is the mapped
+// wins); without TARNVIK_DRIVES, C: is "/" unless TARNVIK_DRIVE_C maps it. The current drive is the mapped
 // directory that holds the working directory (longest match), else C:.
 #include <array>
 #include <functional>
@@ -13,6 +13,8 @@
 namespace tarn {
 
 enum class DriveKind { Unmapped, Directory, Image, Gone };
+
+constexpr int kDriveLetters = 26;  // A: to Z:
 
 // Lexically normalised components of a host path ("." and ".." folded,
 // never above the root); a relative path is taken from `cwd`.
@@ -36,6 +38,9 @@ class DriveMap {
   const std::string& Problem() const { return problem_; }
 
   char CurrentDrive() const { return current_; }
+  // Whether a mapped directory drive holds the working directory at all
+  // (when none does, C:\ stands in for it).
+  bool WorkingDirMapped() const { return mapped_; }
   // Components (real host names) of the working directory below the current
   // drive's root.
   const std::vector<std::string>& CurrentComponents() const { return currentRest_; }
@@ -55,9 +60,10 @@ class DriveMap {
   };
   const Mapped* At(char letter) const;
 
-  std::array<Mapped, 26> drives_;
+  std::array<Mapped, kDriveLetters> drives_;
   std::string problem_;
   char current_ = 'C';
+  bool mapped_ = false;
   std::vector<std::string> currentRest_;
 };
 

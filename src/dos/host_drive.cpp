@@ -21,9 +21,6 @@ namespace tarn {
 
 namespace {
 
-// The most a directory entry's size can say.
-constexpr uint64_t kMaxDosSize = 0xFFFFFFFFull;
-
 std::string JoinFrom(std::string base, const std::vector<std::string>& comps, size_t from) {
   for (size_t i = from; i < comps.size(); ++i) base = JoinHostName(base, comps[i]);
   return base;
@@ -163,7 +160,7 @@ int HostDrive::List(const DriveNode& dir, const std::string& pattern, std::vecto
     e.attr = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
     if (readOnly_ || !(st.st_mode & S_IWUSR)) e.attr |= kAttrReadOnly;
     uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-    e.size = static_cast<uint32_t>(std::min(size, kMaxDosSize));
+    e.size = static_cast<uint32_t>(std::min(size, kMaxDosFileSize));
     SetDosTime(e, st.st_mtime);
     out.push_back(e);
   }

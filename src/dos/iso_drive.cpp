@@ -12,8 +12,6 @@ namespace tarn {
 
 namespace {
 
-constexpr uint64_t kMaxDosSize = 0xFFFFFFFFull;
-
 struct IsoNode : DriveNodeData {
   std::shared_ptr<IsoImage> iso;
   IsoEntry entry;  // the entry found, or the directory that would hold it
@@ -103,7 +101,7 @@ int IsoDrive::List(const DriveNode& dir, const std::string& pattern, std::vector
     e.name = UpperAscii(ie.name);
     if (!DosWildMatch(pattern, e.name)) continue;
     e.attr = kAttrReadOnly | (ie.dir ? kAttrDirectory : kAttrArchive) | (ie.hidden ? kAttrHidden : 0);
-    e.size = ie.dir ? 0 : static_cast<uint32_t>(std::min(ie.size, kMaxDosSize));
+    e.size = ie.dir ? 0 : static_cast<uint32_t>(std::min(ie.size, kMaxDosFileSize));
     SetDosTime(e, ie.time);
     out.push_back(e);
   }

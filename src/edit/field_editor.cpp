@@ -33,7 +33,7 @@ bool HoverMovedFocus(Run& run, Context ctx) {
 // Page Up / Page Down on the node screen: the neighbouring node.
 void StepNode(Run& run, int scan) {
   run.currentNode = SteppedNode(run, scan == kScanPgUp ? -1 : +1);
-  RenderAt(run, 16, 52, std::string(kSgrYellowOnRed) + run.currentNode + std::string(kSgrReset));
+  RenderAt(run, 16, 52, std::string(kSgrAddYellowOnRed) + run.currentNode + std::string(kSgrReset));
 }
 
 }  // namespace

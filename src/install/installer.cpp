@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "app/run.h"
+#include "console/colours.h"
 #include "console/input.h"
+#include "console/word_wrap.h"
+#include "dos/drive_map.h"
 #include "edit/field_editor.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
@@ -14,14 +17,21 @@
 namespace tarn {
 namespace {
 
-// The directory list of a PATH line: the rest after PATH with blanks, one
-// "=" and blanks removed. nullopt for a line that is no PATH line.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The directory list of a PATH line: a line whose first word is PATH (PATH
+// then a blank, "=", ";" or the end), the rest after blanks, one "=" and
+// blanks. nullopt for any other line (PATHCHK is another command) and for a
+// bare PATH, which only shows the path.
 std::optional<std::string> PathList(const std::string& line) {
   if (line.size() < 4 || UpperAscii(line.substr(0, 4)) != "PATH") return std::nullopt;
   size_t i = 4;
-  while (i < line.size() && line[i] == ' ') ++i;
+  if (i < line.size() && !IsBlank(line[i]) && line[i] != '=' && line[i] != ';') return std::nullopt;
+  if (i < line.size() && line[i] == ';') ++i;
+  while (i < line.size() && IsBlank(line[i])) ++i;
   if (i < line.size() && line[i] == '=') ++i;
-  while (i < line.size() && line[i] == ' ') ++i;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (i == line.size()) return std::nullopt;
   return line.substr(i);
 }
 
@@ -80,10 +90,33 @@ std::string NewPathLine(Run& run, const std::string& line, const std::string& li
   return "PATH = " + a.pathEntry + list;
 }
 
-// After a failed attempt: ENTER tries again, QUIT ends the program.
-void RetryOrQuit(Run& run) {
+// The Linux way to set TARNVIK, whole on one row so that it pastes as it
+// is: after `lead` when it fits there, else on a row of its own.
+void ShowLinuxHint(Run& run, int row, int col, const std::string& lead, const Attempt& a) {
+  std::string hostDir = run.host.Files().HostPath(a.programDir).value_or("");
+  std::string ini = hostDir + (hostDir.empty() || hostDir.back() != '/' ? "/" : "") + "TARNVIK.INI";
+  std::string word = ShellWord(ini);
+  const std::string command = "export TARNVIK=";
+  run.con.Locate(row, col);
+  if (col + lead.size() + command.size() + word.size() - 1 <= static_cast<size_t>(kCols)) {
+    Show(run, "}" + lead + "@" + command, 0);
+  } else {
+    Show(run, "}" + lead);
+    Show(run, "@" + command, 0);
+  }
+  ShowRaw(run, word);
+}
+
+// After a failed attempt: ENTER tries again, QUIT ends the program. Without
+// an AUTOEXEC.BAT a Linux sysop is told the Linux way right there.
+void RetryOrQuit(Run& run, const Attempt* linuxHint = nullptr) {
   Line(run);
   run.con.Write("Hit [ENTER] to try again or type QUIT to quit the install : ");
+  if (linuxHint) {
+    int row = run.con.Row(), col = run.con.Col();
+    ShowLinuxHint(run, row + 2, 1, "On Linux, no AUTOEXEC.BAT is needed: ", *linuxHint);
+    run.con.Locate(row, col);
+  }
   if (Ask(run, 5) == "QUIT") {
     run.con.ClearText();
     EndProgram(1);
@@ -94,12 +127,32 @@ void RetryOrQuit(Run& run) {
   run.con.Locate(12, 9);
   Show(run, "}Please @REBOOT} Your Computer, Then Run @TARNSET.EXE} to Continue...");
   // On Linux the reboot stands for the shell that starts TARNSET.
-  std::string hostDir = run.host.Files().HostPath(a.programDir).value_or("");
-  std::string ini = hostDir + (hostDir.empty() || hostDir.back() != '/' ? "/" : "") + "TARNVIK.INI";
-  run.con.Locate(14, 9);
-  Show(run, "}On Linux, instead: @export TARNVIK=", 0);
-  ShowRaw(run, ShellWord(ini));
+  ShowLinuxHint(run, 14, 9, "On Linux, instead: ", a);
   EndProgram(0);
+}
+
+// The program directory's names on the host that DOS cannot hold.
+std::vector<std::string> NamesDosCannotHold(DosFs& files, const std::string& programDir) {
+  std::vector<std::string> bad;
+  std::string host = files.HostPath(programDir).value_or("");
+  std::string root = files.DriveRoot(programDir[0]).value_or("");
+  std::vector<std::string> names;
+  if (!root.empty() && host.rfind(root, 0) == 0) {
+    std::vector<std::string> all = HostComponents(host), above = HostComponents(root);
+    names.assign(all.begin() + static_cast<long>(above.size()), all.end());
+  } else {
+    // Reached through a link: the DOS names are all there is.
+    std::string rest = programDir.substr(2);
+    for (size_t i = 0; i < rest.size();) {
+      size_t j = rest.find('\\', i);
+      if (j == std::string::npos) j = rest.size();
+      if (j > i) names.push_back(rest.substr(i, j - i));
+      i = j + 1;
+    }
+  }
+  for (const std::string& n : names)
+    if (!IsValid83(n)) bad.push_back(n);
+  return bad;
 }
 
 }  // namespace
@@ -108,9 +161,17 @@ void InstallIntoAutoexec(Run& run) {
   Console& con = run.con;
   DosFs& files = run.host.Files();
   for (;;) {
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     run.ColorMode = 1;
     if (auto v = run.host.GetEnv("TARNVIK"); v && !v->empty()) return;
+    // C:\ would stand in for a directory DOS cannot see at all.
+    if (!files.WorkingDirMapped()) {
+      con.ClearText();
+      run.host.Bell();
+      const std::string& here = files.WorkingDir();
+      WriteWrapped(con, here + " is on no DOS drive; map one with TARNVIK_DRIVES or TARNVIK_DRIVE_C", here);
+      EndProgram(1);
+    }
 
     Attempt a;
     a.programDir = std::string(1, files.CurrentDrive()) + ":" + files.CurrentDir();
@@ -125,6 +186,11 @@ void InstallIntoAutoexec(Run& run) {
     Show(run, "@", 0);
     ShowRaw(run, a.setLine);
     Line(run);
+    for (const std::string& name : NamesDosCannotHold(files, a.programDir)) {
+      WriteWrapped(con, "\"" + name + "\" is no DOS name (8.3): the doors will not reach this directory under that name.",
+                   name);
+      Line(run);
+    }
     Show(run, "}The path to the TARNVIK directory will be added to your PATH statement.");
     Line(run);
     Show(run, "Please enter drive letter where {AUTOEXEC.BAT} is located : ", 0);
@@ -133,16 +199,16 @@ void InstallIntoAutoexec(Run& run) {
     const std::string file = letter + ":\\AUTOEXEC.BAT";
     const bool isLetter = letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z';
     if (!isLetter || !files.DriveRoot(letter[0]) || !files.Exists(file)) {
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
       Line(run);
       Line(run, "INSTALL ERROR: " + file + " not found...");
-      RetryOrQuit(run);
+      RetryOrQuit(run, &a);
       continue;
     }
 
     // A FIFO would block the read and a device never end it.
     if (std::string kind = files.NonRegularKind(file); !kind.empty()) {
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
       Line(run);
       Line(run, "INSTALL ERROR: " + file + " is " + kind + ", not a file; it is unchanged.");
       RetryOrQuit(run);
@@ -164,7 +230,7 @@ void InstallIntoAutoexec(Run& run) {
       error = kDosAccessDenied;
     }
     if (error != 0) {
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
       Line(run);
       Line(run, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
       RetryOrQuit(run);
@@ -188,14 +254,14 @@ void InstallIntoAutoexec(Run& run) {
     }
     std::string why;
     if (!files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK", &why)) {
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
       Line(run);
-      Line(run, "INSTALL ERROR: " + letter + ":\\" + why + ".");
+      WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + why + ".");
       RetryOrQuit(run);
       continue;
     }
 
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.ClearText();
     con.Locate(9, 1);
     Line(run, "                             AUTOEXEC.BAT updated.");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/run.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "media/sound_effects.h"
 #include "render/render.h"
@@ -45,13 +46,13 @@ void ShowPrompt(Run& run, const std::vector<PromptPart>& parts) {
   }
   int row = 19 + run.PromptRowOffset;
   Console& con = run.con;
-  con.SetColour(15, 0);
+  con.SetColour(kWhite, kBlack);
   con.Locate(row, 8);
   con.Write(std::string(kPromptCols, ' '));
   con.Put(13);
   con.Locate(row, 8);
   int p = Margin(32, w);
-  RenderColorText(run, "\x1b[0;1m" + std::string(p > 0 ? p : 0, ' '), 0, 0);
+  RenderColorText(run, std::string(kSgrBold) + std::string(p > 0 ? p : 0, ' '), 0, 0);
   size_t next = 0;
   for (const PromptPart& part : parts) {
     if (!part.literal) {
@@ -62,17 +63,17 @@ void ShowPrompt(Run& run, const std::vector<PromptPart>& parts) {
     const int n = con.PutGlyphs(r, c, shown[next++]);
     con.Locate(r, c + n);
   }
-  RenderColorText(run, "\x1b[0;1m", 0, 0);
+  RenderColorText(run, kSgrBold, 0, 0);
 }
 
 void ShowMusicPrompt(Run& run, std::string_view prompt) {
   int w = PromptWidth(prompt);
-  RenderAt(run, 20, 4, "\x1b[0;1m" + std::string(75, ' '));
+  RenderAt(run, 20, 4, std::string(kSgrBold) + std::string(75, ' '));
   run.con.Locate(20, 4);
   int p = Margin(36, w);
   std::string text(p > 0 ? p : 0, ' ');
   text.append(prompt);
-  text += "\x1b[0;1m";
+  text += kSgrBold;
   RenderColorText(run, text, 0, 0);
 }
 
@@ -81,19 +82,19 @@ void PressDoneButton(Run& run, int row, int col) {
   Console& con = run.con;
   if (run.MousePresent) HideMouse(run);
   con.Locate(row, col - 1);
-  con.SetColour(9, 9);
+  con.SetColour(kLightBlue, kLightBlue);
   con.Put(' ');
-  con.SetColour(15, 12);
+  con.SetColour(kWhite, kLightRed);
   con.Write("  Done  ");
   con.Put(13);
   con.Locate(row + 1, col);
-  con.SetColour(9, 9);
+  con.SetColour(kLightBlue, kLightBlue);
   con.Write("         ");
   con.Put(13);
   if (run.MousePresent) ShowMouse(run);
   if (run.SoundOff == 0) PlaySoundEffect(run, 9);
   Pause(run, 1);
-  con.SetColour(15, 0);
+  con.SetColour(kWhite, kBlack);
 }
 
 }  // namespace tarn

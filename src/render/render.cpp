@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/run.h"
+#include "console/colours.h"
 
 namespace tarn {
 namespace {
@@ -88,9 +89,9 @@ void RenderColorText(Run& run, std::string_view input, int mode, int lineEnd) {
     if (run.ColorMode != 0) {
       con.SetColour(fg, bg);
     } else if (bg == 0 || bg == 2 || bg == 4) {
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
     } else {
-      con.SetColour(0, 15);
+      con.SetColour(kBlack, kWhite);
     }
   };
   auto hideAt = [&](int r, int c) { con.Locate(r, c, 0); };

@@ -135,7 +135,7 @@ class CdromScreen {
 
 void CdromScreen::DrawScreen() {
   if (run_.MousePresent) HideMouse(run_);
-  con_.SetColour(15, 0);
+  con_.SetColour(kWhite, kBlack);
   con_.ClearText();
   RenderAt(run_, 1, 1, ArtData(run_.ColorMode != 0 ? "cdroms" : "cdroms_mono"));
   art_ = con_.Cells();
@@ -167,9 +167,9 @@ void CdromScreen::ShowNumber(bool editing) {
   if (editing)
     SetEditColour(run_);
   else if (run_.ColorMode == 1)
-    con_.SetColour(0, 2);
+    con_.SetColour(kBlack, kGreen);
   else
-    con_.SetColour(0, 7);
+    con_.SetColour(kBlack, kLightGrey);
   con_.Locate(6, 69);
   con_.Write("    ");
   con_.Locate(6, 69);
@@ -182,7 +182,7 @@ void CdromScreen::ShowSelectPrompt() {
 }
 
 void CdromScreen::ClearPromptRow(int row) {
-  con_.SetColour(15, 0);
+  con_.SetColour(kWhite, kBlack);
   con_.Locate(row, 8);
   con_.Write(std::string(64, ' '));
 }
@@ -342,33 +342,33 @@ void CdromScreen::TypeField() {
 void CdromScreen::DeleteField() {
   const bool colour = run_.ColorMode != 0;
   // Marks and their removal; without colour plain blocks, which show there.
-  const std::string mark = colour ? "\x1b[0;1;5;37;46m" : "\x1b[0;1;37;40m";
-  const std::string unmark = colour ? "\x1b[0;1;33;46m" : "\x1b[0;1;37;40m";
+  const std::string_view mark = colour ? kSgrBlinkWhiteOnCyan : kSgrWhiteOnBlack;
+  const std::string_view unmark = colour ? kSgrYellowOnCyan : kSgrWhiteOnBlack;
   ShowPrompt(run_, "`Hit ^[{D^]` to ^*DELETE* }CDROM RECORD " + std::to_string(CurrentDisk));
-  RenderAt(run_, 15, 61, mark + Block() + "\x1b[8C" + Block() + "\x1b[0m");
+  RenderAt(run_, 15, 61, ButtonMarks(mark, 10, Block()));
 
   auto drawButton = [&](bool pressed) {
     if (!colour) {
       // Reverse while pressed; drawn back plain over the marks beside it.
-      con_.SetColour(pressed ? 0 : 15, pressed ? 15 : 0);
+      con_.SetColour(pressed ? kBlack : kWhite, pressed ? kWhite : kBlack);
       con_.Locate(15, pressed ? 62 : 61);
       con_.Write(pressed ? " Delete " : "  Delete  ");
       return;
     }
     if (pressed) {
-      con_.SetColour(1, 1);
+      con_.SetColour(kBlue, kBlue);
       con_.Locate(15, 61);
       con_.Write(" ");
-      con_.SetColour(14, 3);
+      con_.SetColour(kYellow, kCyan);
       con_.Write("  Delete  ");
-      con_.SetColour(1, 1);
+      con_.SetColour(kBlue, kBlue);
       con_.Locate(16, 62);
       con_.Write(std::string(10, ' '));
     } else {
-      con_.SetColour(14, 3);
+      con_.SetColour(kYellow, kCyan);
       con_.Locate(15, 61);
       con_.Write("  Delete  ");
-      con_.SetColour(0, 1);
+      con_.SetColour(kBlack, kBlue);
       con_.Write("▄"_cp);
       con_.Locate(16, 62);
       std::string shadow;
@@ -382,7 +382,7 @@ void CdromScreen::DeleteField() {
     if (ev.scan == kScanEsc) QuickExit(run_);
     if (CdromHoverTest(run_)) {
       run_.LastKey = 0;
-      RenderAt(run_, 15, 61, unmark + " \x1b[8C \x1b[0m");
+      RenderAt(run_, 15, 61, ButtonMarks(unmark, 10, " "));
       return;
     }
     if (ev.scan == kScanEnter || ev.scan == kScanDown) {

@@ -87,9 +87,10 @@ void WriteName(Run& run, const std::string& name) {
 void DrawButtonRow(Run& run) {
   if (run.cfg.doorCount > kCells)
     RenderAt(run, kButtonRow, 4,
-             "\x1b[1;42;37m  Next Page  \x1b[0m" + std::string(52, ' ') + "\x1b[1;41;37m  Done  ");
+             std::string(kSgrAddWhiteOnGreen) + "  Next Page  " + std::string(kSgrReset) + std::string(52, ' ') +
+                 std::string(kSgrAddWhiteOnRed) + "  Done  ");
   else
-    RenderAt(run, kButtonRow, 4, std::string(65, ' ') + "\x1b[1;41;37m  Done  ");
+    RenderAt(run, kButtonRow, 4, std::string(65, ' ') + std::string(kSgrAddWhiteOnRed) + "  Done  ");
 }
 
 void DrawDoorScreen(Run& run) {
@@ -125,17 +126,17 @@ void EditDoorSettings(Run& run, int door) {
       LookUpDoorValue(run, saved, s.key, value);
       ApplyDoorValueCase(s.key, value);
 
-      con.SetColour(run.ColorMode ? 11 : 15, 0);
+      con.SetColour(run.ColorMode ? kLightCyan : kWhite, kBlack);
       ClearDoorMessages(run);
       RenderAt(run, kMessageTop, 5, s.description);
 
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
       con.Locate(kButtonRow, 4);
       con.Write(std::string(73, ' '));
       con.Locate(kButtonRow, 4, 1);
-      con.SetColour(run.ColorMode ? 10 : 15, 0);
+      con.SetColour(run.ColorMode ? kLightGreen : kWhite, kBlack);
       con.Write("> ");
-      con.SetColour(15, 0);
+      con.SetColour(kWhite, kBlack);
 
       // Whatever the editor leaves is taken, after Escape or a refusal too.
       // A limit above 71 lets the value run past column 76 onto the frame;
@@ -194,7 +195,7 @@ void ClearDoorMessages(Run& run) {
 
 void DrawDoorPage(Run& run) {
   if (run.MousePresent) HideMouse(run);
-  run.con.SetColour(run.ColorMode ? 14 : 15, 0);
+  run.con.SetColour(run.ColorMode ? kYellow : kWhite, kBlack);
   for (int k = 1; k <= kCells; ++k) {
     run.con.Locate(DoorCellRow(k), DoorCellCol(k));
     WriteName(run, CellName(run, run.DoorPageBase + k));
@@ -219,7 +220,7 @@ bool DoorCell(Run& run) {
   if (run.ColorMode)
     SetEditColour(run);
   else
-    con.SetColour(0, 15);
+    con.SetColour(kBlack, kWhite);
   if (run.PickedDoor != 0) run.DoorPageBase = 0;
 
   if (run.MousePresent) HideMouse(run);
@@ -262,7 +263,7 @@ namespace {
 
 bool RunDoorMenu(Run& run) {
   Console& con = run.con;
-  con.SetColour(14, 0);
+  con.SetColour(kYellow, kBlack);
   ReadDoorList(run);
   // A picked door is shown on its own page.
   if (run.PickedDoor >= 1 && run.PickedDoor <= run.cfg.doorCount)
@@ -348,7 +349,7 @@ void RunPickedDoor(Run& run) {
   Console& con = run.con;
   // The keyboard alone drives this path.
   run.MousePresent = 0;
-  con.SetColour(15, 0);
+  con.SetColour(kWhite, kBlack);
   if (run.PickedDoor < 1 || run.PickedDoor > run.cfg.doorCount) {
     con.ClearText();
     std::string n = std::to_string(run.PickedDoor);
@@ -357,7 +358,7 @@ void RunPickedDoor(Run& run) {
              "^There is no door number {" + n + "^: TARNVIK.DAT lists {" + count + "^ door" +
                  (run.cfg.doorCount == 1 ? "" : "s") + ".");
     RenderAt(run, 14, 10, "}Nothing was changed.");
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.Locate(17, 1);
     Pause(run, 3);
     EndProgram(1);
@@ -368,12 +369,12 @@ void RunPickedDoor(Run& run) {
   if (!saved) {
     // The save has said why below; nothing is claimed as done.
     RenderAt(run, 17, 10, "^The door's settings were not saved: TARNVIK.INI is unchanged.");
-    con.SetColour(15, 0);
+    con.SetColour(kWhite, kBlack);
     con.Locate(18, 1);
     Pause(run, 3);
     EndProgram(1);
   }
-  con.SetColour(15, 0);
+  con.SetColour(kWhite, kBlack);
   con.ClearText();
   con.Locate(13, 19);
   PlaySoundEffect(run, 5);

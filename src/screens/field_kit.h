@@ -1,7 +1,8 @@
 #pragma once
 // What the settings screens and the main menu share: pointer regions that
 // take the focus, the keys that leave a field, a held button, the Done
-// button's marks, the field colour and the block glyph.
+// button's marks, the art put back after an edit, the field colour and the
+// block glyph.
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,8 +37,8 @@ bool LeavesColumnField(int scan);
 bool ButtonHeld(Run& run);
 bool ButtonHeld(Run& run, MouseState& ms);
 
-// Marks on a button's first and last cells, `width` columns apart: the look,
-// the mark, a move past the label, the mark again, then a reset.
+// Marks on the first and last cells of a button `width` cells wide: the
+// look, the mark, a move past the label, the mark again, then a reset.
 std::string ButtonMarks(std::string_view look, int width, std::string_view mark);
 // The Done button's blinking blocks (or another mark), and their removal: red
 // spaces in the given look.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "dos/dosfs.h"
 #include "media/sound_effects.h"
@@ -21,13 +22,21 @@ void Complain(Run& run, const std::string& text) {
   con.Locate(14, 17);
   PlaySoundEffect(run, 11);
   if (run.ColorMode == 0)
-    con.SetColour(0, 7);
+    con.SetColour(kBlack, kLightGrey);
   else
-    con.SetColour(15, 4);
+    con.SetColour(kWhite, kRed);
   con.Write(text);
   con.Put(13);
   Pause(run, 5);
   PlaySoundEffect(run, 1);
+}
+
+// The directory of the running program's own binary, so an installed
+// TARNSET started by its full path finds the viewer installed beside it.
+std::string OwnDirectory() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.parent_path().string();
 }
 
 }  // namespace
@@ -44,11 +53,15 @@ void ShowHelp(Run& run) {
     return;
   }
   if (run.MousePresent) HideMouse(run);
-  run.con.SetColour(14, 0);
-  RenderColorText(run, "\x1b[0;1;33m", 0, 0);
+  run.con.SetColour(kYellow, kBlack);
+  RenderColorText(run, kSgrBrightYellow, 0, 0);
   // The viewer is started directly, never through a shell: the program
   // directory comes from the environment and may hold any characters.
   std::string viewer = run.host.FindProgram("TVKLIST");
+  if (viewer.empty()) {
+    std::string own = OwnDirectory();
+    if (!own.empty()) viewer = run.host.FindProgram(own + "/TVKLIST");
+  }
   if (viewer.empty()) {
     Complain(run, "   Sorry! Can't Find The Help Viewer: TVKLIST    ");
     return;

@@ -4,7 +4,6 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
-#include "console/cp437.h"
 #include "console/input.h"
 #include "console/screen_fx.h"
 #include "host/keys.h"
@@ -83,8 +82,8 @@ int ChooseItem(Run& run, int& item) {
   PlaySoundEffect(run, 8);
   ScreenWipe(run, 0);
   con.Locate(1, 1);
-  RenderColorText(run, "\x1b[0;1m", 0, 0);
-  con.SetColour(15, 0);
+  RenderColorText(run, kSgrBold, 0, 0);
+  con.SetColour(kWhite, kBlack);
   if (run.MousePresent) HideMouse(run);
   con.ClearText();
   EndProgram(0);
@@ -103,10 +102,10 @@ void DrawMainMenu(Run& run) {
 }
 
 void HighlightMenuItem(Run& run, int menuItem) {
-  const std::string marker = run.ColorMode != 0 ? std::string("█"_cp) : "\x1b[0;1;37m" + std::string("█"_cp);
+  const std::string marker = run.ColorMode != 0 ? Block() : std::string(kSgrBrightWhite) + Block();
   for (int i = 0; i < 5; ++i) {
     run.con.Locate(6 + 2 * i, kEntryCol);
-    RenderColorText(run, "\x1b[0;30;47m " + std::string(MenuLabels[i]) + " ", 0, 0);
+    RenderColorText(run, std::string(kSgrBlackOnGrey) + " " + std::string(MenuLabels[i]) + " ", 0, 0);
   }
   run.con.Locate(16, 38);
   RenderColorText(run, DoneMarksOff(), 0, 0);
@@ -114,8 +113,8 @@ void HighlightMenuItem(Run& run, int menuItem) {
   if (menuItem != kMenuDone) {
     run.con.Locate(menuItem + 5, kEntryCol);
     RenderColorText(run,
-                    "\x1b[0;1;5;47m" + marker + "\x1b[0;1;37;42m" + std::string(MenuLabels[(menuItem - 1) / 2]) +
-                        "\x1b[0;1;5;47m" + marker + "\x1b[0m",
+                    std::string(kSgrBlinkOnGrey) + marker + std::string(kSgrWhiteOnGreen) +
+                        std::string(MenuLabels[(menuItem - 1) / 2]) + std::string(kSgrBlinkOnGrey) + marker + std::string(kSgrReset),
                     0, 0);
   } else {
     run.con.Locate(16, 38);
@@ -129,18 +128,18 @@ void PressMenuItem(Run& run, int row, int col, std::string_view label) {
   Console& con = run.con;
   if (run.MousePresent) HideMouse(run);
   con.Locate(row, col);
-  con.SetColour(9, 9);
+  con.SetColour(kLightBlue, kLightBlue);
   con.Put(' ');
-  con.SetColour(15, 10);
+  con.SetColour(kWhite, kLightGreen);
   con.Write(" " + std::string(label) + " ");
   con.Put(13);
   con.Locate(row + 1, col);
-  con.SetColour(9, 9);
+  con.SetColour(kLightBlue, kLightBlue);
   con.Write(std::string(label.size() + 3, ' '));
   con.Put(13);
   if (run.MousePresent) ShowMouse(run);
   Pause(run, 1);
-  con.SetColour(15, 0);
+  con.SetColour(kWhite, kBlack);
 }
 
 void RunMainMenu(Run& run) {
@@ -159,7 +158,7 @@ void RunMainMenu(Run& run, const std::function<void(Run&, int)>& runScreen) {
   if (run.TitleOff == 0) PlayWelcome(run);
   ReadConfig(run);
   if (run.TitleOff == 0) {
-    RenderAt(run, 19, 1, "\x1b[0;1m" + std::string(64, ' '));
+    RenderAt(run, 19, 1, std::string(kSgrBold) + std::string(64, ' '));
     run.con.Locate(19, 1);
   }
 

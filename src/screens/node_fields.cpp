@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/run.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "console/text.h"
 #include "edit/field_editor.h"
@@ -82,7 +83,7 @@ constexpr const char* kNodeKeyPrompt = "`Use ^[}SPACEBAR^]` to View {NEXT NODE";
 
 // --- what the text fields do after the edit -------------------------------
 
-bool LimitNodeCount(Run& run, std::string& value) {
+bool LimitNodeCount(Run&, std::string& value) {
   // The table holds 99 nodes; a larger count would show, step to and write
   // nodes that do not exist. Anything else is kept as typed.
   if (TextToNumber(value) > kMaxNodes) value = std::to_string(kMaxNodes);
@@ -224,7 +225,7 @@ void StartNode(Run& run, int& pos) {
   pos = 0;
 }
 
-void StepNode(Run& run, int& pos) {
+void StepNode(Run& run, int&) {
   run.currentNode = SteppedNode(run, +1);
   if (run.MousePresent) HideMouse(run);
   ShowNodeIndicator(run, true);
@@ -293,7 +294,7 @@ const std::array<NodeToggleField, 6> kNodeToggleFields = {{
 }};
 // clang-format on
 
-void SetValueColour(Run& run) { run.con.SetColour(0, run.ColorMode == 1 ? 11 : 15); }
+void SetValueColour(Run& run) { run.con.SetColour(kBlack, run.ColorMode == kBlue ? kLightCyan : kWhite); }
 
 void Blank(Run& run, int row, int col, int width) {
   run.con.Locate(row, col);

@@ -2,6 +2,7 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "console/screen_fx.h"
 #include "console/text.h"
@@ -107,7 +108,7 @@ void RunToggleField(Run& run, const NodeToggleField& tg) {
 void DrawNodeScreen(Run& run) {
   ScreenWipe(run, 0);
   StatusClockOff(run);
-  run.con.SetColour(15, 0);
+  run.con.SetColour(kWhite, kBlack);
   run.con.ClearText();
   if (run.MousePresent) HideMouse(run);
   RenderAt(run, 1, 1, ArtData(run.ColorMode == 0 ? "nodes_mono" : "nodes"));
@@ -122,7 +123,7 @@ void ShowNodeValues(Run& run) {
   }
   for (const BbsType& t : kBbsTypes)
     if (run.cfg.bbsType == t.code) WriteValue(run, 8, 25, t.displayName);
-  run.con.SetColour(15, 0);
+  run.con.SetColour(kWhite, kBlack);
   RenderAt(run, 19, 8, std::string(64, ' '));
 }
 
@@ -130,7 +131,8 @@ void ShowNodeIndicator(Run& run, bool blinking) {
   // Always two cells, so going from node 10 to node 9 leaves no digit behind.
   std::string number = run.currentNode;
   if (number.size() < 2) number.resize(2, ' ');
-  RenderAt(run, 16, 52, (blinking ? "\x1b[5;1;33;41m" : "\x1b[1;33;41m") + number + "\x1b[0m");
+  RenderAt(run, 16, 52,
+           std::string(blinking ? kSgrAddBlinkYellowOnRed : kSgrAddYellowOnRed) + number + std::string(kSgrReset));
 }
 
 bool NodeScreenHitTest(Run& run) { return HoverToFocus(run, kNodeRegions); }

@@ -1,16 +1,10 @@
 #include "screens/screen_table.h"
 
-// One include per screen; each sits in its own slot so adding one never
-// touches another's line.
-#include "screens/help.h"
-
-#include "screens/node_settings.h"
-
-#include "screens/door_menu.h"
-
-#include "screens/protocols.h"
-
 #include "screens/cdroms.h"
+#include "screens/door_menu.h"
+#include "screens/help.h"
+#include "screens/node_settings.h"
+#include "screens/protocols.h"
 
 namespace tarn {
 namespace {
@@ -20,17 +14,8 @@ struct MenuScreen {
   void (*screen)(Run&);
 };
 
-// Replace a slot's comment with its line when the screen lands.
 constexpr MenuScreen kScreens[] = {
-    {1, RunNodeSettings},
-
-    {3, DoorMenu},
-
-    {5, EditProtocols},
-
-    {7, EditCdroms},
-
-    {9, ShowHelp},
+    {1, RunNodeSettings}, {3, DoorMenu}, {5, EditProtocols}, {7, EditCdroms}, {9, ShowHelp},
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ std::string FindOnPath(const std::string& name, const std::string& path) {
     size_t end = path.find(':', pos);
     if (end == std::string::npos) end = path.size();
     std::string dir = path.substr(pos, end - pos);
-    if (dir.empty()) dir.push_back('.');  // an empty entry is the working directory
+    if (dir.empty()) dir.assign(1, '.');  // assigning "." trips a false -Wrestrict in g++ 12
     pos = end + 1;
     std::string exact = dir + "/" + name;
     if (IsExecutableFile(exact)) return exact;

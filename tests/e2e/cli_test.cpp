@@ -359,6 +359,10 @@ TEST_F(Cli, UnreadableFilesGiveStatusTwo) {
          mkfifo((Prog() / "TARNVIK.INI").c_str(), 0600);
        }, {},
        "is not a regular file"},
+      {"a DOSBox file that mounts nothing",
+       [&] { std::ofstream(dir.path / "dosbox.conf") << "[autoexec]\necho hello\n"; },
+       {"TARNVIK_DRIVES=" + (dir.path / "dosbox.conf").string()},
+       "dosbox.conf mounts no drive"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

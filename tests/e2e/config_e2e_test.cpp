@@ -20,11 +20,17 @@ class ConfigE2E : public ::testing::Test {
   ConfigE2E() { fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", dir.path / "TARNVIK.DAT"); }
   std::vector<std::string> Env() const { return {"TARNVIK=" + dir.Str("TARNVIK.INI")}; }
   std::string Ini() const { return dir.Read("TARNVIK.INI"); }
+  // Escape at the menu, and a key to end the parting pause.
+  static void Leave(Pty& p) {
+    p.Escape();
+    ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!")) << p.Dump();
+    p.Send(" ");
+  }
   // A first run to the menu and out: the default file is there afterwards.
   void FirstRun() {
     Pty p({"TITLE OFF", "SOUND OFF"}, Env());
     ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
-    p.Escape();
+    Leave(p);
     ASSERT_EQ(p.WaitExit(10), 0) << p.Dump();
     ASSERT_TRUE(dir.Has("TARNVIK.INI"));
   }
@@ -48,14 +54,21 @@ TEST_F(ConfigE2E, SecondTarnsetOnTheSameFileIsTurnedAway) {
   ASSERT_TRUE(a.WaitFor("Configure Your BBS Node Settings", 10)) << a.Dump();
   const std::string before = Ini();
   const std::string message = "TARNVIK.INI is in use by another TARNSET (process " + std::to_string(a.Pid()) + ")";
-  for (std::vector<std::string> args : {std::vector<std::string>{"TITLE OFF"}, {"PICK=3", "SOUND OFF"}}) {
-    Pty b(args, Env());
+  // The same file by the same name, on the picked-door path, and by its
+  // DOS name on a drive mapped to the folder.
+  const std::vector<std::string> dosName = {"TARNVIK_DRIVE_C=" + dir.Str(), "TARNVIK=C:\\TARNVIK.INI"};
+  const std::pair<std::vector<std::string>, std::vector<std::string>> runs[] = {
+      {{"TITLE OFF"}, Env()}, {{"PICK=3", "SOUND OFF"}, Env()}, {{"TITLE OFF"}, dosName}};
+  for (const auto& [args, env] : runs) {
+    PtyOptions o;
+    o.cwd = dir.Str();
+    Pty b(args, env, o);
     EXPECT_EQ(b.WaitExit(10), 1) << b.Dump();
     EXPECT_NE(b.Terminal().Dump().find(message), std::string::npos) << b.Terminal().Dump();
     EXPECT_FALSE(b.Terminal().AltScreen());
   }
   EXPECT_EQ(Ini(), before);
-  a.Escape();
+  Leave(a);
   ASSERT_EQ(a.WaitExit(10), 0) << a.Dump();
   EXPECT_FALSE(dir.Has("TARNVIK.LCK")) << "a clean end takes its lock file away";
 
@@ -68,7 +81,7 @@ TEST_F(ConfigE2E, SecondTarnsetOnTheSameFileIsTurnedAway) {
   }
   Pty d({"TITLE OFF", "SOUND OFF"}, Env());
   ASSERT_TRUE(d.WaitFor("Configure Your BBS Node Settings", 10)) << d.Dump();
-  d.Escape();
+  Leave(d);
   EXPECT_EQ(d.WaitExit(10), 0);
 }
 
@@ -117,7 +130,9 @@ TEST_F(ConfigE2E, ReadOnlyFileIsNotReplaced) {
   ASSERT_TRUE(p.WaitFor("TARNVIK.INI is read-only: not saved")) << p.Dump();
   EXPECT_FALSE(p.Contains("Complete!"));
   p.Send(" ");
-  p.WaitExit(10);
+  ASSERT_TRUE(p.WaitFor("The door's settings were not saved")) << p.Dump();
+  p.Send(" ");
+  EXPECT_EQ(p.WaitExit(10), 1);
   EXPECT_EQ(Ini(), before);
   EXPECT_FALSE(dir.Has("TARNVIK.BAK"));
   EXPECT_FALSE(dir.Has("TARNVIK.TMP"));
@@ -140,9 +155,43 @@ TEST_F(ConfigE2E, FileChangedMeanwhileIsKeptAsTheBackup) {
   ASSERT_TRUE(p.WaitFor("TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK"))
       << p.Dump();
   p.Send(" ");
-  p.WaitExit(10);
+  ASSERT_TRUE(p.WaitFor("The Installation of this Door is Complete!")) << p.Dump();
+  p.Send(" ");
+  EXPECT_EQ(p.WaitExit(10), 0);
   EXPECT_EQ(dir.Read("TARNVIK.BAK"), theirs);
   EXPECT_NE(Ini().find("REGISTRATION=RAVEN-0042"), std::string::npos) << Ini();
+}
+
+// A file edited by hand, saved by the real program: a header of the
+// sysop's own before the doors, a door the list no longer has and a second
+// protocol section all come through.
+TEST_F(ConfigE2E, HandEditedFileComesThroughASave) {
+  const char* lines[] = {"[BBS]", "bbs name=Fjord", "nodes=2", "[Node Settings]", "node2=C:\\N2\\DOOR.SYS",
+                         "node2 baud=9600", "node2 lock=LOCKED", "node2 comport=2", "[External Protocols]",
+                         "protocol type=Xmodem", "protocol menu letter=X", "protocol batchname=C:\\OLD\\X.BAT",
+                         "[CDROMS]", "cdroms=0", "[External Protocols]", "protocol type=Zmodem",
+                         "protocol menu letter=Z", "protocol batchname=D:\\NEW\\Z.BAT", " ", "[Retired Door]",
+                         "level=7"};
+  std::string file;
+  for (const char* l : lines) file += std::string(l) + "\r\n";
+  dir.Write("TARNVIK.INI", file);
+  Pty p({"PICK=3", "TITLE OFF", "SOUND OFF"}, Env());
+  EditDoorThree(p);
+  ASSERT_TRUE(p.WaitFor("The Installation of this Door is Complete!")) << p.Dump();
+  p.Send(" ");
+  EXPECT_EQ(p.WaitExit(10), 0);
+  const std::string ini = Ini();
+  for (const char* kept : {"bbs name=Fjord\r\n", "nodes=2\r\n", "node2 baud=9600\r\n", "node2 lock=LOCKED\r\n",
+                           "node2 comport=2\r\n", "node2=C:\\N2\\DOOR.SYS\r\n",
+                           "protocol batchname=D:\\NEW\\Z.BAT\r\n"})
+    EXPECT_NE(ini.find(kept), std::string::npos) << kept << "\n" << ini;
+  EXPECT_NE(ini.find("REGISTRATION=RAVEN-0042\r\n"), std::string::npos) << ini;
+  // The retired door's section after the listed door's, as it was.
+  size_t listed = ini.find("[Ravenmoor]\r\n"), retired = ini.find("[Retired Door]\r\nlevel=7\r\n\r\n");
+  ASSERT_NE(listed, std::string::npos) << ini;
+  ASSERT_NE(retired, std::string::npos) << ini;
+  EXPECT_LT(listed, retired);
+  EXPECT_EQ(dir.Read("TARNVIK.BAK"), file);
 }
 
 TEST_F(ConfigE2E, FirstRunThatCannotWriteSaysWhyAndTheReasonStays) {

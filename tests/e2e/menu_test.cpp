@@ -1,6 +1,7 @@
 // The program end to end in a pseudo-terminal: a first run through the title
 // and welcome into the main menu and out with Escape; the installer on a
-// temporary drive C; the help entry with a stand-in viewer on PATH.
+// temporary drive C; the help entry with a stand-in viewer on PATH or beside
+// the program.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -109,6 +110,59 @@ TEST(HelpE2E, TheViewerOnPathGetsTheHelpFileAsItsOneArgument) {
   ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!")) << p.Dump();
   p.Send(" ");
   EXPECT_EQ(p.WaitExit(10), 0);
+}
+
+// Installed as a pair: TARNSET started by its full path, with no viewer on
+// PATH, runs the TVKLIST beside its own binary.
+TEST(HelpE2E, TheViewerBesideTheProgramIsFoundWhenPathHasNone) {
+  TempDir d;
+  d.Write("bbs/TARNVIK.DAT", DemoDoorFile());
+  d.Write("bbs/TARNVIK.KEY", "01-01-1993\r\n");
+  d.Write("bbs/TARNVIK.HLP", "help\r\n");
+  fs::create_directories(d.path / "inst/bin");
+  fs::copy_file(TARNSET_BINARY, d.path / "inst/bin/tarnset");
+  d.Write("inst/bin/TVKLIST", "#!/bin/sh\nprintf '%s|' \"$@\" > \"$STUB_OUT\"\n");
+  chmod((d.path / "inst/bin/TVKLIST").c_str(), 0755);
+  const std::string out = (d.path / "stub.out").string();
+  PtyOptions o;
+  o.binary = (d.path / "inst/bin/tarnset").string();
+  Pty p({"TITLE", "OFF"}, {"TARNVIK=" + (d.path / "bbs/TARNVIK.INI").string(), "STUB_OUT=" + out,
+                           "PATH=/usr/bin:/bin"}, o);
+  ASSERT_TRUE(p.WaitFor(kMenuTitle, 10)) << p.Dump();
+  p.Send(key::kUp);
+  p.Send(key::kUp);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(14, 30).bg == 2; })) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitUntil([&] { return fs::exists(out) && !d.Read("stub.out").empty(); }, 10)) << p.Dump();
+  EXPECT_EQ(d.Read("stub.out"), (d.path / "bbs/TARNVIK.HLP").string() + "|");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Contains(kMenuTitle); }, 10)) << p.Dump();
+  p.Send(key::kEsc);
+  ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!")) << p.Dump();
+  p.Send(" ");
+  EXPECT_EQ(p.WaitExit(10), 0);
+}
+
+TEST(HelpE2E, ColorOffReachesTheViewerAsNoColor) {
+  for (bool mono : {false, true}) {
+    TempDir d;
+    d.Write("bbs/TARNVIK.DAT", DemoDoorFile());
+    d.Write("bbs/TARNVIK.KEY", "01-01-1993\r\n");
+    d.Write("bbs/TARNVIK.HLP", "help\r\n");
+    d.Write("bin/TVKLIST", "#!/bin/sh\nprintf '[%s]' \"${NO_COLOR-unset}\" > \"$STUB_OUT\"\n");
+    chmod((d.path / "bin/TVKLIST").c_str(), 0755);
+    const std::string out = (d.path / "stub.out").string();
+    std::vector<std::string> args = {"TITLE", "OFF"};
+    if (mono) args.insert(args.end(), {"COLOR", "OFF"});
+    Pty p(args, {"TARNVIK=" + (d.path / "bbs" / "TARNVIK.INI").string(), "STUB_OUT=" + out, "-NO_COLOR",
+                 "PATH=" + (d.path / "bin").string() + ":/usr/bin:/bin"});
+    ASSERT_TRUE(p.WaitFor(kMenuTitle, 10)) << p.Dump();
+    p.Send(key::kUp);
+    p.Send(key::kUp);
+    p.Settle(0.3);
+    p.Send(key::kEnter);
+    ASSERT_TRUE(p.WaitUntil([&] { return fs::exists(out) && !d.Read("stub.out").empty(); }, 10)) << p.Dump();
+    EXPECT_EQ(d.Read("stub.out"), mono ? "[1]" : "[unset]");
+  }
 }
 
 }  // namespace

@@ -81,13 +81,16 @@ TEST_F(ProgramE2E, MissingDoorFileIsReportedAndStaysOnTheScreen) {
   EXPECT_GE(p.Terminal().Bells(), 1);
   EXPECT_FALSE(fs::exists(root / "TARNVIK" / "TARNVIK.INI"));  // nothing read or written
 
-  // The same with TARNVIK as a host path: the program directory upper-cased.
-  std::string dir = (root / "TARNVIK").string() + "/";
-  for (char& c : dir) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  Pty q({}, {"TARNVIK=" + (root / "TARNVIK" / "TARNVIK.INI").string()}, Options());
+  // The same with TARNVIK as a host path: named as it is on disk, case kept.
+  fs::create_directories(root / "MyBbs");
+  std::string dir = (root / "MyBbs").string() + "/";
+  std::string upper = dir;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  Pty q({}, {"TARNVIK=" + dir + "TARNVIK.INI"}, Options());
   EXPECT_EQ(q.WaitExit(), 1);
   EXPECT_NE(q.Terminal().Dump().find("Missing file: " + dir + "TARNVIK.DAT"), std::string::npos)
       << q.Terminal().Dump();
+  EXPECT_EQ(q.Terminal().Dump().find(upper), std::string::npos) << q.Terminal().Dump();
 }
 
 TEST_F(ProgramE2E, MainMenuFollowsEveryTerminalsArrowsAndEscapeEndsIt) {

@@ -17,14 +17,14 @@ namespace tarn::test {
 template <class HostT = ScriptedHost>
 struct ProgramRunOn {
   HostT host;
-  std::list<Run> runs_;  // every run made over this host; a list keeps references stable
+  std::list<Run> runs;  // every run made over this host; a list keeps references stable
   Run& run = NextRun();
 
   // A further run over the same drive and files, as the next start of the
   // program sees them.
   Run& NextRun() {
     std::filesystem::create_directories(host.Dir() / "TARNVIK");
-    Run& r = runs_.emplace_back(host);
+    Run& r = runs.emplace_back(host);
     r.ProgramDir = "C:\\TARNVIK\\";
     r.ConfigPath = r.ProgramDir + "TARNVIK.INI";
     return r;

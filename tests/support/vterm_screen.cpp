@@ -125,7 +125,7 @@ TermCell VtermScreen::Cell(int row, int col) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &c);
   out.text.clear();
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) AppendUtf8Code(out.text, c.chars[i]);
-  if (out.text.empty()) out.text.push_back(' ');
+  if (out.text.empty()) out.text.assign(1, ' ');  // assigning " " trips a false -Wrestrict in g++ 12
   out.cp437 = c.chars[0] == 0 ? ' ' : (c.chars[1] ? -1 : tarn::UnicodeToCp437(c.chars[0]));
   out.bold = c.attrs.bold;
   out.blink = c.attrs.blink;

@@ -72,5 +72,45 @@ TEST(StartUp, HostPathIsAccepted) {
   EXPECT_TRUE(s.run.con.Find("Missing file: "));
 }
 
+// DOS paths in DOS form, host paths as they are on disk; a long message
+// breaks between words, never inside the path.
+TEST(StartUp, MessagesNamePathsAsTheyAre) {
+  const std::string deep = "/Door Games/" + std::string(30, 'd') + "/MyBbs";
+  struct Case {
+    std::string tarnvik;  // below the test folder when it starts with "/"
+    std::string dir;      // the program directory as shown
+  } cases[] = {
+      {"c:\\tarnvik\\tarnvik.ini", "C:\\TARNVIK\\"},
+      {"/srv/MyBbs/tarnvik.ini", "/srv/MyBbs/"},
+      {deep + "/TARNVIK.INI", deep + "/"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    bool host = c.tarnvik[0] == '/';
+    std::string base = host ? s.host.Dir().string() : "";
+    s.host.env["TARNVIK"] = base + c.tarnvik;
+    auto status = s.Play(StartUp);
+    ASSERT_EQ(status, 1) << c.tarnvik;
+    EXPECT_EQ(s.run.ProgramDir, base + c.dir);
+    std::string path = base + c.dir + "TARNVIK.DAT";
+    std::string shown = test::RowText(s.run.con, 1) + test::RowText(s.run.con, 2);
+    if (("Missing file: " + path).size() <= 80) {
+      EXPECT_EQ(s.Text(1, 1, 14 + static_cast<int>(path.size())), "Missing file: " + path);
+    } else {
+      EXPECT_EQ(s.Text(1, 1, 14), "Missing file: ");
+      EXPECT_EQ(s.Text(2, 1, static_cast<int>(path.size())), path) << shown;
+    }
+  }
+}
+
+TEST(StartUp, TheExampleOfAFullPathIsNotBrokenInsideIt) {
+  Session s;
+  s.host.env["TARNVIK"] = "C:\\TARNVIK\\";
+  ASSERT_TRUE(s.Play(StartUp).has_value());
+  int row = 0, col = 0;
+  ASSERT_TRUE(s.run.con.Find("C:\\TARNVIK\\TARNVIK.INI", &row, &col)) << test::Dump(s.run.con);
+  EXPECT_EQ(col, 1);
+}
+
 }  // namespace
 }  // namespace tarn

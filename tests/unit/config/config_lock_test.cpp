@@ -1,7 +1,9 @@
 // One TARNSET per TARNVIK.INI: the lock between two holders in one process
 // and across processes, a holder that is killed, and where no lock can be made.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +73,38 @@ TEST(ConfigLock, HeldByAnotherProcessUntilItIsKilled) {
     EXPECT_EQ(mine.Acquire(ini), ConfigLock::State::Held) << strsignal(sig);
     EXPECT_EQ(t.Read("TARNVIK.LCK"), std::to_string(getpid()) + "\n");
   }
+}
+
+// A TARNSET of another user holds the lock file we may not write: still in
+// use, and ours to take once that run is over.
+TEST(ConfigLock, LockOfAnotherUserIsSeen) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second user";
+  TempDir t;
+  chmod(t.Str().c_str(), 0755);
+  const std::string ini = t.Str("TARNVIK.INI");
+  auto asNobody = [&] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+      ConfigLock lock;
+      ConfigLock::State s = lock.Acquire(ini);
+      _exit(s == ConfigLock::State::InUse && lock.holder() == static_cast<long>(getppid()) ? 1
+            : s == ConfigLock::State::Unavailable                                          ? 2
+                                                                                            : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  {
+    ConfigLock mine;
+    ASSERT_EQ(mine.Acquire(ini), ConfigLock::State::Held);
+    EXPECT_EQ(asNobody(), 1) << "the other user sees the lock and its holder";
+  }
+  // A file left by a killed run of ours: no one holds it any more.
+  t.Write("TARNVIK.LCK", "123\n");
+  chmod(t.Str("TARNVIK.LCK").c_str(), 0644);
+  EXPECT_EQ(asNobody(), 2) << "a stale file of another user blocks nothing";
 }
 
 TEST(ConfigLock, NoLockWhereNoneCanBeMade) {

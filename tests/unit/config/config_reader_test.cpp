@@ -5,6 +5,7 @@
 
 #include "config_test_util.h"
 #include "dos/dosfs.h"
+#include "support/table_case.h"
 
 namespace tarn::test {
 namespace {
@@ -153,16 +154,19 @@ TEST_F(ReadConfigTable, MatchingRules) {
        [](auto& c) { return c.sysop; },
        ""},
   };
-  for (const auto& c : cases) {
-    ScriptedHost h;
-    tarn::Run r(h);
-    std::filesystem::create_directories(h.Dir() / "TARNVIK");
-    r.ProgramDir = "C:\\TARNVIK\\";
-    r.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    h.WriteFile("TARNVIK/TARNVIK.INI", Join(c.lines));
-    ReadConfig(r);
-    EXPECT_EQ(c.field(r.cfg), c.expected) << c.what;
-  }
+  ForEachCase(
+      cases,
+      [](const ReadCase& c) {
+        std::string in = std::string(c.what) + ":";
+        for (const std::string& l : c.lines) in += " [" + l + "]";
+        return in;
+      },
+      [](const ReadCase& c) {
+        ProgramRun p;
+        p.WriteIni(Join(c.lines));
+        ReadConfig(p.run);
+        EXPECT_EQ(c.field(p.run.cfg), c.expected);
+      });
 }
 
 TEST_F(ConfigTest, MoreThanNineProtocolsReadsNine) {
@@ -367,6 +371,78 @@ TEST_F(ConfigTest, DefaultFileThatCannotBeWrittenEndsTheRunWithAMessage) {
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.KEY"));
   EXPECT_NE(run.con.Text(24, 1, 80), std::string(80, ' '));
   EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4));
+  // Why, without an old file that never was; alone on the screen, with the
+  // cursor below it, so the terminal keeps it once the program has ended.
+  const std::string shown = run.con.Text(23, 1, 80) + run.con.Text(24, 1, 80);
+  EXPECT_NE(shown.find("No default configuration written. TARNVIK.INI not saved: access denied"), std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("old file"), std::string::npos) << shown;
+  for (int row = 1; row <= 22; ++row) EXPECT_EQ(run.con.Text(row, 1, 80), std::string(80, ' ')) << row;
+  EXPECT_EQ(run.con.Row(), 25);
+  EXPECT_EQ(run.con.Col(), 1);
+}
+
+}  // namespace
+}  // namespace tarn::test
+
+namespace tarn::test {
+namespace {
+
+// A header that is not the program's own and no listed door's, before the
+// door area, hides none of the lines after it from the reader.
+TEST_F(ConfigTest, UnknownHeadersBeforeTheDoorsHideNothing) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a hand-added header after nodes=",
+       {"[BBS]", "nodes=2", "[Node Settings]", "node2=C:\\N2\\DOOR.SYS", "node2 baud=9600", "comport2 irq=7",
+        "sysop=Jo", "[CDROMS]", "cdroms=0", " "}},
+      {"a file that starts with another header",
+       {"[Tarnvik Setup]", "nodes=2", "node2=C:\\N2\\DOOR.SYS", "node2 baud=9600", "comport2 irq=7", "sysop=Jo"}},
+  };
+  for (const auto& c : cases) {
+    tarn::Run r(host);
+    r.ProgramDir = run.ProgramDir;
+    r.ConfigPath = run.ConfigPath;
+    r.cfg.doorNames[1] = DoorEntry("Blackjack");
+    r.cfg.doorCount = 1;
+    WriteIni(c.lines);
+    ReadConfig(r);
+    EXPECT_EQ(r.cfg.nodeCount, "2") << c.what;
+    EXPECT_EQ(r.cfg.nodes[2].path, "C:\\N2\\DOOR.SYS") << c.what;
+    EXPECT_EQ(r.cfg.nodes[2].baud, "9600") << c.what;
+    EXPECT_EQ(r.cfg.comPorts[2].irq, "7") << c.what;
+    EXPECT_EQ(r.cfg.sysop, "Jo") << c.what;
+    // And a save writes them back rather than empty.
+    ASSERT_TRUE(WriteConfig(r)) << c.what;
+    std::vector<std::string> saved = IniLines();
+    for (const char* line : {"nodes=2", "node2=C:\\N2\\DOOR.SYS", "node2 baud=9600", "comport2 irq=7", "sysop=Jo"})
+      EXPECT_NE(std::find(saved.begin(), saved.end(), line), saved.end()) << c.what << ": " << line;
+  }
+}
+
+// A listed door's section before the door area is still that door's.
+TEST_F(ConfigTest, ListedDoorBeforeTheDoorAreaIsStillADoor) {
+  Doors({"Blackjack"});
+  Read({"[BBS]", "sysop=Jo", "[Blackjack]", "sysop=Bj", "[CDROMS]", "cdroms=0", " "});
+  EXPECT_EQ(run.cfg.sysop, "Jo");
+  EXPECT_EQ(run.cfg.doorTexts[1], "[Blackjack]\r\nsysop=Bj\r\n");
+}
+
+// Each protocol section's batch paths are split at its own end: a second
+// section's directory is not replaced by the first one's.
+TEST_F(ConfigTest, SecondProtocolSectionKeepsItsOwnDirectory) {
+  Read({"[External Protocols]", "protocol type=Xmodem", "protocol menu letter=X", "protocol batchname=C:\\OLD\\X.BAT",
+        "protocol type=Ymodem", "protocol menu letter=Y", "protocol batchname=C:\\OLD\\Y.BAT",
+        "protocol type=Zmodem", "protocol menu letter=Z", "protocol batchname=C:\\OLD\\Z.BAT", "[CDROMS]",
+        "cdroms=0", "[EXTERNAL PROTOCOLS]", "protocol type=Kermit", "protocol menu letter=K",
+        "protocol batchname=D:\\NEW\\K.BAT"});
+  EXPECT_EQ(run.cfg.batchDirectory, "D:\\NEW");
+  EXPECT_EQ(run.cfg.protocols[1].type, "Kermit");
+  EXPECT_EQ(run.cfg.protocols[1].batchName, "K.BAT");
+  EXPECT_EQ(run.cfg.protocols[2].batchName, "Y.BAT");
+  EXPECT_EQ(run.cfg.protocols[3].batchName, "Z.BAT");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,7 +130,8 @@ TEST(ConfigWriterLayout, OldFileIsTheTemplate) {
        {"nodes=0", "[CDROMS]", "cdroms=0", "sysop=x"},
        [](SetupConfig& c) { c.sysop = "S"; },
        Cat({{"[BBS SETUP]", "nodes=0"}, kEmptyComPorts, {"", "[CDROMS]", "cdroms=0", "sysop=S", " "}})},
-      {"door-section lines write nothing, door texts follow the single-space line",
+      {"door-section lines write nothing, door texts follow the single-space line, an unlisted door's section "
+       "after them",
        {"Door"},
        {"nodes=0", " ", "[Door]", "sysop=x", "nodes=5", "title=[CDROMS] x", "[Gone]",
         "bbs name=y"},
@@ -138,7 +140,7 @@ TEST(ConfigWriterLayout, OldFileIsTheTemplate) {
          c.bbsName = "N";
          c.doorTexts[1] = "[Door]\r\nsysop=x\r\n";
        },
-       Cat({{"[BBS SETUP]", "nodes=0"}, kEmptyComPorts, {" ", "[Door]", "sysop=x", ""}})},
+       Cat({{"[BBS SETUP]", "nodes=0"}, kEmptyComPorts, {" ", "[Door]", "sysop=x", "", "[Gone]", "bbs name=y", ""}})},
       {"every door text, each followed by an empty line",
        {"A", "B"},
        {"nodes=0"},
@@ -434,6 +436,86 @@ TEST_F(ConfigTest, KilledWhileSavingLeavesAWholeFile) {
     waitpid(child, &status, 0);
     const std::string now = Ini();
     ASSERT_TRUE(now == fileA || now == fileB) << "round " << round << ": " << now.size() << " bytes";
+  }
+}
+
+// Door sections of doors TARNVIK.DAT does not list are that door's own data:
+// written back after the listed doors' sections, in their old order.
+TEST_F(ConfigTest, SectionsOfUnlistedDoorsAreKept) {
+  Doors({"Poker", "Chess"});
+  const Lines file = {"[BBS SETUP]", "nodes=0", "[CDROMS]", "cdroms=0", " ", "[Dropped Door]", "level=3",
+                      "", "[Chess]", "board=8", "[Poker]", "ante=5", "[Door 101]", "sysop=x", "[Old Door]",
+                      "name=kept"};
+  Read(file);
+  run.cfg.doorTexts[2] = "[Chess]\r\nboard=10\r\n";
+  ASSERT_TRUE(WriteConfig(run));
+  Lines saved = IniLines();
+  auto space = std::find(saved.begin(), saved.end(), " ");
+  ASSERT_NE(space, saved.end());
+  EXPECT_EQ(Lines(space, saved.end()),
+            (Lines{" ", "[Poker]", "ante=5", "", "[Chess]", "board=10", "", "[Dropped Door]", "level=3", "",
+                   "[Door 101]", "sysop=x", "", "[Old Door]", "name=kept", ""}));
+  EXPECT_EQ(run.cfg.sysop, "");  // still no BBS value taken from a door's lines
+  // A second save changes nothing more.
+  const std::string once = Ini();
+  ASSERT_TRUE(WriteConfig(run));
+  EXPECT_EQ(Ini(), once);
+}
+
+// Another program saved the file after it was read: the save goes ahead,
+// the other version is TARNVIK.BAK and the message line says so.
+TEST_F(ConfigTest, FileChangedSinceReadingIsKeptAsTheBackup) {
+  Read(DefaultConfigLines('C'));
+  run.cfg.sysop = "Ours";
+  ASSERT_TRUE(WriteConfig(run));
+  EXPECT_EQ(run.con.Text(24, 1, 80), std::string(80, ' ')) << "nothing to say about our own save";
+  const std::string theirs = Ini() + "[Poker]\r\nante=5\r\n\r\n";
+  host.WriteFile("TARNVIK/TARNVIK.INI", theirs);
+  run.cfg.sysop = "Ours again";
+  ASSERT_TRUE(WriteConfig(run));
+  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.BAK"), theirs);
+  EXPECT_EQ(IniLines()[5], "sysop=Ours again");
+  EXPECT_EQ(run.con.Text(24, 2, 78), "TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK");
+  EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4));
+  // The file saved is now the one known: the next save says nothing.
+  run.con.ClearText();
+  ASSERT_TRUE(WriteConfig(run));
+  EXPECT_EQ(run.con.Text(24, 1, 80), std::string(80, ' '));
+}
+
+TEST_F(ConfigTest, ReadOnlyFileIsNotSaved) {
+  Read(DefaultConfigLines('C'));
+  const std::string old = Ini();
+  const auto path = host.Dir() / "TARNVIK" / "TARNVIK.INI";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  run.cfg.sysop = "x";
+  EXPECT_FALSE(WriteConfig(run));
+  EXPECT_EQ(Ini(), old);
+  EXPECT_EQ(run.con.Text(24, 2, 35), "TARNVIK.INI is read-only: not saved");
+  EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4));
+  EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.BAK"));
+  EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP"));
+}
+
+// A FIFO put in the file's place is never opened (that would block), a
+// link to /dev/zero never read (that would never end).
+TEST_F(ConfigTest, SaveOverAFileThatIsNoFileIsRefused) {
+  for (const char* kind : {"FIFO", "device"}) {
+    Read(DefaultConfigLines('C'));
+    const auto path = host.Dir() / "TARNVIK" / "TARNVIK.INI";
+    std::filesystem::remove(path);
+    if (std::string(kind) == "FIFO") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", path);
+    }
+    EXPECT_FALSE(WriteConfig(run)) << kind;
+    EXPECT_NE(run.con.Text(23, 1, 80).find("TARNVIK.INI not saved"), std::string::npos) << kind;
+    EXPECT_NE((run.con.Text(23, 1, 80) + run.con.Text(24, 1, 80)).find(std::string("is a ") + kind), std::string::npos)
+        << kind;
+    EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP"));
+    std::filesystem::remove(path);
   }
 }
 

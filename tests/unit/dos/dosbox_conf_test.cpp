@@ -185,13 +185,21 @@ TEST_F(DosboxDrives, DriveVariableBesideTheFileWinsForItsDrive) {
   EXPECT_TRUE(out->Close());
 }
 
-TEST_F(DosboxDrives, MissingDirectoryIsADriveNotReadyAndABrokenFileMapsNothing) {
+TEST_F(DosboxDrives, MissingDirectoriesAndDrivesAreNeverStoodInFor) {
   t.Write("home/dosbox.conf", "[autoexec]\nmount c \"" + t.Str("gone") + "\"\n");
   DosFs fs(EnvOf(env), t.Str());
   EXPECT_EQ(fs.DriveProblem(), "");
   int err = 0;
   EXPECT_FALSE(fs.Open("C:\\TARNVIK.INI", OpenMode::Read, &err));
   EXPECT_EQ(err, kDosNotReady);  // never "/" in its place
+
+  // Only the file's drives: no stand-in C: where the doors have none.
+  t.Write("home/dosbox.conf", "[autoexec]\nmount d \"" + t.Str("cd") + "\"\n");
+  DosFs onlyD(EnvOf(env), t.Str("cd"));
+  EXPECT_EQ(onlyD.DriveRoot('C'), std::nullopt);
+  EXPECT_FALSE(onlyD.Open("C:\\TARNVIK\\TARNVIK.INI", OpenMode::Read, &err));
+  EXPECT_EQ(err, kDosPathNotFound);
+  EXPECT_EQ(onlyD.CurrentDrive(), 'D');
 
   env["TARNVIK_DRIVES"] = t.Str("home/nothing.conf");
   DosFs broken(EnvOf(env), t.Str());

@@ -208,5 +208,25 @@ TEST(LineEditor, CursorFollowsItsColumnAndWritesOnlyItsRow) {
   EXPECT_EQ(run.con.Text(22, 1, 80), std::string(80, '#'));
 }
 
+TEST(LineEditor, ControlBytesInTheTextShowAsGlyphsAndEditsLandUnderTheCursor) {
+  const std::string stored = "a\fb\bc\td\x1b[2J\x1b[5;5H\x9b";
+  ScriptedHost host;
+  tarn::Run run(host);
+  run.con.Locate(1, 1);
+  run.con.Write("ART");
+  // Home, three to the right, then an insert: it goes before the backspace byte.
+  host.Key(0, kScanHome).Key(0, kScanRight).Key(0, kScanRight).Key(0, kScanRight).Type("#").Key(13, kScanEnter);
+  run.con.Locate(10, 5);
+  std::string text = stored;
+  int max = 40;
+  EditLineInPlace(run, max, text, 1);
+  const std::string edited = "a\fb#\bc\td\x1b[2J\x1b[5;5H\x9b";
+  EXPECT_EQ(text, edited);
+  EXPECT_EQ(run.con.Text(1, 1, 3), "ART");  // nothing cleared
+  EXPECT_EQ(run.con.Text(10, 5, static_cast<int>(edited.size())), edited);
+  EXPECT_EQ(run.con.Row(), 10);
+  EXPECT_EQ(run.con.Col(), 9);  // after the typed character, one cell per byte
+}
+
 }  // namespace
 }  // namespace tarn

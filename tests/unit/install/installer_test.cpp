@@ -3,6 +3,7 @@
 #include "install/installer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -71,6 +72,12 @@ const FileCase kFileCases[] = {
     {"EveryOtherLineKeptIncludingBlankOnes", "REM one\r\n\r\n  PATH=C:\\DOS\r\nREM ~`@\\\\\r\n", "C\r",
      "REM one\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\n\r\n  PATH=C:\\DOS\r\nREM ~`@\\\\\r\n"},
     {"EmptyFileGetsTheSetLineAlone", "", "C\r", "SET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\n"},
+    {"PathchkIsAnotherCommand", "PATHCHK C:\\DOS\r\nPATH C:\\DOS\r\n", "C\r",
+     "PATHCHK C:\\DOS\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\nPATH = C:\\TARNVIK;C:\\DOS\r\n"},
+    {"BarePathOnlyShowsThePath", "REM\r\nPATH\r\npath = \r\nPATH;\r\n", "C\r",
+     "REM\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\nPATH\r\npath = \r\nPATH;\r\n"},
+    {"PathThenSemicolonOrTab", "PATH;C:\\DOS\r\nPATH\tC:\\UTIL\r\n", "C\r",
+     "PATH = C:\\TARNVIK;C:\\DOS\r\nSET TARNVIK=C:\\TARNVIK\\TARNVIK.INI\r\nPATH = C:\\TARNVIK;C:\\UTIL\r\n"},
     {"LongPathAnsweredNoStaysAsItWas", nullptr, "C\rN\r", nullptr},
     {"LongPathAnsweredYesIsChanged", nullptr, "C\ry\r", nullptr},
 };
@@ -194,19 +201,82 @@ TEST(Installer, TheTypedLetterNamesTheMappedDriveWhoseFileChanges) {
   EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), "REM not this one\r\n");
 }
 
+// The export line pastes as it is: whole on one row, beside the words when
+// it fits, else on a row of its own.
 TEST(Installer, TheLastLineTellsALinuxUserWhatToExport) {
-  for (const char* dir : {"TARNVIK", "O'K"}) {
-    Installer in(dir);
+  struct Case {
+    const char* dir;
+    bool shortLink;  // drive C reached through a short link, so the line fits beside the words
+  } cases[] = {{"TARNVIK", false}, {"O'K", false}, {"TARNVIK", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dir) + (c.shortLink ? " via a short link" : ""));
+    Installer in(c.dir);
+    std::string root = in.host.Dir().string();
+    std::string link;
+    if (c.shortLink) {
+      link = "/tmp/tv" + std::to_string(getpid());
+      fs::remove(link);
+      fs::create_directory_symlink(in.host.Dir(), link);
+      in.host.env["TARNVIK_DRIVE_C"] = root = link;
+    }
     in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
     in.host.Type("C\r");
     EXPECT_EQ(in.Play(), 0);
-    std::string ini = (in.host.Dir() / dir / "TARNVIK.INI").string();
-    std::string word = std::string(dir) == "TARNVIK" ? ini : "'" + (in.host.Dir() / "O'\\''K").string() + "/TARNVIK.INI'";
-    std::string text = "On Linux, instead: export TARNVIK=" + word;
-    // A long path goes on at the next row.
-    std::string shown = in.run.con.Text(14, 9, 72) + test::RowText(in.run.con, 15);
-    EXPECT_EQ(shown.substr(0, text.size()), text) << in.Screen();
-    EXPECT_EQ(shown.find_first_not_of(' ', text.size()), std::string::npos);
+    std::string word = std::string(c.dir) == "TARNVIK" ? root + "/TARNVIK/TARNVIK.INI" : "'" + root + "/O'\\''K/TARNVIK.INI'";
+    std::string command = "export TARNVIK=" + word;
+    const Console& con = in.run.con;
+    if (19 + command.size() <= 72) {
+      EXPECT_EQ(con.Text(14, 9, 19 + static_cast<int>(command.size())), "On Linux, instead: " + command) << in.Screen();
+    } else {
+      EXPECT_EQ(test::RowText(con, 14).substr(0, 26), "        On Linux, instead:") << in.Screen();
+      EXPECT_EQ(test::RowText(con, 15).substr(0, command.size()), command) << in.Screen();
+      EXPECT_EQ(test::RowText(con, 16), std::string(80, ' '));
+    }
+    if (!link.empty()) fs::remove(link);
+  }
+}
+
+TEST(Installer, AWorkingDirectoryOnNoDriveEndsWithoutInventingOne) {
+  Installer in("elsewhere");
+  fs::create_directories(in.host.Dir() / "dos-c");
+  in.host.WriteFile("dos-c/AUTOEXEC.BAT", "REM\r\n");
+  in.host.env["TARNVIK_DRIVE_C"] = (in.host.Dir() / "dos-c").string();
+  EXPECT_EQ(in.Play(), 1);
+  std::string here = (in.host.Dir() / "elsewhere").string();
+  std::string row1 = test::RowText(in.run.con, 1), row2 = test::RowText(in.run.con, 2);
+  row1.erase(row1.find_last_not_of(' ') + 1);
+  row2.erase(row2.find_last_not_of(' ') + 1);
+  EXPECT_EQ(row1.substr(0, here.size()), here) << in.Screen();  // the path whole, on the first row
+  EXPECT_EQ(row1 + " " + row2, here + " is on no DOS drive; map one with TARNVIK_DRIVES or TARNVIK_DRIVE_C");
+  EXPECT_EQ(in.host.ReadFile("dos-c/AUTOEXEC.BAT"), "REM\r\n");
+  EXPECT_FALSE(in.host.FileExists("dos-c/AUTOEXEC.TVK"));
+}
+
+TEST(Installer, ANameDosCannotHoldIsPointedOut) {
+  struct Case {
+    const char* dir;
+    const char* warned;  // nullptr: no warning
+  } cases[] = {{"BBS/TARNVIK", nullptr}, {"My Tarnvik.dir", "My Tarnvik.dir"}, {"doors.long/TARNVIK", "doors.long"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    Installer in(c.dir);
+    in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
+    std::optional<Console> shot;
+    in.host.SnapWhen("is located : ", &shot);
+    in.host.When("is located : ").Type("C\r");
+    EXPECT_EQ(in.Play(), 0);
+    ASSERT_TRUE(shot);
+    // The warning may take two rows: read the screen as running text.
+    std::string text;
+    for (int r = 1; r <= 24; ++r) {
+      std::string row = test::RowText(*shot, r);
+      row.erase(row.find_last_not_of(' ') + 1);
+      if (!row.empty()) text += row + " ";
+    }
+    std::string warning = c.warned ? "\"" + std::string(c.warned) +
+                                         "\" is no DOS name (8.3): the doors will not reach this directory under that name."
+                                   : "the doors will not reach";
+    EXPECT_EQ(text.find(warning) != std::string::npos, c.warned != nullptr) << text;
   }
 }
 
@@ -224,6 +294,27 @@ TEST(Installer, TheLongPathQuestionShowsTheNewStatement) {
   EXPECT_NE(screen.find("The new PATH statement will be:"), std::string::npos);
   EXPECT_NE(screen.find("PATH = C:\\TARNVIK;C:\\XXXX"), std::string::npos);
   EXPECT_NE(screen.find("Should I Modify the PATH statement anyway? (Y/N) : "), std::string::npos);
+}
+
+TEST(Installer, ALongPathHoldingControlsAndEscapesIsShownAsWritten) {
+  // A hand-made AUTOEXEC.BAT may hold anything: a screen clear, a cursor
+  // move, a form feed, a tab, a bell and a C1 byte are shown, not obeyed.
+  const std::string odd = "\x1b[2J\x1b[1;1H\f\t\x07\x9b";
+  Installer in;
+  in.host.WriteFile("AUTOEXEC.BAT", "PATH=" + kLong + odd + "\r\n");
+  std::optional<Console> shot;
+  in.host.SnapWhen("(Y/N) : ", &shot);
+  in.host.Type("C\r").When("(Y/N) : ").Type("Y\r");
+  EXPECT_EQ(in.Play(), 0);
+  ASSERT_TRUE(shot);
+  std::string screen = test::Dump(*shot);
+  // Nothing cleared or moved: the lines before the list are still there,
+  // and the list runs on over the next rows with its odd bytes as glyphs.
+  EXPECT_NE(screen.find("Currently, your path statement exceeds 128 bytes."), std::string::npos) << screen;
+  std::string all;
+  for (int r = 1; r <= 24; ++r) all += test::RowText(*shot, r);
+  EXPECT_NE(all.find(std::string(40, 'X') + odd), std::string::npos) << screen;
+  EXPECT_NE(in.host.ReadFile("AUTOEXEC.BAT").find("PATH = C:\\TARNVIK;" + kLong + odd + "\r\n"), std::string::npos);
 }
 
 // --- the error step ---------------------------------------------------------------------
@@ -254,6 +345,10 @@ TEST_P(InstallerErrors, RetryThenSucceed) {
   EXPECT_EQ(col, 1);
   EXPECT_EQ(row, 11);  // after the drive prompt and an empty line
   EXPECT_EQ(shot->Text(13, 1, 60), "Hit [ENTER] to try again or type QUIT to quit the install : ");
+  // The Linux way, whole on a row of its own.
+  std::string command = "export TARNVIK=" + (in.host.Dir() / "TARNVIK" / "TARNVIK.INI").string();
+  EXPECT_EQ(test::RowText(*shot, 15).substr(0, 36), "On Linux, no AUTOEXEC.BAT is needed:") << screen;
+  EXPECT_EQ(test::RowText(*shot, 16).substr(0, command.size()), command) << screen;
   EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), "REM\r\n" + kSet + "\r\n");
 }
 
@@ -296,6 +391,39 @@ TEST(Installer, AFailingDiskKeepsTheOldFileAndSaysSo) {
     std::string screen = test::Dump(*shot);
     EXPECT_NE(screen.find("INSTALL ERROR: C:\\AUTOEXEC.BAT not saved"), std::string::npos) << screen;
     EXPECT_NE(screen.find("the old file is unchanged"), std::string::npos) << screen;
+  }
+}
+
+// An AUTOEXEC.BAT that is no file is refused at once: a FIFO would block
+// the read, a device never end it.
+TEST(Installer, AutoexecThatIsNoFileIsRefused) {
+  struct Case {
+    const char* make;
+    const char* says;
+  } cases[] = {{"fifo", "is a FIFO, not a file"}, {"zero", "is a device, not a file"},
+               {"dir", "is a directory, not a file"}};
+  for (const Case& c : cases) {
+    Installer in;
+    const fs::path path = in.host.Dir() / "AUTOEXEC.BAT";
+    std::string make = c.make;
+    if (make == "fifo") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else if (make == "zero") {
+      fs::create_symlink("/dev/zero", path);
+    } else {
+      fs::create_directory(path);
+    }
+    std::optional<Console> shot;
+    in.host.SnapWhen("to quit the install : ", &shot);
+    in.host.Type("C\r").When("to quit the install : ").Type("quit\r");
+    EXPECT_EQ(in.Play(), 1) << c.make;
+    ASSERT_TRUE(shot) << c.make;
+    std::string screen = test::Dump(*shot);
+    EXPECT_NE(screen.find(std::string("INSTALL ERROR: C:\\AUTOEXEC.BAT ") + c.says + "; it is unchanged."),
+              std::string::npos)
+        << screen;
+    EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TVK")) << c.make;
+    EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TMP")) << c.make;
   }
 }
 

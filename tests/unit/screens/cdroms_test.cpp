@@ -58,7 +58,7 @@ struct Session : test::ProgramRunOn<test::ProbeHost> {
       host.Key(k.ascii, k.scan);
     }
   }
-  bool RunScreen() { return Play([&] { EditCdroms(runs_.back()); }).has_value(); }
+  bool RunScreen() { return Play([&] { EditCdroms(runs.back()); }).has_value(); }
   const Console& Screen() { return run.con; }
 
  private:
@@ -410,14 +410,16 @@ TEST(CdromScreen, HoverRegions) {
       {14, 47, kAccess},  {16, 43, kDownload}, {18, 45, kType},   {15, 62, kDelete},
       {15, 69, kDelete},  {17, 63, kDone},     {17, 68, kDone},
   };
-  for (const Case& c : cases) {
-    Session s(1);
-    s.run.FocusField = 0;
-    s.host.Mouse(c.row, c.col);
-    EXPECT_TRUE(CdromHoverTest(s.run)) << c.row << "," << c.col;
-    EXPECT_EQ(s.run.FocusField, c.field);
-    EXPECT_FALSE(CdromHoverTest(s.run));
-  }
+  test::ForEachCase(
+      cases, [](const Case& c) { return std::to_string(c.row) + "," + std::to_string(c.col); },
+      [](const Case& c) {
+        Session s(1);
+        s.run.FocusField = 0;
+        s.host.Mouse(c.row, c.col);
+        EXPECT_TRUE(CdromHoverTest(s.run));
+        EXPECT_EQ(s.run.FocusField, c.field);
+        EXPECT_FALSE(CdromHoverTest(s.run));  // already focused
+      });
   for (auto [row, col] : {std::pair{6, 53}, {6, 55}, {12, 56}, {15, 61}, {15, 70}, {17, 62}, {17, 69}, {25, 40}}) {
     Session s(1);
     s.run.FocusField = 4;

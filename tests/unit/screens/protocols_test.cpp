@@ -134,11 +134,10 @@ TEST(ProtocolScreen, NavigationStepRulesInOrder) {
 }
 
 TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
-  test::ProbeHost host;
+  test::ProgramRunOn<test::ProbeHost> p;
+  test::ProbeHost& host = p.host;
+  tarn::Run& run = p.run;
   host.mouseButtons = 0;
-  tarn::Run run(host);
-  run.ProgramDir = "C:\\TARNVIK\\";
-  run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
   host.WriteFile("TARNVIK/TARNVIK.DAT", "");
   ReadConfig(run);
   run.cfg.protocols[8].type = "Q\fR";  // from a hand-edited file

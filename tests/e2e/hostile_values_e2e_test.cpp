@@ -1,0 +1,96 @@
+// The real program on a TARNVIK.INI and TARNVIK.DAT whose every value holds
+// control bytes and escape sequences: through the terminal, the node screen
+// and the door pager keep their art, and typing lands under the cursor.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/config_lines.h"
+#include "config/setup_config.h"
+#include "support/hostile_values.h"
+#include "support/pty.h"
+#include "support/temp_dir.h"
+
+namespace tarn::test {
+namespace {
+
+class HostileValuesE2E : public ::testing::Test {
+ protected:
+  HostileValuesE2E() {
+    SetupConfig cfg;
+    FillHostile(cfg);
+    tmp.Write("TARNVIK/TARNVIK.INI", BuildConfigText(cfg, DefaultConfigLines('C')));
+    tmp.Write("TARNVIK/TARNVIK.KEY", "12-21-2026\r\n");
+    tmp.Write("TARNVIK/TARNVIK.DAT", HostileDat());
+  }
+  std::vector<std::string> Env() const {
+    return {"TARNVIK_DRIVE_C=" + tmp.Str(), "TARNVIK=C:\\TARNVIK\\TARNVIK.INI"};
+  }
+  PtyOptions Options() const {
+    PtyOptions o;
+    o.cwd = tmp.Str();
+    return o;
+  }
+  // Backspace and the mark where the cursor shows; the mark must appear there.
+  static void TypeAtCursor(Pty& p) {
+    p.Send(key::kBackspace);
+    p.Settle(0.1);
+    const int row = p.Terminal().CursorRow() - p.Top(), col = p.Terminal().CursorCol() - p.Left();
+    EXPECT_TRUE(p.Terminal().CursorVisible());
+    p.Send(std::string(1, kMark));
+    EXPECT_TRUE(p.WaitUntil([&] { return p.Text(row, col, 1) == std::string(1, kMark); }))
+        << "typed at " << row << "," << col << "\n"
+        << p.Dump();
+  }
+
+  TempDir tmp;
+};
+
+TEST_F(HostileValuesE2E, NodeScreenKeepsItsArtAndTypingLandsAtTheCursor) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
+  ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES")) << p.Dump();
+  // The text fields in the order Down visits them, and a piece of each prompt.
+  const char* const prompts[] = {"Total Number of BBS NODES", "Enter Your BBS Name", "to Toggle BBS TYPE",
+                                 "Enter The Sysop's Name", "BBS Version Number", "DATA File For Your BBS",
+                                 "Path to DOOR.SYS"};
+  const bool typed[] = {true, true, false, true, true, true, true};
+  for (int f = 0; f < 7; ++f) {
+    ASSERT_TRUE(p.WaitFor(prompts[f])) << prompts[f] << "\n" << p.Dump();
+    p.Settle(0.1);
+    EXPECT_EQ(p.Text(4, 9, 11), "Total Nodes") << p.Dump();
+    EXPECT_EQ(p.Text(6, 9, 8), "BBS Name");
+    EXPECT_EQ(p.Text(16, 47, 4), "Node");
+    EXPECT_EQ(p.Text(2, 5, 3), Utf8("\xdc\xdc\xdc"));  // the frame's top edge
+    if (typed[f]) TypeAtCursor(p);
+    p.Send(key::kDown);
+  }
+  // The data file stands in the prompt as written, a glyph for its Escape.
+  EXPECT_TRUE(p.Contains("Path to DOOR.SYS" + Utf8("\x1b") + "[2J")) << p.Dump();
+  p.Escape();
+  EXPECT_EQ(p.WaitExit(), 0);  // the quick exit, nothing saved
+}
+
+TEST_F(HostileValuesE2E, DoorPagerShowsNamesAndValuesAsWritten) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
+  ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+  p.Send(key::kDown);
+  p.Settle(0.1);
+  p.Send(key::kEnter);
+  const std::string name = Utf8("A" + Hostile(15));
+  ASSERT_TRUE(p.WaitFor(name)) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("First")) << p.Dump();
+  EXPECT_TRUE(p.Contains(Utf8(Hostile(40)))) << p.Dump();
+  TypeAtCursor(p);
+  EXPECT_TRUE(p.Contains(name)) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Second")) << p.Dump();
+  TypeAtCursor(p);
+  EXPECT_TRUE(p.Contains(name)) << p.Dump();
+  p.Escape();
+}
+
+}  // namespace
+}  // namespace tarn::test
