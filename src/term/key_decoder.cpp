@@ -215,25 +215,7 @@ void KeyDecoder::Byte(uint8_t b, std::vector<TermEvent>& out) {
       return;
 
     case State::Csi:
-      if (seq_.empty() && b == '[') {  // Linux console F1-F5: ESC [ [ A..E
-        state_ = State::LinuxFn;
-        return;
-      }
-      if (seq_.empty() && b == 'M') {  // X10 mouse: three raw bytes follow
-        state_ = State::X10;
-        return;
-      }
-      if (b >= 0x40 || (b == '$' && (seq_.empty() || (seq_[0] >= '0' && seq_[0] <= '9')))) {
-        // rxvt ends shifted keys with '$'; elsewhere '$' is an intermediate byte.
-        DispatchCsi(b, out);
-        Reset();
-        return;
-      }
-      if (seq_.size() >= kMaxSeq) {  // a flood of parameters: skip to its end
-        state_ = State::CsiSkip;
-        return;
-      }
-      seq_ += static_cast<char>(b);
+      CsiByte(b, out);
       return;
 
     case State::CsiSkip:
@@ -289,6 +271,30 @@ void KeyDecoder::Byte(uint8_t b, std::vector<TermEvent>& out) {
       Utf8Byte(b, out);
       return;
   }
+}
+
+// Inside ESC [ : parameters until the final byte, or a way into the Linux
+// console's function keys or an X10 mouse report.
+void KeyDecoder::CsiByte(uint8_t b, std::vector<TermEvent>& out) {
+  if (seq_.empty() && b == '[') {  // Linux console F1-F5: ESC [ [ A..E
+    state_ = State::LinuxFn;
+    return;
+  }
+  if (seq_.empty() && b == 'M') {  // X10 mouse: three raw bytes follow
+    state_ = State::X10;
+    return;
+  }
+  if (b >= 0x40 || (b == '$' && (seq_.empty() || (seq_[0] >= '0' && seq_[0] <= '9')))) {
+    // rxvt ends shifted keys with '$'; elsewhere '$' is an intermediate byte.
+    DispatchCsi(b, out);
+    Reset();
+    return;
+  }
+  if (seq_.size() >= kMaxSeq) {  // a flood of parameters: skip to its end
+    state_ = State::CsiSkip;
+    return;
+  }
+  seq_ += static_cast<char>(b);
 }
 
 // X10 mouse report: ESC [ M and three raw bytes (button, column, row, each

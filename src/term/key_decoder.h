@@ -59,6 +59,7 @@ class KeyDecoder {
   void Byte(uint8_t b, std::vector<TermEvent>& out);
   void Ground(uint8_t b, std::vector<TermEvent>& out);
   void EscByte(uint8_t b, std::vector<TermEvent>& out);
+  void CsiByte(uint8_t b, std::vector<TermEvent>& out);
   void X10Byte(uint8_t b, std::vector<TermEvent>& out);
   void Utf8Byte(uint8_t b, std::vector<TermEvent>& out);
   void DispatchCsi(uint8_t final, std::vector<TermEvent>& out);
