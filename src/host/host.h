@@ -29,9 +29,10 @@ class Host {
   virtual Console& Screen() = 0;
 
   // --- keyboard ----------------------------------------------------------
-  // Takes one key out of the buffer, never waits. When nothing is waiting the
-  // host idles for one poll: the terminal flushes and sleeps in poll(2) for up
-  // to ~10 ms, the scripted host advances its virtual clock.
+  // Takes one key out of the buffer, never waits for a key. When nothing is
+  // waiting the host idles for one poll: the terminal flushes and sleeps in
+  // poll(2) until input or the next thing due (WakeBy, its own blink and
+  // Escape delay), the scripted host advances its virtual clock.
   virtual std::optional<PcKey> ReadKey() = 0;
   // A key waiting, without taking it out.
   virtual bool KeyWaiting() = 0;

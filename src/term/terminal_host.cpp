@@ -285,7 +285,6 @@ void TerminalHost::Wait(double seconds) {
   if (auto due = decoder_.Deadline()) seconds = std::min(seconds, std::max(0.0, *due - Clock()));
   int ms = static_cast<int>(std::ceil(seconds * 1000));
   pollfd p{fd_, POLLIN, 0};
-  ++wakeups_;
   int r = poll(&p, 1, ms);
   HandleSignals();
   if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {

@@ -107,8 +107,6 @@ class TerminalHost : public Host {
   void Idle() override;
   void WakeBy(double t) override { wakeBy_ = std::min(wakeBy_, t); }
   double NextWallSecond() override;
-  // Sleeps in poll(2) so far; what the idle benchmark reads.
-  long Wakeups() const { return wakeups_; }
   void Tone(double hz, double start, double seconds) override;
   void Bell() override;
   DosFs& Files() override;
