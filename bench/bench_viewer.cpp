@@ -2,12 +2,11 @@
 // line without any line end, and random bytes. Measured: making the line
 // index, drawing the last page, a search that finds nothing, and the real
 // TVKLIST in a pseudo-terminal from start to its first screen, with its peak
-// memory (max_rss_kb).
+// memory after showing the last page too (max_rss_kb).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,20 +114,30 @@ void BM_TvklistOpens(benchmark::State& state) {
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!shown) state.SkipWithError("no first screen");
+    // The last page too, then the peak of the viewer itself (the high-water
+    // mark starts afresh at exec, so the benchmark's own memory is not in it).
+    (void)!write(master, "\x1b[F", 3);
+    auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < settle) {
+      pollfd p{master, POLLIN, 0};
+      char buf[8192];
+      if (poll(&p, 1, 20) > 0 && read(master, buf, sizeof buf) <= 0) break;
+    }
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmHWM:", 0) == 0) maxRss = std::max(maxRss, std::atol(line.c_str() + 6));
     (void)!write(master, "q", 1);
-    int status = 0;
-    rusage ru{};
+    int st = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (wait4(pid, &status, WNOHANG, &ru) == 0) {
+    while (waitpid(pid, &st, WNOHANG) == 0) {
       char buf[8192];
       (void)!read(master, buf, sizeof buf);
       if (std::chrono::steady_clock::now() > deadline) {
         kill(pid, SIGKILL);
-        wait4(pid, &status, 0, &ru);
+        waitpid(pid, &st, 0);
         break;
       }
     }
-    maxRss = std::max(maxRss, ru.ru_maxrss);
     close(master);
     if (!shown) break;
   }

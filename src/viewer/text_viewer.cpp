@@ -257,8 +257,10 @@ class Viewer {
 
   uint8_t Look(const ViewerCell& c) const {
     if (run_.ColorMode) return MakeAttr(c.fg, c.bg);
-    // Monochrome: light backgrounds become reverse, dark ones plain text.
-    return (c.bg == 0 || c.bg == 2 || c.bg == 4) ? MakeAttr(7, 0) : MakeAttr(0, 7);
+    // Monochrome: light backgrounds become reverse, dark ones plain text,
+    // bright where the file asked for bright, so headings still stand out.
+    if (c.bg == 0 || c.bg == 2 || c.bg == 4) return MakeAttr((c.fg & 8) ? 15 : 7, 0);
+    return MakeAttr(0, 7);
   }
 
   void Bar(const std::string& left, const std::string& right) {

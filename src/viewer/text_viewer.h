@@ -61,8 +61,8 @@ class ViewerText {
 
 // Shows the file until Escape or q. Rows 1-24 hold the text, row 25 a bar
 // with the name, the position, the column and the keys. Monochrome when
-// run.ColorMode is 0: light text on black, or reverse where the file's
-// background is light.
+// run.ColorMode is 0: light grey or bright white on black, or reverse where
+// the file's background is light.
 void RunTextViewer(Run& run, const std::string& name, std::string_view fileBytes);
 
 }  // namespace tarn

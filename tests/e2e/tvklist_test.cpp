@@ -106,7 +106,8 @@ TEST(TvklistE2E, ShowsTheTextAsWrittenInColourAndSideways) {
     ASSERT_TRUE(p.WaitFor("sysop@bbs {name} ~`^| \\\\ C:\\DOOR")) << p.Dump();
     // The clear, the form feed and the bell are glyphs; the tab stops at column 17.
     EXPECT_EQ(p.Text(2, 1, 19), "red " + Utf8("\x1b[2J\x0c\x07") + "      end") << p.Dump();
-    EXPECT_EQ(p.Cell(2, 1).fg, mono ? 7 : 12);
+    EXPECT_EQ(p.Cell(2, 1).fg, mono ? 15 : 12);  // bold red: bright white without colour
+    EXPECT_EQ(p.Cell(2, 5).fg, 7);
     EXPECT_EQ(p.Text(3, 80, 1), "-");
     p.Send(key::kRight);
     ASSERT_TRUE(p.WaitFor("Col 9")) << p.Dump();

@@ -42,10 +42,10 @@ std::string Printable(const std::string& s) {
   return out;
 }
 
-// The file's bytes: mapped, so a file of any size costs only what is looked
-// at; a regular file that tells no size (some under /proc) is read instead.
+// The file's bytes: read whole, or mapped when it is very large.
 class FileBytes {
  public:
+  static constexpr off_t kReadWholeUpTo = 64 << 20;
   ~FileBytes() {
     if (map_) munmap(map_, size_);
   }
@@ -71,7 +71,10 @@ class FileBytes {
     if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file";
     if (S_ISSOCK(st.st_mode)) return "it is a socket, not a file";
     if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-    if (st.st_size > 0) {
+    // A file read whole cannot be pulled from under the viewer (a mapped one
+    // that another program truncates would end it); only a very large one,
+    // which would cost its size in memory, is mapped.
+    if (st.st_size > kReadWholeUpTo) {
       size_ = static_cast<size_t>(st.st_size);
       void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
       if (m != MAP_FAILED) {
@@ -80,6 +83,7 @@ class FileBytes {
       }
       size_ = 0;
     }
+    if (st.st_size > 0) read_.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
       ssize_t n = read(fd, buf, sizeof buf);

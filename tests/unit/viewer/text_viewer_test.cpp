@@ -168,13 +168,15 @@ TEST(Viewer, ColoursCarryFromRowToRowAsInTheFile) {
   EXPECT_EQ(c.At(4, 1).attr, MakeAttr(9, 4));  // bright on the colour the row began with
 }
 
-TEST(Viewer, MonochromeShowsPlainOrReverseText) {
+TEST(Viewer, MonochromeShowsPlainBrightOrReverseText) {
   Viewing v;
   v.run.ColorMode = 0;
   v.host.Key('q', 16);
   RunTextViewer(v.run, "C", "a\x1b[1;5;31mb\x1b[41mc\x1b[47md\x1b[0;30;46me");
   const Console& c = v.run.con;
-  const uint8_t expected[] = {MakeAttr(7, 0), MakeAttr(7, 0), MakeAttr(7, 0), MakeAttr(0, 7), MakeAttr(0, 7)};
+  // Plain, bright (the colour and the blink gone), bright on a dark
+  // background, then reverse on light ones.
+  const uint8_t expected[] = {MakeAttr(7, 0), MakeAttr(15, 0), MakeAttr(15, 0), MakeAttr(0, 7), MakeAttr(0, 7)};
   for (int col = 1; col <= 5; ++col) EXPECT_EQ(c.At(1, col).attr, expected[col - 1]) << col;
   EXPECT_TRUE(test::AttrRun(c, 25, 1, 80, MakeAttr(0, 7)));
 }
