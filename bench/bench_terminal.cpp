@@ -157,6 +157,18 @@ double CpuSeconds(pid_t pid) {
   return (ut + st) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Times the process went to sleep and woke again: each sleep in poll(2) is
+// one voluntary context switch; the involuntary ones are counted too.
+long ContextSwitches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  long n = 0;
+  while (std::getline(status, line))
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+      n += std::stol(line.substr(line.find(':') + 1));
+  return n;
+}
+
 struct Child {
   pid_t pid = -1;
   int master = -1;
@@ -208,12 +220,16 @@ bool Start(Child& c, const std::vector<std::string>& argv, const std::vector<std
 void MeasureIdle(benchmark::State& state, Child& c) {
   const double seconds = 3.0;
   double cpu = 0;
+  long wakeups = 0;
   for (auto _ : state) {
     double before = CpuSeconds(c.pid);
+    long switches = ContextSwitches(c.pid);
     c.ReadUntil("", seconds);  // keep the terminal drained, as a terminal would
     cpu = CpuSeconds(c.pid) - before;
+    wakeups = ContextSwitches(c.pid) - switches;
   }
   state.counters["cpu_percent"] = 100.0 * cpu / seconds;
+  state.counters["wakeups_per_s"] = static_cast<double>(wakeups) / seconds;
   state.counters["bytes_per_s"] = 0;
 }
 
@@ -231,8 +247,9 @@ void BM_IdleCpuWaitingProbe(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleCpuWaitingProbe)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The real program waiting in its main menu (status line ticking each second).
-void BM_IdleCpuMainMenu(benchmark::State& state) {
+// The real program waiting in its main menu (status line ticking each second),
+// or with `keys` sent there, waiting for `shown`.
+void IdleInTheProgram(benchmark::State& state, const std::string& keys, const std::string& shown) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("tarnset-bench-" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -245,6 +262,9 @@ void BM_IdleCpuMainMenu(benchmark::State& state) {
                dir.string()) ||
         !c.ReadUntil("Configure Your BBS Node Settings", 15)) {
       state.SkipWithError("main menu not reached");
+    } else if (!keys.empty() && (write(c.master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()) ||
+                                 !c.ReadUntil(shown, 10))) {
+      state.SkipWithError("screen not reached");
     } else {
       c.ReadUntil("", 1.0);  // let the first second's status line pass
       size_t before = c.output.size();
@@ -254,7 +274,15 @@ void BM_IdleCpuMainMenu(benchmark::State& state) {
   }
   fs::remove_all(dir);
 }
+
+void BM_IdleCpuMainMenu(benchmark::State& state) { IdleInTheProgram(state, "", ""); }
 BENCHMARK(BM_IdleCpuMainMenu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Waiting in a text field: the node screen's first field, opened by Enter.
+void BM_IdleCpuTextField(benchmark::State& state) {
+  IdleInTheProgram(state, "\r", "Enter The Total Number of");
+}
+BENCHMARK(BM_IdleCpuTextField)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarn

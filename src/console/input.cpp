@@ -11,9 +11,12 @@ namespace tarn {
 void ServiceClock(Run& run) {
   if (!run.statusClockOn) return;
   double now = run.host.Now();
-  if (now < run.nextStatusTick) return;
-  UpdateStatusLine(run);
-  run.nextStatusTick = now + 1.0;
+  if (now >= run.nextStatusTick) {
+    UpdateStatusLine(run);
+    // The bar changes as the wall clock's second does, not a fraction after.
+    run.nextStatusTick = run.host.NextWallSecond();
+  }
+  run.host.WakeBy(run.nextStatusTick);
 }
 
 void PollInput(Run& run, InputEvent& ev, int mousePresent) {
@@ -49,7 +52,10 @@ InputEvent PollFieldInput(Run& run) {
 
 void HoldRepeatPause(Run& run) {
   double start = run.host.Now();
-  while (run.host.Now() - start <= kHoldRepeatSeconds) run.host.Idle();
+  while (run.host.Now() - start <= kHoldRepeatSeconds) {
+    run.host.WakeBy(start + kHoldRepeatSeconds + 0.001);
+    run.host.Idle();
+  }
 }
 
 void ReadMousePosition(Run& run, MouseState& ms) {
@@ -93,6 +99,7 @@ void Pause(Run& run, double seconds) {
   double end = run.host.Now() + seconds;
   while (run.host.Now() < end && !run.host.KeyWaiting()) {
     ServiceClock(run);
+    run.host.WakeBy(end);
     run.host.Idle();
   }
 }

@@ -18,7 +18,10 @@ void ScreenWipe(Run& run, int attr) {
         run.con.SetCell(r, band * 8 + kOrder[pass] + 1, ' ', static_cast<uint8_t>(attr));
     // Pace by passes on the host clock so every stripe is seen; keys stay queued.
     double due = start + kWipeSeconds * (pass + 1) / 8;
-    while (host.Now() < due) host.Idle();
+    while (host.Now() < due) {
+      host.WakeBy(due);
+      host.Idle();
+    }
   }
 }
 

@@ -29,9 +29,10 @@ class Host {
   virtual Console& Screen() = 0;
 
   // --- keyboard ----------------------------------------------------------
-  // Takes one key out of the buffer, never waits. When nothing is waiting the
-  // host idles for one poll: the terminal flushes and sleeps in poll(2) for up
-  // to ~10 ms, the scripted host advances its virtual clock.
+  // Takes one key out of the buffer, never waits for a key. When nothing is
+  // waiting the host idles for one poll: the terminal flushes and sleeps in
+  // poll(2) until input or the next thing due (WakeBy, its own blink and
+  // Escape delay), the scripted host advances its virtual clock.
   virtual std::optional<PcKey> ReadKey() = 0;
   // A key waiting, without taking it out.
   virtual bool KeyWaiting() = 0;
@@ -55,6 +56,13 @@ class Host {
   virtual std::tm LocalTime() = 0;
   // Wait a moment without input: one idle step (the same as an empty poll).
   virtual void Idle() = 0;
+  // Something is due at host time `t` (a pause's end, the clock's next
+  // second): the next idle step or empty poll may sleep until then, not
+  // longer. Without a hint an idle step is short and an empty poll sleeps
+  // until input or what the host itself has due (blink, Escape delay).
+  virtual void WakeBy(double t) { (void)t; }
+  // Host time at which the wall clock's next second begins.
+  virtual double NextWallSecond() { return Now() + 1.0; }
 
   // --- sound -----------------------------------------------------------------
   // A tone of hz (0 = silence) starting at host time `start` for `seconds`.

@@ -29,4 +29,36 @@ int ScanCodeFor(char ch) {
   return 0;
 }
 
+namespace {
+
+// One byte typed without a sequence.
+std::optional<PcKey> PlainKey(uint8_t b) {
+  switch (b) {
+    case 13: return PcKey{13, kScanEnter};
+    case 9: return PcKey{9, kScanTab};
+    case 8: case 127: return PcKey{8, kScanBackspace};
+    case 0: return PcKey{0, 3};  // Ctrl+@ as the PC reports Ctrl+2
+    case 28: return PcKey{28, 43};
+    case 29: return PcKey{29, 27};
+    case 30: return PcKey{30, 7};
+    case 31: return PcKey{31, 12};
+    // A terminal cannot tell the keypad's + and - from the main keys; take
+    // them as the keypad's, which every screen accepts, and leave = and _ on
+    // the main keyboard.
+    case '+': return PcKey{'+', kScanPadPlus};
+    case '-': return PcKey{'-', kScanPadMinus};
+    default: break;
+  }
+  if (b < 27) return PcKey{b, static_cast<uint8_t>(ScanCodeFor(static_cast<char>(b)))};  // Ctrl+letter
+  if (b >= 32 && b < 127) return PcKey{b, static_cast<uint8_t>(ScanCodeFor(static_cast<char>(b)))};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PcKey> KeyForTypedByte(uint8_t byte) {
+  if (byte == 0x1B || byte >= 0x80) return std::nullopt;
+  return PlainKey(byte);
+}
+
 }  // namespace tarn

@@ -1,6 +1,11 @@
 #pragma once
 // PC keyboard scan codes (first set) the program tests, and the US-layout
 // scan code of each printable character.
+#include <cstdint>
+#include <optional>
+
+#include "host/host.h"
+
 namespace tarn {
 
 enum Scan : int {
@@ -31,5 +36,11 @@ enum Scan : int {
 
 // Scan code of the US-layout key that types c (0 when none).
 int ScanCodeFor(char c);
+
+// The PC key one plain byte (0-127, not ESC) stands for when a terminal sends
+// it: the key decoder's answer, and what the test host types, so a screen
+// test types exactly what a user at a terminal does ('+' and '-' count as the
+// keypad's keys there).
+std::optional<PcKey> KeyForTypedByte(uint8_t byte);
 
 }  // namespace tarn

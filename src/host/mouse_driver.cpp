@@ -12,12 +12,23 @@ void MouseDriver::Reset() {
   hide_ = 1;
   presses_[0] = presses_[1] = presses_[2] = 0;
   fresh_ = tapped_ = 0;
+  tapNew_ = false;
   parked_ = true;
 }
 
 void MouseDriver::Up(int bits) {
+  if (fresh_ & held_ & bits) tapNew_ = true;
   tapped_ |= fresh_ & held_ & bits;
   held_ &= ~bits;
+}
+
+void MouseDriver::Tick(double now) {
+  if (tapNew_) {
+    tapNew_ = false;
+    tappedAt_ = now;
+  } else if (tapped_ && now - tappedAt_ > kTapSeconds) {
+    tapped_ = 0;
+  }
 }
 
 void MouseDriver::Report(const MouseReport& m, int row, int col) {

@@ -28,11 +28,17 @@ class MouseDriver {
   // before anyone asked still reads as down once, so a quick tap is seen by a
   // screen that acts on a held button, and only once.
   int Buttons();
+  // The host's clock, told after reports and before Buttons(): a tap that no
+  // screen has read within kTapSeconds is let go, so a tap made where no
+  // button is read (a text field) cannot act later in another screen.
+  static constexpr double kTapSeconds = 0.5;
+  void Tick(double now);
   void Pixel(int* x, int* y) const {
     *x = x_;
     *y = y_;
   }
   void MoveTo(int x, int y);
+  int Held() const { return held_; }  // down as the reports say (no tap held back)
   void Show() {
     if (hide_ > 0) --hide_;
   }
@@ -56,6 +62,8 @@ class MouseDriver {
   int held_ = 0;    // down as the reports say
   int fresh_ = 0;   // pressed since the last Buttons()
   int tapped_ = 0;  // pressed and released since the last Buttons()
+  bool tapNew_ = false;
+  double tappedAt_ = 0;
   int presses_[3] = {0, 0, 0};
   int lastRow_ = 0, lastCol_ = 0;
   bool parked_ = true;  // where the real mouse is, is not known yet

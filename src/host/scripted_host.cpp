@@ -1,7 +1,6 @@
 #include "host/scripted_host.h"
 
-#include "term/key_decoder.h"
-
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -124,6 +123,7 @@ void ScriptedHost::Deliver() {
     lastStepTime_ = now_;
     steps_.pop_front();
   }
+  mouse.Tick(now_);
 }
 
 // Each change of the held bits as the press or release report a terminal
@@ -191,6 +191,8 @@ int ScriptedHost::MouseButtons() {
 void ScriptedHost::MouseShow() { mouse.Show(); }
 void ScriptedHost::MouseHide() { mouse.Hide(); }
 void ScriptedHost::MouseMoveTo(int x, int y) { mouse.MoveTo(x, y); }
+
+double ScriptedHost::NextWallSecond() { return std::floor(now_) + 1.0; }
 
 std::tm ScriptedHost::LocalTime() {
   std::tm t = base_tm_;

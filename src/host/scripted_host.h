@@ -84,6 +84,7 @@ class ScriptedHost : public Host {
   double Now() override { return now_; }
   std::tm LocalTime() override;
   void Idle() override;
+  double NextWallSecond() override;  // the calendar's seconds start at whole virtual seconds
   void Tone(double hz, double start, double seconds) override;
   void Bell() override { ++bells; }
   DosFs& Files() override;

@@ -18,7 +18,10 @@ void ToneQueue::PlayNote(double hz, double soundTicks, double restTicks) {
   double rest = std::isfinite(restTicks) && restTicks > 0 ? restTicks / kTicksPerSecond : 0;
   if (sound + rest <= 0) return;
   if (background_) {
-    while (Pending() >= kCapacity) host_.Idle();
+    while (Pending() >= kCapacity) {
+      host_.WakeBy(ends_.front());  // room again when the oldest note ends
+      host_.Idle();
+    }
   }
   double now = host_.Now();
   double start = now;
@@ -33,7 +36,10 @@ void ToneQueue::PlayNote(double hz, double soundTicks, double restTicks) {
   ends_.push_back(end_);
   joinable_ = !background_;
   if (!background_) {
-    while (host_.Now() < end_) host_.Idle();
+    while (host_.Now() < end_) {
+      host_.WakeBy(end_);
+      host_.Idle();
+    }
   }
 }
 

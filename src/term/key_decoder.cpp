@@ -108,29 +108,6 @@ std::optional<PcKey> KeypadKey(uint8_t f) {
   }
 }
 
-// One byte typed without a sequence.
-std::optional<PcKey> PlainKey(uint8_t b) {
-  switch (b) {
-    case 13: return PcKey{13, kScanEnter};
-    case 9: return PcKey{9, kScanTab};
-    case 8: case 127: return PcKey{8, kScanBackspace};
-    case 0: return PcKey{0, 3};  // Ctrl+@ as the PC reports Ctrl+2
-    case 28: return PcKey{28, 43};
-    case 29: return PcKey{29, 27};
-    case 30: return PcKey{30, 7};
-    case 31: return PcKey{31, 12};
-    // A terminal cannot tell the keypad's + and - from the main keys; take
-    // them as the keypad's, which every screen accepts, and leave = and _ on
-    // the main keyboard.
-    case '+': return PcKey{'+', kScanPadPlus};
-    case '-': return PcKey{'-', kScanPadMinus};
-    default: break;
-  }
-  if (b < 27) return PcKey{b, static_cast<uint8_t>(ScanCodeFor(static_cast<char>(b)))};  // Ctrl+letter
-  if (b >= 32 && b < 127) return PcKey{b, static_cast<uint8_t>(ScanCodeFor(static_cast<char>(b)))};
-  return std::nullopt;
-}
-
 // Alt+key after a quick ESC, as the PC reports it: ascii 0 and a scan code.
 std::optional<PcKey> AltKey(uint8_t b) {
   if (b >= '1' && b <= '9') return PcKey{0, static_cast<uint8_t>(120 + (b - '1'))};
@@ -172,11 +149,6 @@ int Param(const std::vector<int>& p, size_t i, int dflt) {
 }
 
 }  // namespace
-
-std::optional<PcKey> KeyForTypedByte(uint8_t byte) {
-  if (byte == 0x1B || byte >= 0x80) return std::nullopt;
-  return PlainKey(byte);
-}
 
 KeyDecoder::KeyDecoder(DecoderOptions opt) : opt_(opt) {}
 
@@ -243,25 +215,7 @@ void KeyDecoder::Byte(uint8_t b, std::vector<TermEvent>& out) {
       return;
 
     case State::Csi:
-      if (seq_.empty() && b == '[') {  // Linux console F1-F5: ESC [ [ A..E
-        state_ = State::LinuxFn;
-        return;
-      }
-      if (seq_.empty() && b == 'M') {  // X10 mouse: three raw bytes follow
-        state_ = State::X10;
-        return;
-      }
-      if (b >= 0x40 || (b == '$' && (seq_.empty() || (seq_[0] >= '0' && seq_[0] <= '9')))) {
-        // rxvt ends shifted keys with '$'; elsewhere '$' is an intermediate byte.
-        DispatchCsi(b, out);
-        Reset();
-        return;
-      }
-      if (seq_.size() >= kMaxSeq) {  // a flood of parameters: skip to its end
-        state_ = State::CsiSkip;
-        return;
-      }
-      seq_ += static_cast<char>(b);
+      CsiByte(b, out);
       return;
 
     case State::CsiSkip:
@@ -317,6 +271,30 @@ void KeyDecoder::Byte(uint8_t b, std::vector<TermEvent>& out) {
       Utf8Byte(b, out);
       return;
   }
+}
+
+// Inside ESC [ : parameters until the final byte, or a way into the Linux
+// console's function keys or an X10 mouse report.
+void KeyDecoder::CsiByte(uint8_t b, std::vector<TermEvent>& out) {
+  if (seq_.empty() && b == '[') {  // Linux console F1-F5: ESC [ [ A..E
+    state_ = State::LinuxFn;
+    return;
+  }
+  if (seq_.empty() && b == 'M') {  // X10 mouse: three raw bytes follow
+    state_ = State::X10;
+    return;
+  }
+  if (b >= 0x40 || (b == '$' && (seq_.empty() || (seq_[0] >= '0' && seq_[0] <= '9')))) {
+    // rxvt ends shifted keys with '$'; elsewhere '$' is an intermediate byte.
+    DispatchCsi(b, out);
+    Reset();
+    return;
+  }
+  if (seq_.size() >= kMaxSeq) {  // a flood of parameters: skip to its end
+    state_ = State::CsiSkip;
+    return;
+  }
+  seq_ += static_cast<char>(b);
 }
 
 // X10 mouse report: ESC [ M and three raw bytes (button, column, row, each
@@ -376,7 +354,7 @@ void KeyDecoder::Ground(uint8_t b, std::vector<TermEvent>& out) {
     state_ = State::Utf8;
     return;
   }
-  if (auto k = PlainKey(b)) EmitKey(*k, out);
+  if (auto k = KeyForTypedByte(b)) EmitKey(*k, out);
 }
 
 void KeyDecoder::EscByte(uint8_t b, std::vector<TermEvent>& out) {

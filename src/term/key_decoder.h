@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/keys.h"
 #include "host/mouse_driver.h"
 
 namespace tarn {
@@ -36,11 +37,6 @@ struct DecoderOptions {
   bool utf8 = true;           // input bytes above 127 are UTF-8 (else CP437 bytes)
   bool linuxConsole = false;  // ESC O P..S are the keypad's top row, not F1-F4
 };
-
-// The PC key one plain byte (0-127, not ESC) stands for when a terminal sends
-// it: a test host typing text should give the same codes ('+' and '-' count
-// as the keypad's keys, as on the terminal).
-std::optional<PcKey> KeyForTypedByte(uint8_t byte);
 
 class KeyDecoder {
  public:
@@ -63,6 +59,7 @@ class KeyDecoder {
   void Byte(uint8_t b, std::vector<TermEvent>& out);
   void Ground(uint8_t b, std::vector<TermEvent>& out);
   void EscByte(uint8_t b, std::vector<TermEvent>& out);
+  void CsiByte(uint8_t b, std::vector<TermEvent>& out);
   void X10Byte(uint8_t b, std::vector<TermEvent>& out);
   void Utf8Byte(uint8_t b, std::vector<TermEvent>& out);
   void DispatchCsi(uint8_t final, std::vector<TermEvent>& out);

@@ -31,10 +31,12 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?25l";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 // Giving it back: mouse modes off, numeric keypad, the terminal's own cursor
 // shape, cursor shown, colours reset, autowrap on, the normal screen.
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr char kRestore[] =
     "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b>\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h\x1b[?1049l";
 
-constexpr double kPollSeconds = 0.010;   // one idle sleep
+constexpr double kPollSeconds = 0.010;   // an idle step without a due time; a held button's poll
+constexpr double kLongestSleep = 1.0;    // an empty poll with nothing due wakes this often anyway
 constexpr double kFlushSeconds = 0.016;  // at most one frame this often
 constexpr double kBlinkHalf = 0.25;      // blinking: on and off twice a second
 constexpr size_t kMaxKeys = 256;         // a paste beyond this is dropped
@@ -57,6 +59,10 @@ bool SpeaksXtermMouse(const std::string& term) {
     if (StartsWith(term, f)) return true;
   return false;
 }
+
+// GNU screen's device control string: what it holds goes to the outer
+// terminal as it stands.
+std::string ThroughScreen(const char* seq) { return std::string("\x1bP") + seq + "\x1b\\"; }
 
 std::optional<std::string> RealEnv(const std::string& name) {
   const char* v = std::getenv(name.c_str());
@@ -105,6 +111,7 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
     s.mouse = false;
   else
     s.mouse = SpeaksXtermMouse(term);
+  s.mouseThroughScreen = s.mouse && !env("STY").value_or("").empty();
   s.logFile = env("TARNVIK_LOG").value_or("");
   return s;
 }
@@ -145,6 +152,10 @@ TerminalHost::~TerminalHost() {
   term::RemoveSignalHandlers();
   if (fd_ >= 0) close(fd_);
   if (savedStderr_ >= 0) close(savedStderr_);
+}
+
+std::string TerminalHost::MouseOnBytes() const {
+  return settings_.mouseThroughScreen ? ThroughScreen(kMouseOn) : std::string(kMouseOn);
 }
 
 double TerminalHost::Clock() const { return Mono() - start_; }
@@ -188,9 +199,10 @@ void TerminalHost::EnterFullScreen() {
   }
   std::string restore = kRestore;
   if (settings_.output.linuxCursor) restore.replace(restore.find("\x1b[0 q"), 5, "\x1b[?0c");
+  if (settings_.mouseThroughScreen) restore = ThroughScreen(kMouseOff) + restore;
   term::ArmRestore(fd_, saved_, restore, savedStderr_);
   std::string enter = kEnter;
-  if (mouseOn_) enter += kMouseOn;
+  if (mouseOn_) enter += MouseOnBytes();
   Write(enter);
   full_ = true;
   QuerySize();
@@ -265,6 +277,7 @@ void TerminalHost::DispatchEvents() {
     }
   }
   events_.clear();
+  mouse_.Tick(Clock());
 }
 
 void TerminalHost::Wait(double seconds) {
@@ -337,19 +350,33 @@ void TerminalHost::FlushIfDue(double now) {
   if (Dirty(now) && (lastFlush_ < 0 || now - lastFlush_ >= kFlushSeconds)) Flush(now);
 }
 
-void TerminalHost::WaitPoint() {
+void TerminalHost::WaitPoint(bool emptyPoll) {
   double now = Clock();
   FlushIfDue(now);
-  double wait = kPollSeconds;
-  // A change held back by the frame limit: wake up in time to send it.
-  if (Dirty(now)) wait = std::min(wait, std::max(0.0, lastFlush_ + kFlushSeconds - now));
-  Wait(wait);
+  // Sleep until the next thing due: what the program said (WakeBy), or for an
+  // empty poll up to the longest sleep; a held button is polled for its
+  // repeat; the next blink phase; a frame held back by the frame limit. Input
+  // and the Escape delay end the sleep in Wait.
+  double until = wakeBy_ < 1e299 ? std::min(wakeBy_, now + kLongestSleep)
+                                 : now + (emptyPoll ? kLongestSleep : kPollSeconds);
+  wakeBy_ = 1e300;
+  if (mouse_.Held()) until = std::min(until, now + kPollSeconds);
+  if (hasBlink_ && settings_.blink) until = std::min(until, now + kBlinkHalf - std::fmod(now, kBlinkHalf));
+  if (Dirty(now)) until = std::min(until, lastFlush_ + kFlushSeconds);
+  Wait(std::max(0.0, until - now));
+}
+
+double TerminalHost::NextWallSecond() {
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  // A millisecond past the change, so the calendar read then shows it.
+  return Clock() + (1.0 - ts.tv_nsec * 1e-9) + 0.001;
 }
 
 std::optional<PcKey> TerminalHost::ReadKey() {
   HandleSignals();
   ReadInput();
-  if (keys_.empty()) WaitPoint();
+  if (keys_.empty()) WaitPoint(true);
   if (keys_.empty()) return std::nullopt;
   PcKey k = keys_.front();
   keys_.pop_front();
@@ -366,7 +393,7 @@ bool TerminalHost::KeyWaiting() {
 void TerminalHost::Idle() {
   HandleSignals();
   ReadInput();
-  WaitPoint();
+  WaitPoint(false);
 }
 
 double TerminalHost::Now() {
@@ -377,7 +404,11 @@ double TerminalHost::Now() {
 }
 
 std::tm TerminalHost::LocalTime() {
-  std::time_t t = std::time(nullptr);
+  // The precise clock: time() may lag the second's change by a timer tick,
+  // and the status line is woken right after it.
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::time_t t = ts.tv_sec;
   std::tm tm{};
   localtime_r(&t, &tm);
   return tm;
@@ -387,7 +418,7 @@ int TerminalHost::MouseReset() {
   if (!settings_.mouse) return 0;
   if (!mouseOn_) {
     mouseOn_ = true;
-    if (full_) Write(kMouseOn);
+    if (full_) Write(MouseOnBytes());
   }
   mouse_.Reset();
   return 3;

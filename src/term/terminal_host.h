@@ -37,6 +37,7 @@
 // TARNVIK_LOG (file for standard error while the screen is up).
 #include <termios.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -60,6 +61,10 @@ struct TermSettings {
   DecoderOptions decoder;
   bool blink = true;
   bool mouse = false;
+  // Under GNU screen (STY set) the mouse modes go to the outer terminal
+  // through screen's passthrough string: screen itself, once it tracks the
+  // mouse, holds a lone Escape until the next key.
+  bool mouseThroughScreen = false;
   std::string logFile;
   // Empty when the terminal can run the program, else why not.
   std::string refusal;
@@ -90,13 +95,18 @@ class TerminalHost : public Host {
   int MouseReset() override;
   int MousePresses(int button) override { return mouse_.Presses(button); }
   void MousePixel(int* x, int* y) override { mouse_.Pixel(x, y); }
-  int MouseButtons() override { return mouse_.Buttons(); }
+  int MouseButtons() override {
+    mouse_.Tick(Clock());
+    return mouse_.Buttons();
+  }
   void MouseShow() override { mouse_.Show(); }
   void MouseHide() override { mouse_.Hide(); }
   void MouseMoveTo(int x, int y) override { mouse_.MoveTo(x, y); }
   double Now() override;
   std::tm LocalTime() override;
   void Idle() override;
+  void WakeBy(double t) override { wakeBy_ = std::min(wakeBy_, t); }
+  double NextWallSecond() override;
   void Tone(double hz, double start, double seconds) override;
   void Bell() override;
   DosFs& Files() override;
@@ -107,6 +117,7 @@ class TerminalHost : public Host {
 
  private:
   double Clock() const;  // monotonic seconds, no side effects
+  std::string MouseOnBytes() const;
   void EnterFullScreen();
   void LeaveFullScreen(bool drain);
   void QuerySize();
@@ -115,7 +126,7 @@ class TerminalHost : public Host {
   void DispatchEvents();             // decoded events to the keys and the mouse
   void Wait(double maxSeconds);      // poll(2) until input or the time is up
   [[noreturn]] void HangUp();        // the terminal is gone: end with status 129
-  void WaitPoint();                  // flush if due, then sleep one poll
+  void WaitPoint(bool emptyPoll);    // flush if due, then sleep until the next thing due
   bool Dirty(double now);
   bool PointerBlockShown() const;
   void Flush(double now);
@@ -126,7 +137,9 @@ class TerminalHost : public Host {
   int fd_ = -1;
   termios saved_{};
   bool full_ = false;
-  bool hungUp_ = false;  // nothing more is written to a terminal that went away
+  bool hungUp_ = false;
+  double wakeBy_ = 1e300;  // the program's next due time (WakeBy), until the next sleep
+  long wakeups_ = 0;  // nothing more is written to a terminal that went away
   int savedStderr_ = -1;
   double start_ = 0;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -217,6 +218,31 @@ TEST_F(SysopTerminals, ATapActsOnceOnEveryKindOfScreen) {
   backAtTheMenu("the CD-ROM screen");
 
   EXPECT_NE(Ini().find(" irq=1\r\n"), std::string::npos) << Ini();
+}
+
+// GNU screen 4.9 with its default settings: one Escape ends the menu while
+// the mouse still works (screen holds a lone Escape once it tracks the mouse
+// itself, so the program asks the outer terminal through screen instead).
+TEST_F(SysopTerminals, UnderGnuScreenOneEscapeWorksWithTheMouseOn) {
+  const std::string screen = "/usr/bin/screen";
+  if (access(screen.c_str(), X_OK) != 0) GTEST_SKIP() << "GNU screen is not installed";
+  fs::path sockets = root / "screens";
+  fs::create_directories(sockets);
+  fs::permissions(sockets, fs::perms::owner_all);
+  std::ofstream(root / "screenrc").close();  // screen's defaults, nothing of the machine's
+  PtyOptions o = Options();
+  o.binary = screen;
+  Pty p({"-q", "-c", (root / "screenrc").string(), TARNSET_BINARY, "TITLE OFF", "SOUND OFF"},
+        Env({"SCREENDIR=" + sockets.string(), "-STY"}), o);
+  ASSERT_TRUE(p.WaitFor(kMenu, 15)) << p.Dump();
+  EXPECT_EQ(p.Terminal().MouseMode(), 3) << "the outer terminal was not asked to report the mouse";
+  p.MouseMove(10, 30);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(10, 20).bg == 2 && p.Cell(10, 20).fg == 15; })) << p.Dump();
+  p.Escape();  // one press
+  ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!", 5)) << "a single Escape was held back\n" << p.Dump();
+  p.Send(" ");
+  EXPECT_EQ(p.WaitExit(15), 0);
+  EXPECT_EQ(p.Terminal().MouseMode(), 0) << "mouse reporting left on in the outer terminal";
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "console/cp437.h"
 #include "console/input.h"
 #include "console/screen_fx.h"
@@ -110,6 +114,27 @@ TEST(StatusLine, ClockTicksOncePerSecondBetweenPollsOnlyWhileOn) {
   EXPECT_NE(s.Row(25).find("Tarnvik"), std::string::npos);
   ScreenWipe(s.run, 0);
   EXPECT_EQ(s.Row(25), std::string(80, ' '));
+}
+
+// Switched on in the middle of a second, the clock's bar still changes as
+// the calendar's second does, not a whole second after it was switched on.
+TEST(StatusLine, BarChangesOnTheWallClocksSecond) {
+  Session s;
+  ReadWeekdayName(s.run);
+  while (s.host.Now() < 0.3) s.host.Idle();
+  StatusClockOn(s.run);
+  std::vector<std::pair<double, std::string>> changes;
+  while (s.host.Now() < 3.5) {
+    PollInput(s.run);
+    std::string bar = s.Row(25);
+    if (changes.empty() || changes.back().second != bar) changes.emplace_back(s.host.Now(), bar);
+  }
+  ASSERT_EQ(changes.size(), 4u);
+  for (size_t i = 1; i < changes.size(); ++i) {
+    EXPECT_GE(changes[i].first, static_cast<double>(i)) << changes[i].second;
+    EXPECT_LT(changes[i].first, i + 0.05) << "late after the second began: " << changes[i].second;
+  }
+  EXPECT_NE(changes[1].second.find("14:05:10"), std::string::npos) << changes[1].second;
 }
 
 }  // namespace

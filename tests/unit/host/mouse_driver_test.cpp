@@ -119,6 +119,22 @@ TEST(MouseDriver, AClickIsSeenDownOnceHoweverItArrives) {
   }
 }
 
+// A tap nobody reads in time (made in a text field, say) is let go, so it
+// cannot act later where a screen does read the buttons.
+TEST(MouseDriver, ATapNobodyReadsIsLetGo) {
+  for (double readAfter : {0.2, 0.6}) {
+    SCOPED_TRACE(readAfter);
+    MouseDriver m;
+    m.Reset();
+    m.Report(Press(0), 5, 5);
+    m.Report(Release(0), 5, 5);
+    m.Tick(10.0);
+    m.Tick(10.0 + readAfter);
+    EXPECT_EQ(m.Buttons(), readAfter < MouseDriver::kTapSeconds ? 1 : 0);
+    EXPECT_EQ(m.Presses(0), 1);  // counted either way
+  }
+}
+
 // The scripted host plays the same driver: the program parks the pointer and
 // the user clicks in the cell the mouse already was in. The pointer stays
 // where the program put it, as on a terminal, and the click still counts.

@@ -28,7 +28,8 @@ std::string DemoDoorFile() {
 
 struct Journey {
   const char* name;
-  bool installed;   // TARNVIK.KEY there: no installer
+  bool installed;   // TARNVIK set: no installer
+  bool keyFile;     // TARNVIK.KEY there: no welcome
   bool doorFile;    // TARNVIK.DAT there
   const char* args;
   std::function<void(ScriptedHost&)> script;
@@ -46,20 +47,22 @@ void Down(ScriptedHost& h, int times) {
 TEST(BottomRow, HoldsOnlyTheClockBarOnEveryScreen) {
   const std::regex clockBar(R"( [A-Za-z]+day \d\d-\d\d-\d{4} \xFE \d\d:\d\d:\d\d \xFE .*)");
   const Journey journeys[] = {
-      {"first run: installer", false, true, "",
+      {"first run: installer", false, false, true, "",
        [](ScriptedHost& h) {
          h.When("AUTOEXEC.BAT is located").Type("C");
          Enter(h, 3);
        },
        "I need to modify your"},
-      {"missing door file", true, false, "", [](ScriptedHost&) {}, "Missing file"},
-      {"title, welcome and the exit", true, true, "",
+      {"first run: title, welcome, the default file", true, false, true, "",
+       [](ScriptedHost& h) { h.When("TARNVIK DOOR SYSTEM!").After(3.0).Key('x', 45); }, "TARNVIK DOOR SYSTEM!"},
+      {"missing door file", true, true, false, "", [](ScriptedHost&) {}, "Missing file"},
+      {"title logo and the exit", true, true, true, "",
        [](ScriptedHost& h) {
          h.When("Tarnvik Door Set Up System").After(1.5).Key(0, kScanD);
          h.When("Thank You For Using Tarnvik!").After(0.5).Key(' ', kScanSpace);
        },
        "Thank You For Using Tarnvik!"},
-      {"node settings, every field", true, true, "TITLE OFF",
+      {"node settings, every field", true, true, true, "TITLE OFF",
        [](ScriptedHost& h) {
          h.When("Tarnvik Door Set Up System").After(1.2);
          Enter(h, 1);
@@ -70,7 +73,7 @@ TEST(BottomRow, HoldsOnlyTheClockBarOnEveryScreen) {
          Esc(h);
        },
        "Enter The Total Number of"},
-      {"door pager and a door's settings", true, true, "TITLE OFF",
+      {"door pager and a door's settings", true, true, true, "TITLE OFF",
        [](ScriptedHost& h) {
          h.When("Tarnvik Door Set Up System").After(1.2);
          Down(h, 1);
@@ -82,7 +85,7 @@ TEST(BottomRow, HoldsOnlyTheClockBarOnEveryScreen) {
          Esc(h);
        },
        "Next Page"},
-      {"protocols, every field", true, true, "TITLE OFF",
+      {"protocols, every field", true, true, true, "TITLE OFF",
        [](ScriptedHost& h) {
          h.When("Tarnvik Door Set Up System").After(1.2);
          Down(h, 2);
@@ -92,7 +95,7 @@ TEST(BottomRow, HoldsOnlyTheClockBarOnEveryScreen) {
          Esc(h);
        },
        "Path to Batch Files"},
-      {"CD-ROMs, every field and delete", true, true, "TITLE OFF",
+      {"CD-ROMs, every field and delete", true, true, true, "TITLE OFF",
        [](ScriptedHost& h) {
          h.When("Tarnvik Door Set Up System").After(1.2);
          Down(h, 3);
@@ -105,7 +108,7 @@ TEST(BottomRow, HoldsOnlyTheClockBarOnEveryScreen) {
          Esc(h);
        },
        "Enter CDROM Drive Letter"},
-      {"help without its viewer", true, true, "TITLE OFF",
+      {"help without its viewer", true, true, true, "TITLE OFF",
        [](ScriptedHost& h) {
          h.When("Tarnvik Door Set Up System").After(1.2);
          Down(h, 4);
@@ -114,7 +117,7 @@ TEST(BottomRow, HoldsOnlyTheClockBarOnEveryScreen) {
          Esc(h);
        },
        "Sorry!"},
-      {"picked door", true, true, "PICK=3 TITLE OFF",
+      {"picked door", true, true, true, "PICK=3 TITLE OFF",
        [](ScriptedHost& h) {
          Enter(h, 4);
          Esc(h);
@@ -128,7 +131,7 @@ TEST(BottomRow, HoldsOnlyTheClockBarOnEveryScreen) {
     if (j.installed) host.env["TARNVIK"] = "C:\\TARNVIK\\TARNVIK.INI";
     host.WriteFile("AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\DOS\r\n");
     if (j.doorFile) host.WriteFile("TARNVIK/TARNVIK.DAT", DemoDoorFile());
-    if (j.installed) host.WriteFile("TARNVIK/TARNVIK.KEY", "01-01-1993\r\n");
+    if (j.keyFile) host.WriteFile("TARNVIK/TARNVIK.KEY", "01-01-1993\r\n");
     tarn::Run run(host);
     run.CommandLine = j.args;
     j.script(host);

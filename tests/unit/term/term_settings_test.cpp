@@ -40,6 +40,11 @@ TEST(TermSettings, MouseWhereTheTerminalSpeaksXtermReporting) {
   EXPECT_TRUE(From({{"TERM", "linux"}, {"TARNVIK_MOUSE", "on"}}).mouse);
   EXPECT_FALSE(From({{"TERM", "xterm"}, {"TARNVIK_MOUSE", "off"}}).mouse);
   EXPECT_FALSE(From({{"TERM", "xterm"}, {"TARNVIK_MOUSE", "OFF"}}).mouse);
+  // Under GNU screen the mouse modes go through to the outer terminal.
+  EXPECT_TRUE(From({{"TERM", "screen"}, {"STY", "123.pts-0.host"}}).mouseThroughScreen);
+  EXPECT_FALSE(From({{"TERM", "screen"}}).mouseThroughScreen);
+  EXPECT_FALSE(From({{"TERM", "tmux-256color"}, {"STY", ""}}).mouseThroughScreen);
+  EXPECT_FALSE(From({{"TERM", "screen"}, {"STY", "1.x"}, {"TARNVIK_MOUSE", "off"}}).mouseThroughScreen);
 }
 
 TEST(TermSettings, ColoursCharsetBlinkAndEscapeDelay) {
