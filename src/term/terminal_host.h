@@ -87,6 +87,10 @@ class TerminalHost : public Host {
   // For a program that needs its row 25 (a viewer's bar): on a terminal of
   // 24 rows it shows rows 2-25 instead of 1-24.
   bool keepBottomRow = false;
+  // How many of the console's 25 rows the terminal shows now: 24 on a
+  // terminal of 24 rows (which ones: keepBottomRow), else 25. Follows a
+  // resize from the poll that noticed it.
+  int ShownRows() const { return writer_.ShownRows(); }
 
   // --- Host ------------------------------------------------------------------
   Console& Screen() override { return console_; }
