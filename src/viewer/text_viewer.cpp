@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/run.h"
 #include "console/input.h"
@@ -10,7 +11,7 @@
 namespace tarn {
 namespace {
 
-constexpr int kTextRows = 24;
+constexpr int kBarRow = 25;
 constexpr int kWidth = 80;
 constexpr int kSideStep = 8;    // columns per Left or Right
 constexpr long kMaxMove = 80;   // a cursor move right goes no further than a screen
@@ -208,17 +209,22 @@ namespace {
 
 class Viewer {
  public:
-  Viewer(Run& run, std::string name, std::string_view bytes)
-      : run_(run), con_(run.con), name_(std::move(name)), text_(bytes) {}
+  Viewer(Run& run, std::string name, std::string_view bytes, std::function<int()> shownRows)
+      : run_(run), con_(run.con), name_(std::move(name)), text_(bytes), shownRows_(std::move(shownRows)) {}
 
   void Loop() {
+    Fit();
     Draw();
     InputEvent ev;
     for (;;) {
       PollInput(run_, ev, 0);
-      if (ev.scan == 0 && ev.ascii == 0) continue;
+      if (ev.scan == 0 && ev.ascii == 0) {
+        if (Fit()) Draw();
+        continue;
+      }
+      Fit();
       message_.clear();
-      const long page = kTextRows;
+      const long page = TextRows();
       switch (ev.scan) {
         case kScanEsc: return;
         case kScanUp: Scroll(-1); break;
@@ -243,14 +249,28 @@ class Viewer {
   }
 
  private:
-  size_t MaxTop() const { return text_.LineCount() > kTextRows ? text_.LineCount() - kTextRows : 0; }
+  // The text fills the rows the terminal shows above the bar.
+  int TextRows() const { return kBarRow - firstRow_; }
+  // Follows the terminal's rows; true when they changed.
+  bool Fit() {
+    const int shown = shownRows_ ? std::clamp(shownRows_(), 2, kBarRow) : kBarRow;
+    const int first = kBarRow + 1 - shown;
+    if (first == firstRow_) return false;
+    firstRow_ = first;
+    top_ = std::min(top_, MaxTop());
+    return true;
+  }
+  size_t MaxTop() const {
+    const size_t rows = static_cast<size_t>(TextRows());
+    return text_.LineCount() > rows ? text_.LineCount() - rows : 0;
+  }
   void Scroll(long by) {
     long t = static_cast<long>(top_) + by;
     top_ = static_cast<size_t>(std::clamp(t, 0L, static_cast<long>(MaxTop())));
   }
   // Whether a row on the screen goes on past its right edge.
   bool MoreOnTheRight() const {
-    for (size_t r = 0; r < kTextRows; ++r)
+    for (size_t r = 0; r < static_cast<size_t>(TextRows()); ++r)
       if (!text_.Cells(top_ + r, left_ + kWidth, 1).empty()) return true;
     return false;
   }
@@ -274,8 +294,11 @@ class Viewer {
 
   void Draw() {
     const uint8_t mark = run_.ColorMode ? MakeAttr(14, 4) : MakeAttr(15, 0);
-    for (int r = 1; r <= kTextRows; ++r) {
-      const size_t line = top_ + r - 1;
+    // Rows the terminal leaves out stay blank.
+    for (int r = 1; r < firstRow_; ++r)
+      for (int c = 1; c <= kWidth; ++c) con_.SetCell(r, c, ' ', MakeAttr(7, 0));
+    for (int r = firstRow_; r < kBarRow; ++r) {
+      const size_t line = top_ + static_cast<size_t>(r - firstRow_);
       std::vector<ViewerCell> cells = text_.Cells(line, left_, kWidth);
       for (int c = 1; c <= kWidth; ++c) {
         if (c <= static_cast<int>(cells.size())) {
@@ -299,7 +322,7 @@ class Viewer {
     if (n == 0)
       std::snprintf(pos, sizeof pos, "(empty)");
     else
-      std::snprintf(pos, sizeof pos, "%zu-%zu of %zu  Col %zu", top_ + 1, std::min(n, top_ + kTextRows), n,
+      std::snprintf(pos, sizeof pos, "%zu-%zu of %zu  Col %zu", top_ + 1, std::min(n, top_ + TextRows()), n,
                     left_ + 1);
     std::string left = " " + name_ + "  " + pos;
     if (!message_.empty()) left += "  " + message_;
@@ -344,7 +367,7 @@ class Viewer {
     matching_ = true;
     matchLine_ = line;
     matchCol_ = col;
-    if (line < top_ || line >= top_ + kTextRows) top_ = std::min(line > 2 ? line - 2 : 0, MaxTop());
+    if (line < top_ || line >= top_ + TextRows()) top_ = std::min(line > 2 ? line - 2 : 0, MaxTop());
     const size_t end = col + find_.size();
     if (col < left_ || end > left_ + kWidth) left_ = end <= kWidth ? 0 : col - std::min<size_t>(col, 20);
   }
@@ -353,6 +376,8 @@ class Viewer {
   Console& con_;
   std::string name_;
   ViewerText text_;
+  std::function<int()> shownRows_;
+  int firstRow_ = 1;  // the first text row the terminal shows
   size_t top_ = 0, left_ = 0;
   std::string find_, message_;
   bool matching_ = false;
@@ -361,8 +386,9 @@ class Viewer {
 
 }  // namespace
 
-void RunTextViewer(Run& run, const std::string& name, std::string_view fileBytes) {
-  Viewer v(run, name, fileBytes);
+void RunTextViewer(Run& run, const std::string& name, std::string_view fileBytes,
+                   std::function<int()> shownRows) {
+  Viewer v(run, name, fileBytes, std::move(shownRows));
   v.Loop();
 }
 

@@ -4,6 +4,7 @@
 // ANSI colour sequences colour the text; every other byte is its CP437 glyph.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,11 @@ class ViewerText {
 // with the name, the position, the column and the keys. Monochrome when
 // run.ColorMode is 0: light grey or bright white on black, or reverse where
 // the file's background is light.
-void RunTextViewer(Run& run, const std::string& name, std::string_view fileBytes);
+// shownRows, when given, says how many rows the terminal shows now, the
+// bottom ones kept (24 on a 24-row terminal): the text then starts on the
+// first row shown and a page is the text rows shown. It is asked at every
+// poll, so a resize is followed.
+void RunTextViewer(Run& run, const std::string& name, std::string_view fileBytes,
+                   std::function<int()> shownRows = {});
 
 }  // namespace tarn

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -124,6 +126,90 @@ TEST(TvklistE2E, ShowsTheTextAsWrittenInColourAndSideways) {
     p.Send("q");
     EXPECT_EQ(p.WaitExit(), 0);
   }
+}
+
+// Numbered lines, "Line 001" on.
+std::string Numbered(int n) {
+  std::string s;
+  char buf[32];
+  for (int i = 1; i <= n; ++i) {
+    std::snprintf(buf, sizeof buf, "Line %03d\r\n", i);
+    s += buf;
+  }
+  return s;
+}
+
+// A 24-row terminal shows rows 2-25 of the viewer's screen, so the bar stays
+// on its last row: the text must start on the first row seen and a page must
+// be what is seen. Terminal rows are read here, not the harness's area rows.
+TEST(TvklistE2E, On24RowsEveryLineShowsAndPagesMoveByWhatIsSeen) {
+  TempDir dir;
+  const int kLines = 69;  // three pages of the 23 text rows
+  dir.Write("N.TXT", Numbered(kLines));
+  PtyOptions o = Viewer();
+  o.rows = 24;
+  Pty p({dir.Str("N.TXT")}, {}, o);
+  const VtermScreen& vt = p.Terminal();
+  auto lineAt = [&](int termRow) { return vt.Text(termRow, 1, 8); };
+  ASSERT_TRUE(p.WaitUntil([&] { return vt.Text(24, 1, 20) == " N.TXT  1-23 of 69  "; })) << p.Dump();
+  EXPECT_EQ(lineAt(1), "Line 001") << p.Dump();
+
+  // Every page's text rows, read once the bar says the page has moved.
+  std::vector<std::string> seen;
+  auto page = [&](const std::string& range) {
+    if (!p.WaitUntil([&] { return vt.Text(24, 1, 8 + static_cast<int>(range.size())) == " N.TXT  " + range; }))
+      return false;
+    for (int r = 1; r <= 23; ++r) seen.push_back(lineAt(r));
+    return true;
+  };
+  ASSERT_TRUE(page("1-23 of 69")) << p.Dump();
+  for (const char* range : {"24-46 of 69", "47-69 of 69"}) {
+    p.Send(key::kPgDn);
+    ASSERT_TRUE(page(range)) << p.Dump();
+  }
+  p.Send(key::kPgDn);  // no further at the end
+  p.Settle();
+  EXPECT_EQ(lineAt(23), "Line 069") << p.Dump();
+  for (const char* range : {"24-46 of 69", "1-23 of 69"}) {
+    p.Send(key::kPgUp);
+    ASSERT_TRUE(page(range)) << p.Dump();
+  }
+  std::vector<std::string> expected;
+  char buf[32];
+  for (int first : {1, 24, 47, 24, 1})
+    for (int i = first; i < first + 23; ++i) expected.push_back((std::snprintf(buf, sizeof buf, "Line %03d", i), buf));
+  EXPECT_EQ(seen, expected);
+
+  p.Send(key::kEnd);
+  ASSERT_TRUE(p.WaitUntil([&] { return lineAt(23) == "Line 069"; })) << p.Dump();
+  EXPECT_EQ(lineAt(1), "Line 047");
+  p.Send(key::kHome);
+  ASSERT_TRUE(p.WaitUntil([&] { return lineAt(1) == "Line 001"; })) << p.Dump();
+
+  // A find brings the match into view, marked; near the end too.
+  struct Find {
+    const char* typed;
+    int row;
+  } finds[] = {{"/line 040\r", 3}, {"/line 068\r", 22}, {"/line 002\r", 2}};
+  for (const Find& f : finds) {
+    p.Send(f.typed);
+    std::string want = std::string("Line ") + (f.typed + 6);
+    want.pop_back();
+    ASSERT_TRUE(p.WaitUntil([&] { return lineAt(f.row) == want && vt.Cell(f.row, 1).bg == 4; }))
+        << f.typed << p.Dump();
+  }
+
+  // Grown to 25 rows the screen is whole again; shrunk back, row 1 goes.
+  p.Resize(25, 80);
+  ASSERT_TRUE(p.WaitUntil([&] { return vt.Text(25, 1, 20) == " N.TXT  1-24 of 69  "; })) << p.Dump();
+  EXPECT_EQ(lineAt(1), "Line 001");
+  EXPECT_EQ(lineAt(24), "Line 024");
+  p.Resize(24, 80);
+  ASSERT_TRUE(p.WaitUntil([&] { return vt.Text(24, 1, 20) == " N.TXT  1-23 of 69  "; })) << p.Dump();
+  EXPECT_EQ(lineAt(1), "Line 001");
+  EXPECT_EQ(lineAt(23), "Line 023");
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     tarn::Run run(host);
     if (auto noColor = Env("NO_COLOR"); noColor && !noColor->empty()) run.ColorMode = 0;
     tarn::InitMouse(run);  // reporting on, for the wheel; the pointer stays hidden
-    tarn::RunTextViewer(run, name, bytes.View());
+    tarn::RunTextViewer(run, name, bytes.View(), [&host] { return host.ShownRows(); });
     // Leave a clean screen behind, not the last page.
     run.con.SetColour(7, 0);
     run.con.ClearText();

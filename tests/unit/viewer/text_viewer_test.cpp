@@ -136,6 +136,35 @@ TEST(Viewer, KeysScrollThroughTheFile) {
   EXPECT_TRUE(v.host.ScriptDone());
 }
 
+// A 24-row terminal shows rows 2-25: the text starts on row 2, a page is 23
+// rows, and a resize is followed without a key.
+TEST(Viewer, OnFewerRowsTheTextFillsTheRowsShownAndPagesByThem) {
+  Viewing v;
+  int shown = 24;
+  // The first text row (row 1, or row 2 below a blank row 1) and the bar's
+  // range, as they change.
+  std::vector<std::string> seen;
+  v.host.probe = [&] {
+    const double t = v.host.Now();
+    shown = (t >= 0.6 && t < 0.9) ? 25 : 24;
+    const std::string bar = test::RowText(v.run.con, 25);
+    const size_t end = bar.find("  Col");
+    if (end == std::string::npos) return;
+    const int first = test::RowText(v.run.con, 1) == std::string(80, ' ') ? 2 : 1;
+    std::string now = std::to_string(first) + ":" + v.run.con.Text(first, 1, 8) + "|" + bar.substr(8, end - 8);
+    if (seen.empty() || seen.back() != now) seen.push_back(now);
+  };
+  v.host.At(0.1).Key(0, kScanPgDn).At(0.2).Key(0, kScanDown).At(0.3).Key(0, kScanEnd).At(0.4).Key(0, kScanPgUp);
+  v.host.At(0.5).Key(0, kScanHome).At(0.7).Key(0, kScanPgDn).At(0.8).Key(0, kScanEnd).At(1.0).Key('q', 16);
+  RunTextViewer(v.run, "N.TXT", Numbered(100), [&] { return shown; });
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "2:Line 001|1-23 of 100", "2:Line 024|24-46 of 100", "2:Line 025|25-47 of 100",
+                      "2:Line 078|78-100 of 100", "2:Line 055|55-77 of 100", "2:Line 001|1-23 of 100",
+                      "1:Line 001|1-24 of 100", "1:Line 025|25-48 of 100", "1:Line 077|77-100 of 100",
+                      "2:Line 077|77-99 of 100"}));
+  EXPECT_TRUE(v.host.ScriptDone());
+}
+
 TEST(Viewer, TheBarNamesTheFileAndWhereYouAre) {
   Viewing v;
   v.host.Key(0, kScanEnd).After(0.05).Key(27, kScanEsc);
