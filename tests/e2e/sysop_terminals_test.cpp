@@ -134,7 +134,7 @@ TEST_F(SysopTerminals, TheViewersBarStaysInSightOnTwentyFourRows) {
   PtyOptions o = Options(24, 80);
   o.binary = std::string(TVKLIST_DIR) + "/TVKLIST";
   Pty p({std::string(TARNSET_SOURCE_DIR) + "/demo/TARNVIK.HLP"}, {}, o);
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Text(24, 1, 80).find("TARNVIK.HLP  1-24 of") != std::string::npos; }))
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Text(24, 1, 80).find("TARNVIK.HLP  1-23 of") != std::string::npos; }))
       << p.Terminal().Dump();
   p.Send("/");
   ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Text(24, 1, 80).find("Find:") != std::string::npos; }))
