@@ -64,20 +64,16 @@ void StartUp(Run& run) {
   InstallIntoAutoexec(run);
   auto tarnvik = run.host.GetEnv("TARNVIK");
 
-  // Step 4: the program directory is everything before TARNVIK.INI. A DOS
-  // path is upper case as DOS keeps it; a host path keeps the case it has on
-  // disk, so messages name directories that exist.
-  const bool hostPath = !tarnvik->empty() && (*tarnvik)[0] == '/';
-  std::string value = hostPath ? *tarnvik : UpperAscii(*tarnvik);
-  size_t at = UpperAscii(value).find("TARNVIK.INI");
-  if (at == std::string::npos) {
+  // Step 4: the program directory is everything before TARNVIK.INI.
+  const std::string dir = ProgramDirOf(*tarnvik);
+  if (UpperAscii(*tarnvik).find("TARNVIK.INI") == std::string::npos) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
     WriteWrapped(con, "TARNVIK=" + *tarnvik, *tarnvik);  // the variable as set, controls shown, not obeyed
     WriteWrapped(con, "TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI");
     EndProgram(1);
   }
-  run.ProgramDir = value.substr(0, at);
+  run.ProgramDir = dir;
   run.ConfigPath = run.ProgramDir + "TARNVIK.INI";
 
   // One TARNSET per TARNVIK.INI, the picked-door path included: a second one

@@ -15,13 +15,11 @@ bool FindConfigPaths(Run& run, std::string* error) {
     *error = "TARNVIK is not set; it names TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI";
     return false;
   }
-  std::string value = UpperAscii(*tarnvik);
-  size_t at = value.find("TARNVIK.INI");
-  if (at == std::string::npos) {
+  if (UpperAscii(*tarnvik).find("TARNVIK.INI") == std::string::npos) {
     *error = "TARNVIK=" + *tarnvik + " does not name TARNVIK.INI";
     return false;
   }
-  run.ProgramDir = value.substr(0, at);
+  run.ProgramDir = ProgramDirOf(*tarnvik);
   run.ConfigPath = run.ProgramDir + "TARNVIK.INI";
   return true;
 }

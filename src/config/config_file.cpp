@@ -10,6 +10,7 @@
 #include "config/file_message.h"
 #include "console/colours.h"
 #include "console/input.h"
+#include "dos/dos_names.h"
 #include "dos/dosfs.h"
 
 namespace tarn {
@@ -135,6 +136,13 @@ void ReadConfig(Run& run) {
   ReadConfigLines(run.cfg, lines);
   run.configOnDisk = JoinLines(lines);
   run.configRead = true;
+}
+
+std::string ProgramDirOf(const std::string& tarnvik) {
+  const bool hostPath = !tarnvik.empty() && tarnvik[0] == '/';
+  std::string value = hostPath ? tarnvik : UpperAscii(tarnvik);
+  size_t at = UpperAscii(value).find("TARNVIK.INI");
+  return at == std::string::npos ? std::string() : value.substr(0, at);
 }
 
 bool WriteConfig(Run& run) {

@@ -8,6 +8,11 @@ namespace tarn {
 
 struct Run;
 
+// The program directory of a TARNVIK value: everything before TARNVIK.INI,
+// with its trailing separator. A DOS path is upper case as DOS keeps it; a
+// host path keeps its case, so messages name directories that exist. Empty
+// when the value names no TARNVIK.INI.
+std::string ProgramDirOf(const std::string& tarnvik);
 // The 41 default lines (with the current drive's letter) and TARNVIK.KEY.
 void WriteDefaultConfig(Run& run);
 // Fills run.cfg from ConfigPath, writing the default file first when missing.

@@ -403,6 +403,16 @@ TEST_F(Cli, UnreadableFilesGiveStatusTwo) {
   }
 }
 
+// A host path names the directory as it is on disk, not upper-cased into one
+// that does not exist.
+TEST_F(Cli, MessagesNameAHostPathAsItIs) {
+  fs::create_directories(dir.path / "MyBbs");
+  const std::string ini = (dir.path / "MyBbs" / "TARNVIK.INI").string();
+  Result r = Run({"--check"}, "", {"TARNVIK=" + ini});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cannot read " + (dir.path / "MyBbs").string() + "/TARNVIK.DAT"), std::string::npos) << r.err;
+}
+
 TEST_F(Cli, ExportThenImportSavesWhatDoneWould) {
   const std::string before = Ini();
   const std::string expected = DoneWouldSave();
