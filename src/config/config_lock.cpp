@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/exit_files.h"
+
 namespace tarn {
 
 namespace {
@@ -84,6 +86,7 @@ ConfigLock::State ConfigLock::Acquire(const std::string& iniPath) {
       [[maybe_unused]] ssize_t w = ::pwrite(fd, pid.data(), pid.size(), 0);
     }
     fd_ = fd;
+    RemoveAtTerminate(path_);  // a SIGTERM or SIGHUP runs no destructor
     return State::Held;
   }
   error_ = "the lock file keeps changing";
@@ -116,6 +119,7 @@ void ConfigLock::Release() {
   if (fd_ < 0) return;
   // Removed while still held, so no one can take the old file after us
   // (Acquire checks that the name still leads to the file it locked).
+  ForgetAtTerminate(path_);
   ::unlink(path_.c_str());
   ::close(fd_);
   fd_ = -1;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/exit_files.h"
+
 namespace tarn::term {
 namespace {
 
@@ -99,6 +101,7 @@ void Unblock(int sig) {
 
 void OnTerminate(int sig) {
   RestoreTerminal(true);
+  RemoveFilesAtTerminate();
   // Die of the signal, as the shell expects.
   signal(sig, SIG_DFL);
   Unblock(sig);

@@ -150,11 +150,14 @@ TEST_F(ProgramE2E, SigtermAtTheMenuRestoresAndLeavesTheFilesWhole) {
   ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
   std::string ini = Read(root / "TARNVIK" / "TARNVIK.INI");
   ASSERT_FALSE(ini.empty());
+  EXPECT_TRUE(fs::exists(root / "TARNVIK" / "TARNVIK.LCK"));
   p.Signal(SIGTERM);
   EXPECT_EQ(p.WaitExit(), 128 + SIGTERM);
   ExpectRestored(p);
   EXPECT_EQ(Read(root / "TARNVIK" / "TARNVIK.INI"), ini);
   EXPECT_FALSE(fs::exists(root / "TARNVIK" / "TARNVIK.TMP"));
+  // The lock dies with the process; its file goes too, as on a normal end.
+  EXPECT_FALSE(fs::exists(root / "TARNVIK" / "TARNVIK.LCK"));
 }
 
 TEST_F(ProgramE2E, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
