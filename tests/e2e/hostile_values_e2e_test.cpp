@@ -7,29 +7,21 @@
 
 #include "config/config_lines.h"
 #include "config/setup_config.h"
+#include "support/drive_c_e2e.h"
 #include "support/hostile_values.h"
 #include "support/pty.h"
-#include "support/temp_dir.h"
 
 namespace tarn::test {
 namespace {
 
-class HostileValuesE2E : public ::testing::Test {
+class HostileValuesE2E : public DriveCE2E {
  protected:
   HostileValuesE2E() {
     SetupConfig cfg;
     FillHostile(cfg);
-    tmp.Write("TARNVIK/TARNVIK.INI", BuildConfigText(cfg, DefaultConfigLines('C')));
-    tmp.Write("TARNVIK/TARNVIK.KEY", "12-21-2026\r\n");
-    tmp.Write("TARNVIK/TARNVIK.DAT", HostileDat());
-  }
-  std::vector<std::string> Env() const {
-    return {"TARNVIK_DRIVE_C=" + tmp.Str(), "TARNVIK=C:\\TARNVIK\\TARNVIK.INI"};
-  }
-  PtyOptions Options() const {
-    PtyOptions o;
-    o.cwd = tmp.Str();
-    return o;
+    drive.Write("TARNVIK/TARNVIK.INI", BuildConfigText(cfg, DefaultConfigLines('C')));
+    drive.Write("TARNVIK/TARNVIK.KEY", "12-21-2026\r\n");
+    drive.Write("TARNVIK/TARNVIK.DAT", HostileDat());
   }
   // Backspace and the mark where the cursor shows; the mark must appear there.
   static void TypeAtCursor(Pty& p) {
@@ -42,8 +34,6 @@ class HostileValuesE2E : public ::testing::Test {
         << "typed at " << row << "," << col << "\n"
         << p.Dump();
   }
-
-  TempDir tmp;
 };
 
 TEST_F(HostileValuesE2E, NodeScreenKeepsItsArtAndTypingLandsAtTheCursor) {

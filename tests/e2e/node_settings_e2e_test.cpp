@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/drive_c_e2e.h"
 #include "support/pty.h"
-#include "support/temp_dir.h"
 
 namespace tarn::test {
 namespace {
@@ -16,25 +16,10 @@ namespace fs = std::filesystem;
 // A BBS directory of our own: drive C is a temporary folder, the program
 // directory C:\TARNVIK holds the demo's TARNVIK.DAT and nothing else, so the
 // program writes its default TARNVIK.INI on the way in.
-class NodeSettingsE2E : public ::testing::Test {
+class NodeSettingsE2E : public DriveCE2E {
  protected:
-  NodeSettingsE2E() {
-    fs::create_directories(root / "TARNVIK");
-    fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", root / "TARNVIK" / "TARNVIK.DAT");
-  }
-
-  std::vector<std::string> Env() const {
-    return {"TARNVIK_DRIVE_C=" + root.string(), "TARNVIK=C:\\TARNVIK\\TARNVIK.INI"};
-  }
-  PtyOptions Options() const {
-    PtyOptions o;
-    o.cwd = root.string();
-    return o;
-  }
-  std::string Ini() const { return tmp.Read("TARNVIK/TARNVIK.INI"); }
-
-  TempDir tmp;
-  const fs::path& root = tmp.path;
+  NodeSettingsE2E() { WithDemoDoorFile(); }
+  std::string Ini() const { return Prog("TARNVIK.INI"); }
 };
 
 TEST_F(NodeSettingsE2E, SysopPathAndTypeFromTheMenuAreSaved) {

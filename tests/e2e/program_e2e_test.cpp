@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/drive_c_e2e.h"
 #include "support/pty.h"
 
 namespace tarn::test {
@@ -32,33 +33,9 @@ void ExpectRestored(const Pty& p) {
 }
 
 // Drive C is a temporary folder; C:\TARNVIK is the program directory.
-class ProgramE2E : public ::testing::Test {
+class ProgramE2E : public DriveCE2E {
  protected:
-  ProgramE2E() {
-    std::string tmpl = (fs::temp_directory_path() / "tarnset-prog-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    root = tmpl;
-    fs::create_directories(root / "TARNVIK");
-  }
-  ~ProgramE2E() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  void WithDoorFile() {
-    fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", root / "TARNVIK" / "TARNVIK.DAT");
-  }
-  std::vector<std::string> Env(std::vector<std::string> more = {}) const {
-    std::vector<std::string> env = {"TARNVIK_DRIVE_C=" + root.string(), "TARNVIK=C:\\TARNVIK\\TARNVIK.INI"};
-    env.insert(env.end(), more.begin(), more.end());
-    return env;
-  }
-  PtyOptions Options(int rows = 25, int cols = 80) const {
-    PtyOptions o;
-    o.cwd = root.string();
-    o.rows = rows;
-    o.cols = cols;
-    return o;
-  }
+  void WithDoorFile() const { WithDemoDoorFile(); }
   std::string Read(const fs::path& p) const {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream ss;
@@ -67,8 +44,6 @@ class ProgramE2E : public ::testing::Test {
   }
   // The highlighted entry shows white on green.
   static bool Highlighted(const Pty& p, int row) { return p.Cell(row, 20).bg == 2 && p.Cell(row, 20).fg == 15; }
-
-  fs::path root;
 };
 
 TEST_F(ProgramE2E, MissingDoorFileIsReportedAndStaysOnTheScreen) {

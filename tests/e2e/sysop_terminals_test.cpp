@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/drive_c_e2e.h"
 #include "support/pty.h"
 
 namespace tarn::test {
@@ -20,40 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Drive C is a temporary folder; C:\TARNVIK holds the demo door file.
-class SysopTerminals : public ::testing::Test {
+class SysopTerminals : public DriveCE2E {
  protected:
-  SysopTerminals() {
-    std::string tmpl = (fs::temp_directory_path() / "tarnset-sysop-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    root = tmpl;
-    fs::create_directories(root / "TARNVIK");
-    fs::copy_file(fs::path(TARNSET_SOURCE_DIR) / "demo" / "TARNVIK.DAT", root / "TARNVIK" / "TARNVIK.DAT");
-  }
-  ~SysopTerminals() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  std::vector<std::string> Env(std::vector<std::string> more = {}) const {
-    std::vector<std::string> env = {"TARNVIK_DRIVE_C=" + root.string(), "TARNVIK=C:\\TARNVIK\\TARNVIK.INI"};
-    env.insert(env.end(), more.begin(), more.end());
-    return env;
-  }
-  PtyOptions Options(int rows = 25, int cols = 80) const {
-    PtyOptions o;
-    o.cwd = root.string();
-    o.rows = rows;
-    o.cols = cols;
-    return o;
-  }
-  std::string Ini() const {
-    std::ifstream in(root / "TARNVIK" / "TARNVIK.INI", std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  SysopTerminals() { WithDemoDoorFile(); }
+  std::string Ini() const { return Prog("TARNVIK.INI"); }
   static constexpr const char* kMenu = "Configure Your BBS Node Settings";
-
-  fs::path root;
 };
 
 // However SIGHUP reaches the program (or does not: blocked, or ignored under
