@@ -8,6 +8,7 @@
 #include "cli/door_index.h"
 #include "cli/value_forms.h"
 #include "config/config_keys.h"
+#include "config/config_lines.h"
 #include "config/door_file.h"
 #include "console/text.h"
 #include "dos/dos_names.h"
@@ -45,36 +46,13 @@ std::string Label(std::string key) {
   return key;
 }
 
-// Which line of the file a value came from, found the way the reader takes
-// it: BBS, node and COM port keys from the last line holding them outside the
-// door sections, protocols and CD-ROMs by their place after their header.
+// Which line of the file a value came from: BBS, node and COM port keys from
+// the last line holding them outside the door sections; protocols and
+// CD-ROMs where the reader itself takes them.
 class LineFinder {
  public:
-  LineFinder(const ConfigLines& lines, const std::vector<bool>& door) : lines_(lines), door_(door) {
-    for (size_t k = 0; k < lines.size(); ++k) {
-      if (door[k]) continue;
-      std::string upper = UpperAscii(lines[k]);
-      if (Contains(upper, kProtocolHeader)) protocolHeader_ = static_cast<int>(k);
-      if (Contains(upper, kCdromHeader)) cdromHeader_ = static_cast<int>(k);
-    }
-    // The reader takes CD-ROM lines by place, up to a header or a door section.
-    if (cdromHeader_ >= 0) {
-      cdromStop_ = cdromHeader_ + 1;
-      while (cdromStop_ < static_cast<int>(lines.size()) && !door[cdromStop_] &&
-             !(cdromStop_ > cdromHeader_ && !lines[cdromStop_].empty() && lines[cdromStop_][0] == '['))
-        ++cdromStop_;
-    }
-    if (protocolHeader_ >= 0) {
-      size_t k = protocolHeader_ + 1;
-      for (int i = 1; i <= kMaxProtocols && k < lines.size() && !door[k]; ++i, k += 3) {
-        std::string lower = LowerAscii(lines[k]);
-        if (std::none_of(kProtocolKeys.begin(), kProtocolKeys.end(),
-                         [&](const auto& key) { return Contains(lower, key.key); }))
-          break;
-        protocolStart_[i] = static_cast<int>(k);
-      }
-    }
-  }
+  LineFinder(const ConfigLines& lines, const std::vector<bool>& door)
+      : lines_(lines), door_(door), records_(FindRecordLines(lines, door)) {}
 
   // 1-based line number, 0 when none.
   int Key(std::string_view lowerKey) {
@@ -87,20 +65,14 @@ class LineFinder {
       if (!door_[k] && Contains(lowered_[k], lowerKey)) return static_cast<int>(k) + 1;
     return 0;
   }
-  int Protocol(int i, int field) const {
-    auto it = protocolStart_.find(i);
-    return it == protocolStart_.end() ? 0 : Within(it->second + field);
-  }
-  int CdromCount() const { return cdromHeader_ < 0 ? 0 : InCdroms(cdromHeader_ + 1); }
-  int Cdrom(int n, int field) const { return cdromHeader_ < 0 ? 0 : InCdroms(cdromHeader_ + 2 + 7 * (n - 1) + field); }
+  int Protocol(int i, int field) const { return records_.protocol[i][field]; }
+  int CdromCount() const { return records_.cdromCount; }
+  int Cdrom(int n, int field) const { return records_.cdrom[n][field]; }
 
  private:
-  int Within(int k) const { return k >= 0 && k < static_cast<int>(lines_.size()) ? k + 1 : 0; }
-  int InCdroms(int k) const { return k < cdromStop_ ? Within(k) : 0; }
   const ConfigLines& lines_;
   const std::vector<bool>& door_;
-  int protocolHeader_ = -1, cdromHeader_ = -1, cdromStop_ = 0;
-  std::map<int, int> protocolStart_;
+  const RecordLines records_;
   std::vector<std::string> lowered_;  // the lines outside door sections, lower-cased
 };
 
@@ -111,11 +83,6 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return {};
   if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
   return path.substr(0, slash);
-}
-
-bool Complete(const CdromEntry& e) {
-  return !e.name.empty() && !e.typeFilePath.empty() && !e.viewLevel.empty() && !e.downloadLevel.empty() &&
-         !e.type.empty();
 }
 
 struct Checker {
@@ -257,7 +224,7 @@ struct Checker {
         break;
       }
       std::string label = "CD-ROM " + std::to_string(n) + (e.name.empty() ? "" : " (" + e.name + ")");
-      if (!Complete(e)) {
+      if (!CompleteCdrom(e)) {
         std::string missing;
         for (auto [v, what] : {std::pair{&e.name, "title"}, {&e.typeFilePath, "filebase path"},
                                {&e.viewLevel, "access level"}, {&e.downloadLevel, "download level"},

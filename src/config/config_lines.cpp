@@ -230,11 +230,6 @@ void WriteProtocolBlock(std::string& out, const SetupConfig& cfg) {
     }
 }
 
-bool CompleteCdrom(const CdromEntry& e) {
-  return !e.name.empty() && !e.typeFilePath.empty() && !e.viewLevel.empty() && !e.downloadLevel.empty() &&
-         !e.type.empty();
-}
-
 void WriteCdromBlock(std::string& out, SetupConfig& cfg) {
   PrepareCdromSection(cfg);
   AddLine(out, "");
@@ -338,6 +333,24 @@ std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& 
     door[k] = inDoor;
   }
   return door;
+}
+
+bool CompleteCdrom(const CdromEntry& e) {
+  return !e.name.empty() && !e.typeFilePath.empty() && !e.viewLevel.empty() && !e.downloadLevel.empty() &&
+         !e.type.empty();
+}
+
+RecordLines FindRecordLines(const ConfigLines& lines, const std::vector<bool>& door) {
+  RecordLines at;
+  std::vector<LineRole> roles = Classify(lines, door, SetupConfig().cdromCount);
+  for (size_t k = 0; k < roles.size(); ++k) {
+    const LineRole& r = roles[k];
+    const int line = static_cast<int>(k) + 1;
+    if (r.role == Role::Protocol) at.protocol[r.index][r.field] = line;
+    if (r.role == Role::CdromCount) at.cdromCount = line;
+    if (r.role == Role::Cdrom) at.cdrom[r.index][r.field] = line;
+  }
+  return at;
 }
 
 void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {

@@ -35,6 +35,20 @@ std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& 
 // set to "1" first). Door lines never change BBS, node or COM port values.
 void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines);
 
+// Where the reader takes the protocol and CD-ROM fields from: 1-based line
+// numbers, 0 where the file has none. Several sections of one kind: the
+// last one read wins, as it does for the values. `door` is what
+// DoorSectionLines says of the same lines.
+struct RecordLines {
+  int protocol[kMaxProtocols + 1][3] = {};  // type, menu letter, batch file
+  int cdromCount = 0;                       // the line after [CDROMS]
+  int cdrom[kMaxCdroms + 1][7] = {};        // in the order of kCdromKeys
+};
+RecordLines FindRecordLines(const ConfigLines& lines, const std::vector<bool>& door);
+
+// A CD-ROM record a save keeps: title, filebase path, both levels and type.
+bool CompleteCdrom(const CdromEntry& e);
+
 // The whole new file, CR LF after every line, with `old` as the template.
 // Runs PrepareCdromSection for each CD-ROM header. The door sections of
 // `old` whose doors TARNVIK.DAT does not list follow the listed doors'
