@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
+#include "console/text.h"
 #include "dos/dos_names.h"
+#include "screens/cdroms.h"
+#include "screens/node_fields.h"
 
 namespace tarn {
 
@@ -23,11 +27,12 @@ std::string RangeForm(std::string_view v, int lo, int hi) {
   return n >= lo && n <= hi ? std::string() : Quoted(v) + " is not " + range;
 }
 
-std::string OneOf(std::string_view v, const auto& list, std::string_view what) {
-  for (std::string_view s : list)
+// One of the values a screen steps through, as that screen stores them.
+std::string OneOf(std::string_view v, const std::vector<std::string>& list, std::string_view what) {
+  for (const std::string& s : list)
     if (v == s) return {};
   std::string all;
-  for (std::string_view s : list) all += (all.empty() ? "" : ", ") + std::string(s);
+  for (const std::string& s : list) all += (all.empty() ? "" : ", ") + s;
   return Quoted(v) + " is not " + std::string(what) + " (" + all + ")";
 }
 
@@ -46,25 +51,29 @@ std::string BaseForm(std::string_view v) {
 }
 
 std::string BaudForm(std::string_view v) {
-  static constexpr std::array<std::string_view, 11> kRates = {
-      "300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "AUTO", "LOCAL"};
+  static const std::vector<std::string> kRates = [] {
+    std::vector<std::string> l;
+    for (const char* r : kBaudRates) l.emplace_back(TrimSpaces(r));
+    return l;
+  }();
   return OneOf(v, kRates, "a baud rate");
 }
 
 std::string LockForm(std::string_view v) {
-  static constexpr std::array<std::string_view, 2> kLocks = {"NO LOCK", "LOCKED"};
+  static const std::vector<std::string> kLocks(kPortLocks.begin(), kPortLocks.end());
   return OneOf(v, kLocks, "a port lock");
 }
 
 std::string BbsTypeForm(std::string_view v) {
-  static constexpr std::array<std::string_view, 9> kTypes = {"GAP",  "PCB", "WC3", "WWIV", "RBBS",
-                                                             "SF",   "GNS", "TRI", "GEN"};
+  static const std::vector<std::string> kTypes = [] {
+    std::vector<std::string> l;
+    for (const BbsType& t : kBbsTypes) l.emplace_back(t.code);
+    return l;
+  }();
   return OneOf(v, kTypes, "a BBS type");
 }
 
 std::string DropFileForm(std::string_view v) {
-  static constexpr std::array<std::string_view, 5> kDropFiles = {"DOOR.SYS", "CHAIN.TXT", "DORINFO",
-                                                                 "SFDOORS.DAT", "CALLINFO.BBS"};
   std::string upper = UpperAscii(v);
   for (std::string_view d : kDropFiles)
     if (upper.find(d) != std::string::npos) return {};
@@ -88,7 +97,12 @@ std::string DriveForm(std::string_view v) {
 }
 
 std::string DiskTypeForm(std::string_view v) {
-  static constexpr std::array<std::string_view, 7> kTypes = {"A", "B", "C", "D", "E", "F", "W"};
+  static const std::vector<std::string> kTypes = [] {
+    std::vector<std::string> l;
+    for (const DiskType& t : kDiskTypes)
+      if (t.letter) l.emplace_back(1, t.letter);
+    return l;
+  }();
   return OneOf(v, kTypes, "a disk type");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The forms the doors read and the screens enforce, in one place for
+// The forms the doors read and the screens enforce (the value lists are the
+// screens' own tables), in one place for
 // --check and --import. Each returns an empty text when the value is fine,
 // else what is wrong with it, quoting the value ("7 is not 1-4").
 #include <string>

@@ -30,20 +30,6 @@ enum Field : int {
   kDone,
 };
 
-struct DiskType {
-  char letter;
-  const char* name;
-};
-constexpr std::array<DiskType, 8> kDiskTypes = {{
-    {0, ""},
-    {'A', "Night Owl (CARRS), Storm-1"},
-    {'B', "Shareware Grab Bag"},
-    {'C', "RBBS In-A-Box"},
-    {'D', "So Much Shareware, CUSTOM"},
-    {'E', "So Much Stareware"},
-    {'F', "ROM-1"},
-    {'W', "Walnut Creek"},
-}};
 
 // How a value is shown: blanks in the field colour, the value at column 44,
 // cut at lastCol; the art from the blanks' end to lastCol is put back first,

@@ -66,6 +66,8 @@ const std::array<const char*, 11> kBaudRates = {
     " 300  ", "1200  ", "2400  ", "4800  ", "9600  ", "19200 ",
     "38400 ", "57600 ", "115200", "AUTO  ", "LOCAL "};
 
+const std::array<const char*, 2> kPortLocks = {"NO LOCK", "LOCKED"};
+
 const std::array<const char*, 5> kDropFiles = {
     "DOOR.SYS", "CHAIN.TXT", "DORINFO", "SFDOORS.DAT", "CALLINFO.BBS"};
 // clang-format on
@@ -200,7 +202,7 @@ void StartPortLock(Run& run, int& pos) {
 void StepPortLock(Run& run, int& pos) {
   pos = pos % 2 + 1;
   std::string& lock = CurrentNodeEntry(run).lock;
-  lock = pos == 1 ? "NO LOCK" : "LOCKED";
+  lock = kPortLocks[static_cast<size_t>(pos - 1)];
   SetEditColour(run);
   Blank(run, 14, 63, 9);
   WriteValue(run, 14, 64, lock);

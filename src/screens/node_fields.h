@@ -61,6 +61,7 @@ struct BbsType {
 };
 extern const std::array<BbsType, 9> kBbsTypes;
 extern const std::array<const char*, 11> kBaudRates;  // six cells each
+extern const std::array<const char*, 2> kPortLocks;   // the Locked Port toggle's values
 extern const std::array<const char*, 5> kDropFiles;
 
 // Shared helpers of the screen and its fields.
