@@ -1,8 +1,8 @@
 #pragma once
 // The forms the doors read and the screens enforce (the value lists are the
-// screens' own tables), in one place for
-// --check and --import. Each returns an empty text when the value is fine,
-// else what is wrong with it, quoting the value ("7 is not 1-4").
+// screens' own tables), in one place for --check and --import. Each returns
+// an empty text when the value is fine, else what is wrong with it, quoting
+// the value ("7 is not 1-4").
 #include <string>
 #include <string_view>
 
