@@ -125,26 +125,80 @@ std::string TakeText(const json& v, const std::string& place, const Form& form, 
   return text;
 }
 
-struct Member {
+// One member of a record in the JSON: its name, the field it holds and the
+// form a new value must have. Export and import walk the same tables.
+template <typename Record>
+struct Field {
   const char* name;
-  std::string* target;  // holds the current value until the new one is taken
+  std::string Record::*member;
   Form form;
-  bool number = false;
+  bool number = false;  // a whole number is taken as well as a text
 };
+template <typename Record>
+using Fields = std::vector<Field<Record>>;
 
-// A record: an object holding exactly the members listed.
-void TakeRecord(const json& v, const std::string& place, const std::vector<Member>& members) {
+const Fields<SetupConfig>& BbsFields() {
+  static const Fields<SetupConfig> f = {{"name", &SetupConfig::bbsName, Length(46)},
+                                        {"type", &SetupConfig::bbsType, BbsTypeForm},
+                                        {"data", &SetupConfig::bbsData, Both(Length(13), DropFileForm)},
+                                        {"version", &SetupConfig::bbsVersion, Length(9)},
+                                        {"sysop", &SetupConfig::sysop, Length(25)}};
+  return f;
+}
+const Fields<NodeEntry>& NodeFields() {
+  static const Fields<NodeEntry> f = {{"path", &NodeEntry::path, Length(46)},
+                                      {"baud", &NodeEntry::baud, BaudForm},
+                                      {"lock", &NodeEntry::lock, LockForm},
+                                      {"comport", &NodeEntry::comPort, ComPortForm, true}};
+  return f;
+}
+const Fields<ComPortEntry>& ComPortFields() {
+  static const Fields<ComPortEntry> f = {{"irq", &ComPortEntry::irq, IrqForm, true},
+                                         {"base", &ComPortEntry::base, BaseForm}};
+  return f;
+}
+const Fields<ProtocolEntry>& ProtocolFields() {
+  static const Fields<ProtocolEntry> f = {{"type", &ProtocolEntry::type, Length(20)},
+                                          {"menu_letter", &ProtocolEntry::menuLetter, MenuLetterForm},
+                                          {"batch_name", &ProtocolEntry::batchName, Length(12)}};
+  return f;
+}
+const Fields<CdromEntry>& CdromFields() {
+  static const Fields<CdromEntry> f = {
+      {"drive_letter", &CdromEntry::driveLetter,
+       [](std::string_view v) { return v.empty() ? std::string() : DriveForm(v); }},
+      {"name", &CdromEntry::name, Length(28)},
+      {"type_file_path", &CdromEntry::typeFilePath, Length(30)},
+      {"volume", &CdromEntry::volume, Length(11)},
+      {"view_level", &CdromEntry::viewLevel, Both(Length(3), LevelForm), true},
+      {"download_level", &CdromEntry::downloadLevel, Both(Length(3), LevelForm), true},
+      {"type", &CdromEntry::type, DiskTypeForm}};
+  return f;
+}
+
+// A record: an object holding exactly the members listed. Each field holds
+// its current value until the new one is taken.
+template <typename Record>
+void TakeRecord(const json& v, const std::string& place, Record& rec, const Fields<Record>& fields) {
   if (!v.is_object()) Refuse(place, "expected an object, found " + TypeName(v));
   for (auto it = v.begin(); it != v.end(); ++it) {
     bool known = false;
-    for (const Member& m : members) known |= it.key() == m.name;
+    for (const auto& f : fields) known |= it.key() == f.name;
     if (!known) Refuse(place + "." + it.key(), "not a member of this record");
   }
-  for (const Member& m : members) {
-    auto it = v.find(m.name);
-    if (it == v.end()) Refuse(place, std::string("missing \"") + m.name + "\"");
-    *m.target = TakeText(*it, place + "." + m.name, m.form, m.number, m.target);
+  for (const auto& f : fields) {
+    auto it = v.find(f.name);
+    if (it == v.end()) Refuse(place, std::string("missing \"") + f.name + "\"");
+    std::string& target = rec.*f.member;
+    target = TakeText(*it, place + "." + f.name, f.form, f.number, &target);
   }
+}
+
+template <typename Record>
+ordered_json RecordJson(const Record& rec, const Fields<Record>& fields) {
+  ordered_json o = ordered_json::object();
+  for (const auto& f : fields) o[f.name] = ToUtf8(rec.*f.member);
+  return o;
 }
 
 const json& TakeArray(const json& v, const std::string& place, size_t least, size_t most) {
@@ -239,33 +293,19 @@ void Import(Run& run, SetupConfig& next, const json& doc) {
       Refuse(it.key(), "not a member (bbs, nodes, comports, batch_directory, protocols, cdroms, doors)");
 
   if (auto it = doc.find("bbs"); it != doc.end())
-    TakeRecord(*it, "bbs",
-               {{"name", &next.bbsName, Length(46)},
-                {"type", &next.bbsType, BbsTypeForm},
-                {"data", &next.bbsData, Both(Length(13), DropFileForm)},
-                {"version", &next.bbsVersion, Length(9)},
-                {"sysop", &next.sysop, Length(25)}});
+    TakeRecord(*it, "bbs", next, BbsFields());
 
   if (auto it = doc.find("nodes"); it != doc.end()) {
     const json& nodes = TakeArray(*it, "nodes", 1, kMaxNodes);
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      NodeEntry& e = next.nodes[i + 1];
-      TakeRecord(nodes[i], At("nodes", i),
-                 {{"path", &e.path, Length(46)},
-                  {"baud", &e.baud, BaudForm},
-                  {"lock", &e.lock, LockForm},
-                  {"comport", &e.comPort, ComPortForm, true}});
-    }
+    for (size_t i = 0; i < nodes.size(); ++i) TakeRecord(nodes[i], At("nodes", i), next.nodes[i + 1], NodeFields());
     // The count as the file wrote it, when it still says the same.
     if (TextToNumber(next.nodeCount) != static_cast<long>(nodes.size())) next.nodeCount = std::to_string(nodes.size());
   }
 
   if (auto it = doc.find("comports"); it != doc.end()) {
     const json& ports = TakeArray(*it, "comports", kMaxComPorts, kMaxComPorts);
-    for (size_t i = 0; i < ports.size(); ++i) {
-      ComPortEntry& e = next.comPorts[i + 1];
-      TakeRecord(ports[i], At("comports", i), {{"irq", &e.irq, IrqForm, true}, {"base", &e.base, BaseForm}});
-    }
+    for (size_t i = 0; i < ports.size(); ++i)
+      TakeRecord(ports[i], At("comports", i), next.comPorts[i + 1], ComPortFields());
   }
 
   if (auto it = doc.find("batch_directory"); it != doc.end())
@@ -278,10 +318,7 @@ void Import(Run& run, SetupConfig& next, const json& doc) {
     for (size_t i = 0; i < list.size(); ++i) {
       ProtocolEntry& e = next.protocols[i + 1];
       const std::string before = e.menuLetter;
-      TakeRecord(list[i], At("protocols", i),
-                 {{"type", &e.type, Length(20)},
-                  {"menu_letter", &e.menuLetter, MenuLetterForm},
-                  {"batch_name", &e.batchName, Length(12)}});
+      TakeRecord(list[i], At("protocols", i), e, ProtocolFields());
       newLetter[i] = e.menuLetter != before;
     }
     for (size_t i = list.size() + 1; i <= kMaxProtocols; ++i) next.protocols[i] = {};
@@ -301,15 +338,7 @@ void Import(Run& run, SetupConfig& next, const json& doc) {
     for (size_t i = 0; i < list.size(); ++i) {
       CdromEntry& e = next.cdroms[i + 1];
       std::string place = At("cdroms", i);
-      TakeRecord(list[i], place,
-                 {{"drive_letter", &e.driveLetter,
-                   [](std::string_view v) { return v.empty() ? std::string() : DriveForm(v); }},
-                  {"name", &e.name, Length(28)},
-                  {"type_file_path", &e.typeFilePath, Length(30)},
-                  {"volume", &e.volume, Length(11)},
-                  {"view_level", &e.viewLevel, Both(Length(3), LevelForm), true},
-                  {"download_level", &e.downloadLevel, Both(Length(3), LevelForm), true},
-                  {"type", &e.type, DiskTypeForm}});
+      TakeRecord(list[i], place, e, CdromFields());
       // The writer keeps only whole records: an incomplete one would vanish.
       for (auto [v, name] : {std::pair{&e.name, "name"}, {&e.typeFilePath, "type_file_path"},
                              {&e.viewLevel, "view_level"}, {&e.downloadLevel, "download_level"}, {&e.type, "type"}})
@@ -326,46 +355,21 @@ void Import(Run& run, SetupConfig& next, const json& doc) {
 ordered_json ExportConfig(Run& run) {
   const SetupConfig& c = run.cfg;
   ordered_json doc;
-  doc["bbs"] = {{"name", ToUtf8(c.bbsName)},
-                {"type", ToUtf8(c.bbsType)},
-                {"data", ToUtf8(c.bbsData)},
-                {"version", ToUtf8(c.bbsVersion)},
-                {"sysop", ToUtf8(c.sysop)}};
+  doc["bbs"] = RecordJson(c, BbsFields());
   ordered_json nodes = ordered_json::array();
   long count = std::clamp<long>(TextToNumber(c.nodeCount), 0, kMaxNodes);
-  for (long i = 1; i <= count; ++i) {
-    const NodeEntry& e = c.nodes[i];
-    nodes.push_back({{"path", ToUtf8(e.path)},
-                     {"baud", ToUtf8(e.baud)},
-                     {"lock", ToUtf8(e.lock)},
-                     {"comport", ToUtf8(e.comPort)}});
-  }
+  for (long i = 1; i <= count; ++i) nodes.push_back(RecordJson(c.nodes[i], NodeFields()));
   doc["nodes"] = std::move(nodes);
   ordered_json ports = ordered_json::array();
-  for (int i = 1; i <= kMaxComPorts; ++i)
-    ports.push_back({{"irq", ToUtf8(c.comPorts[i].irq)}, {"base", ToUtf8(c.comPorts[i].base)}});
+  for (int i = 1; i <= kMaxComPorts; ++i) ports.push_back(RecordJson(c.comPorts[i], ComPortFields()));
   doc["comports"] = std::move(ports);
   doc["batch_directory"] = ToUtf8(c.batchDirectory);
   ordered_json protocols = ordered_json::array();
-  for (int i = 1; i <= kMaxProtocols; ++i) {
-    const ProtocolEntry& p = c.protocols[i];
-    protocols.push_back({{"type", ToUtf8(p.type)},
-                         {"menu_letter", ToUtf8(p.menuLetter)},
-                         {"batch_name", ToUtf8(p.batchName)}});
-  }
+  for (int i = 1; i <= kMaxProtocols; ++i) protocols.push_back(RecordJson(c.protocols[i], ProtocolFields()));
   doc["protocols"] = std::move(protocols);
   ordered_json cdroms = ordered_json::array();
   long cds = std::clamp<long>(TextToNumber(c.cdromCount), 0, kMaxCdroms);
-  for (long i = 1; i <= cds; ++i) {
-    const CdromEntry& e = c.cdroms[i];
-    cdroms.push_back({{"drive_letter", ToUtf8(e.driveLetter)},
-                      {"name", ToUtf8(e.name)},
-                      {"type_file_path", ToUtf8(e.typeFilePath)},
-                      {"volume", ToUtf8(e.volume)},
-                      {"view_level", ToUtf8(e.viewLevel)},
-                      {"download_level", ToUtf8(e.downloadLevel)},
-                      {"type", ToUtf8(e.type)}});
-  }
+  for (long i = 1; i <= cds; ++i) cdroms.push_back(RecordJson(c.cdroms[i], CdromFields()));
   doc["cdroms"] = std::move(cdroms);
   ordered_json doors = ordered_json::object();
   DoorFileIndex dat(run);
