@@ -275,11 +275,8 @@ struct Checker {
     for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
       if (c.doorTexts[d].empty()) continue;
       std::string name(TrimSpaces(c.doorNames[d]));
-      DoorSectionReader reader(dat.Source(c.doorNames[d]), c.doorNames[d]);
-      std::string header;
-      while (reader.NextSection(header)) {
-        DoorSetting s;
-        while (reader.NextSetting(s)) {
+      for (const DoorFileIndex::Section& sec : dat.Settings(c.doorNames[d]))
+        for (const DoorSetting& s : sec.settings) {
           std::string value;
           if (!LookUpInSection(c.doorTexts[d], s.key, value)) continue;
           int limit = DoorInputLimit(s.description);
@@ -287,7 +284,6 @@ struct Checker {
           Add(DoorSettingLine(d, s.key), name + " " + s.key + " value of " + std::to_string(value.size()) +
                                              " characters is longer than its " + std::to_string(limit));
         }
-      }
     }
   }
 

@@ -237,25 +237,13 @@ void ImportDoors(Run& run, SetupConfig& next, const json& doors) {
     const json& given = *it;
     if (!given.is_object()) Refuse(place, "expected an object, found " + TypeName(given));
 
-    // The door's settings in TARNVIK.DAT, section by section.
-    struct Section {
-      std::string header;
-      std::vector<DoorSetting> settings;
-    };
-    std::vector<Section> sections;
-    DoorSectionReader reader(dat.Source(run.cfg.doorNames[door]), run.cfg.doorNames[door]);
-    std::string header;
-    while (reader.NextSection(header)) {
-      sections.push_back({header, {}});
-      DoorSetting s;
-      while (reader.NextSetting(s)) sections.back().settings.push_back(s);
-    }
+    const std::vector<DoorFileIndex::Section> sections = dat.Settings(run.cfg.doorNames[door]);
     std::map<std::string, std::string> values;
     for (auto kv = given.begin(); kv != given.end(); ++kv) {
       std::string keyPlace = place + "[\"" + kv.key() + "\"]";
       std::string key = TakeText(json(kv.key()), keyPlace, NoCheck());
       const DoorSetting* setting = nullptr;
-      for (const Section& sec : sections)
+      for (const DoorFileIndex::Section& sec : sections)
         for (const DoorSetting& s : sec.settings)
           if (s.key == key) setting = &s;
       if (!setting) Refuse(keyPlace, "not a setting of this door in TARNVIK.DAT");
@@ -270,7 +258,7 @@ void ImportDoors(Run& run, SetupConfig& next, const json& doors) {
     // Unchanged values keep the saved section as it is, as any Done would.
     bool changed = run.cfg.doorTexts[door].empty();
     std::string text;
-    for (const Section& sec : sections) {
+    for (const DoorFileIndex::Section& sec : sections) {
       text = sec.header + "\r\n";
       for (const DoorSetting& s : sec.settings) {
         std::string current = CurrentDoorValue(run, door, s);
@@ -376,15 +364,11 @@ ordered_json ExportConfig(Run& run) {
   for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
     if (c.doorTexts[d].empty()) continue;
     ordered_json settings = ordered_json::object();
-    DoorSectionReader reader(dat.Source(c.doorNames[d]), c.doorNames[d]);
-    std::string header;
-    while (reader.NextSection(header)) {
-      DoorSetting s;
-      while (reader.NextSetting(s)) {
+    for (const DoorFileIndex::Section& sec : dat.Settings(c.doorNames[d]))
+      for (const DoorSetting& s : sec.settings) {
         std::string value;
         if (LookUpInSection(c.doorTexts[d], s.key, value)) settings[ToUtf8(s.key)] = ToUtf8(value);
       }
-    }
     doors[ToUtf8(TrimSpaces(c.doorNames[d]))] = std::move(settings);
   }
   doc["doors"] = std::move(doors);

@@ -64,4 +64,16 @@ LineSource DoorFileIndex::Source(std::string_view doorName) const {
   };
 }
 
+std::vector<DoorFileIndex::Section> DoorFileIndex::Settings(std::string_view doorName) const {
+  std::vector<Section> sections;
+  DoorSectionReader reader(Source(doorName), doorName);
+  std::string header;
+  while (reader.NextSection(header)) {
+    sections.push_back({header, {}});
+    DoorSetting s;
+    while (reader.NextSetting(s)) sections.back().settings.push_back(s);
+  }
+  return sections;
+}
+
 }  // namespace tarn

@@ -23,6 +23,13 @@ class DoorFileIndex {
   // A source for DoorSectionReader(source, doorName).
   LineSource Source(std::string_view doorName) const;
 
+  // A door's settings in TARNVIK.DAT, section by section, in file order.
+  struct Section {
+    std::string header;
+    std::vector<DoorSetting> settings;
+  };
+  std::vector<Section> Settings(std::string_view doorName) const;
+
  private:
   std::vector<std::string> lines_;
   std::unordered_map<std::string, std::vector<size_t>> at_;  // upper-cased line -> its places
