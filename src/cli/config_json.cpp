@@ -38,16 +38,6 @@ std::string ToUtf8(std::string_view cp437) {
   return out;
 }
 
-// The next code point of valid UTF-8 (the parser has checked it).
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-  uint8_t c = static_cast<uint8_t>(s[i++]);
-  if (c < 0x80) return c;
-  int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-  char32_t u = c & (0x3F >> extra);
-  for (int k = 0; k < extra && i < s.size(); ++k) u = (u << 6) | (static_cast<uint8_t>(s[i++]) & 0x3F);
-  return u;
-}
-
 // How deep the text nests, strings skipped; stops counting past the limit.
 int NestingDepth(std::string_view text) {
   int depth = 0, deepest = 0;
@@ -105,7 +95,7 @@ std::string TakeText(const json& v, const std::string& place, const Form& form, 
   if (v.is_string()) {
     const std::string& s = v.get_ref<const std::string&>();
     for (size_t i = 0; i < s.size();) {
-      char32_t u = NextCodePoint(s, i);
+      char32_t u = NextUtf8(s, i);
       // A line break would split the value into lines of their own in the file.
       if (u == '\r' || u == '\n') Refuse(place, "holds a line break");
       int b = UnicodeToCp437(u);

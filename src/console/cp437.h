@@ -37,6 +37,17 @@ constexpr int UnicodeToCp437(char32_t u) {
   return -1;
 }
 
+// The code point of the UTF-8 sequence at s[i]; moves i past it. A sequence
+// cut short by the end of s takes what is there.
+constexpr char32_t NextUtf8(std::string_view s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+  char32_t u = c & (0x3F >> extra);
+  for (int k = 0; k < extra && i < s.size(); ++k, ++i) u = (u << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+  return u;
+}
+
 // Appends the UTF-8 encoding of one CP437 byte's glyph.
 void AppendUtf8(std::string& out, uint8_t cp437);
 
@@ -50,17 +61,10 @@ struct Cp437Literal {
   char data[N]{};
   size_t len = 0;
   consteval Cp437Literal(const char (&s)[N]) {
+    const std::string_view text(s, N - 1);
     size_t i = 0;
-    while (i + 1 < N) {
-      unsigned char c = static_cast<unsigned char>(s[i]);
-      char32_t u;
-      int extra;
-      if (c < 0x80) { u = c; extra = 0; }
-      else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; extra = 1; }
-      else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; extra = 2; }
-      else { u = c & 0x07; extra = 3; }
-      ++i;
-      for (int k = 0; k < extra; ++k, ++i) u = (u << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    while (i < text.size()) {
+      char32_t u = NextUtf8(text, i);
       int b = UnicodeToCp437(u);
       if (b < 0) throw "character not in code page 437";
       data[len++] = static_cast<char>(b);
