@@ -22,22 +22,7 @@ void FillRow(Run& run, int row, std::string_view text, uint8_t attr) {
 
 }  // namespace
 
-void DrawFileMessage(Run& run, std::string_view text) {
-  const uint8_t attr = run.ColorMode ? MakeAttr(15, 4) : MakeAttr(0, 7);
-  if (text.size() <= kWidth) {
-    FillRow(run, 24, text, attr);
-  } else {
-    // Two rows, broken at a blank where there is one.
-    size_t cut = text.substr(0, kWidth + 1).rfind(' ');
-    if (cut == std::string_view::npos || cut == 0) cut = kWidth;
-    FillRow(run, 23, text.substr(0, cut), attr);
-    std::string_view rest = text.substr(cut);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    FillRow(run, 24, rest, attr);
-  }
-}
-
-void ShowFileMessage(Run& run, std::string_view text, std::string_view path) {
+void DrawFileMessage(Run& run, std::string_view text, std::string_view path) {
   const uint8_t attr = run.ColorMode ? MakeAttr(15, 4) : MakeAttr(0, 7);
   if (text.size() <= kWidth) {
     FillRow(run, 24, text, attr);
@@ -50,6 +35,10 @@ void ShowFileMessage(Run& run, std::string_view text, std::string_view path) {
     FillRow(run, 23, first, attr);
     FillRow(run, 24, rest, attr);
   }
+}
+
+void ShowFileMessage(Run& run, std::string_view text, std::string_view path) {
+  DrawFileMessage(run, text, path);
   if (!run.SoundOff) run.host.Bell();
   Pause(run, 3);
   // The key only dismissed the message; it must not act on the next screen.

@@ -11,7 +11,7 @@ struct Run;
 // `path`, a part of the text that names a file, is never broken across the rows.
 void ShowFileMessage(Run& run, std::string_view text, std::string_view path = {});
 // The message's rows alone: no beep, no pause.
-void DrawFileMessage(Run& run, std::string_view text);
+void DrawFileMessage(Run& run, std::string_view text, std::string_view path = {});
 
 // Plain words for a DOS error number of the file services.
 const char* DosErrorText(int error);
