@@ -24,6 +24,9 @@ enum PcColour : int {
   kWhite,
 };
 
+// The PC colour of each ANSI colour number (SGR 30-37 and 40-47, less 30 or 40).
+inline constexpr int kAnsiToPc[8] = {kBlack, kRed, kGreen, kBrown, kBlue, kMagenta, kCyan, kLightGrey};
+
 // Renderer colour codes (ANSI order: 30 black, 31 red, 32 green, 33 yellow,
 // 36 cyan, 37 grey; 40-47 the same as backgrounds; 1 bright, 5 blink).
 constexpr std::string_view kSgrReset = "\x1b[0m";

@@ -27,8 +27,6 @@ constexpr Code kCodes[] = {
     {"{", "\x1b[0;1;33m"},          {"}", "\x1b[0;1;37m"},          {"\\\\", "\x1b[0;30;47m"},
 };
 
-constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // Leading decimal number of s (blanks skipped); no number counts as 0.
 // Rounded to a whole number, as the original's VAL did.
 long LeadingNumber(std::string_view s) {

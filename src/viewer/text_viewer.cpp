@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/run.h"
+#include "console/colours.h"
 #include "console/input.h"
 #include "host/keys.h"
 
@@ -16,7 +17,6 @@ constexpr int kWidth = 80;
 constexpr int kSideStep = 8;    // columns per Left or Right
 constexpr long kMaxMove = 80;   // a cursor move right goes no further than a screen
 
-constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The parameters of ESC [ ... m applied to a colour. An empty parameter is 0.
 void ApplySgr(std::string_view params, ViewerCell& c) {
