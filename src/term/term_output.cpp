@@ -23,6 +23,16 @@ void AppendNumber(std::string& out, int n) {
   out.append(buf, static_cast<size_t>(len));
 }
 
+// "38;2;" or "48;2;" and the colour's red;green;blue.
+void AppendRgb(std::string& out, std::string_view prefix, uint32_t rgb) {
+  out += prefix;
+  AppendNumber(out, static_cast<int>(rgb >> 16));
+  out += ';';
+  AppendNumber(out, static_cast<int>((rgb >> 8) & 255));
+  out += ';';
+  AppendNumber(out, static_cast<int>(rgb & 255));
+}
+
 bool Blank(const Cell& c) { return (c.ch == ' ' || c.ch == 0 || c.ch == 0xFF) && (c.attr & 0x70) == 0; }
 
 }  // namespace
@@ -123,14 +133,8 @@ void TermWriter::AppendSgr(std::string& out, int from, uint8_t to) const {
         break;
       }
       case ColourMode::TrueColor: {
-        uint32_t rgb = kVgaPalette[fg];
         sep();
-        out += "38;2;";
-        AppendNumber(out, rgb >> 16);
-        out += ';';
-        AppendNumber(out, (rgb >> 8) & 255);
-        out += ';';
-        AppendNumber(out, rgb & 255);
+        AppendRgb(out, "38;2;", kVgaPalette[fg]);
         break;
       }
     }
@@ -138,13 +142,7 @@ void TermWriter::AppendSgr(std::string& out, int from, uint8_t to) const {
   if (bg != obg) {
     sep();
     if (opt_.colours == ColourMode::TrueColor) {
-      uint32_t rgb = kVgaPalette[bg];
-      out += "48;2;";
-      AppendNumber(out, rgb >> 16);
-      out += ';';
-      AppendNumber(out, (rgb >> 8) & 255);
-      out += ';';
-      AppendNumber(out, rgb & 255);
+      AppendRgb(out, "48;2;", kVgaPalette[bg]);
     } else {
       AppendNumber(out, 40 + kPcToAnsi[bg]);
     }
