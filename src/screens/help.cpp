@@ -47,8 +47,7 @@ void ShowHelp(Run& run) {
   auto hostPath = files.HostPath(helpFile);
   // Only a regular file is the help text: a directory or a device of that
   // name would only give the viewer something it cannot show.
-  std::error_code ec;
-  if (!hostPath || !files.Exists(helpFile) || !std::filesystem::is_regular_file(*hostPath, ec)) {
+  if (!hostPath || !files.Exists(helpFile) || !files.NonRegularKind(helpFile).empty()) {
     Complain(run, "       Sorry! Can't Locate File: TARNVIK.HLP     ");
     return;
   }
