@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when they are missing.
 PKGS="cmake ninja-build g++ pkg-config make libgtest-dev libgmock-dev libbenchmark-dev \
-libsdl2-dev libiso9660-dev libcdio-dev libblkid-dev libvterm-dev nlohmann-json3-dev groff-base genisoimage dosbox \
+libsdl2-dev libiso9660-dev libcdio-dev libblkid-dev libvterm-dev nlohmann-json3-dev groff-base genisoimage dosbox nasm \
 screen clang libclang-rt-14-dev dpkg-dev"
 missing=""
 for p in $PKGS; do

@@ -14,6 +14,8 @@
 #include "dos/dos_date.h"
 #include "dos/dos_names.h"
 #include "dos/drive.h"
+#include "dos/dosbox_drive.h"
+#include "dos/dosbox_names.h"
 #include "dos/drive_map.h"
 #include "dos/host_drive.h"
 #include "dos/iso_drive.h"
@@ -81,15 +83,32 @@ struct DosFs::Impl {
   // error when it is unmapped (3) or its directory, image or device is gone (21).
   const Drive* DriveFor(char letter, int& error) const {
     DriveKind kind = map.Kind(letter);
-    error = kind == DriveKind::Unmapped ? kDosPathNotFound : kind == DriveKind::Gone ? kDosNotReady : kDosOk;
+    DriveSource source = map.Source(letter);
+    // A directory DOSBox mounted that is now a file is as gone as a missing one.
+    bool dosboxDir = source == DriveSource::DosboxDisk || source == DriveSource::DosboxCd;
+    if (dosboxDir && kind == DriveKind::Image) kind = DriveKind::Gone;
+    error = kind == DriveKind::Unmapped ? kDosPathNotFound : kind == DriveKind::Directory || kind == DriveKind::Image
+                                                                 ? kDosOk
+                                                                 : kDosNotReady;
     if (error) return nullptr;
     Slot& s = slots[letter - 'A'];
     if (!s.drive || s.kind != kind) {
       s.kind = kind;
-      if (kind == DriveKind::Image) s.drive = std::make_unique<IsoDrive>(*map.Root(letter));
-      else s.drive = std::make_unique<HostDrive>(*map.Root(letter), map.ReadOnly(letter), map.FixedLabel(letter));
+      const std::string root = *map.Root(letter);
+      if (kind == DriveKind::Image) s.drive = std::make_unique<IsoDrive>(root, source == DriveSource::DosboxImage);
+      else if (dosboxDir) s.drive = std::make_unique<DosboxDirDrive>(root, source == DriveSource::DosboxCd, map.EmulatorLabel(letter));
+      else s.drive = std::make_unique<HostDrive>(root);
     }
     return s.drive.get();
+  }
+
+  // The drive's DOS names of the working directory, when it is the current drive.
+  std::vector<std::string> CurrentDosComponents(const Drive& d) const {
+    auto names = d.DosNames(map.CurrentComponents());
+    if (names) return *names;
+    std::vector<std::string> upper;
+    for (const auto& c : map.CurrentComponents()) upper.push_back(UpperAscii(c));
+    return upper;
   }
 
   Parsed Parse(const std::string& path) const {
@@ -107,6 +126,15 @@ struct DosFs::Impl {
     p.drive = drive;
     if (!map.Root(drive)) {
       p.error = kDosPathNotFound;
+      return p;
+    }
+    int unused = 0;
+    const Drive* d = DriveFor(drive, unused);
+    if (d && d->View() != DosView::Dos) {
+      std::vector<std::string> current;
+      if (drive == map.CurrentDrive()) current = CurrentDosComponents(*d);
+      auto comps = DosboxPathComponents(rest, current, &p.error);
+      if (comps) p.comps = *comps;
       return p;
     }
     if (rest.empty() || !IsSeparator(rest[0])) {
@@ -161,6 +189,15 @@ struct DosFs::Impl {
     return d ? d->Label(label) : error;
   }
 
+  // A label entry as DOSBox gives it: no date, no time.
+  static DirEntry DosboxLabelEntry(const std::string& name) {
+    DirEntry e;
+    e.name = name;
+    e.attr = kAttrVolume;
+    e.month = e.day = 0;
+    return e;
+  }
+
   // The volume label entry of a search in `dir` on `drive`; false when the
   // drive has no label.
   bool LabelEntry(char drive, const DriveNode& dir, DirEntry& e) const {
@@ -171,6 +208,59 @@ struct DosFs::Impl {
     e.attr = kAttrVolume;
     SetDosTime(e, dir.time);
     return true;
+  }
+
+  // A search on a drive DOSBox mounts, as DOSBox searches: the path read by
+  // its rules, its listing order kept, its label entries. -1 for a search
+  // on any other drive.
+  int FindDosbox(const std::string& pattern, int attrMask, std::vector<DirEntry>& out) const {
+    std::string rest = pattern;
+    char drive = map.CurrentDrive();
+    if (pattern[0] == '/') return -1;
+    if (pattern.size() >= 2 && pattern[1] == ':') {
+      drive = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[0])));
+      rest = pattern.substr(2);
+    }
+    if (drive < 'A' || drive > 'Z' || !map.Root(drive)) return -1;
+    int error = 0;
+    const Drive* d = DriveFor(drive, error);
+    if (!d) return map.Source(drive) == DriveSource::Variable ? -1 : error;
+    if (d->View() == DosView::Dos) return -1;
+    // A pattern ending in a backslash finds nothing, but "X:\" finds the label.
+    if (pattern.back() == '\\' && !(pattern.size() > 2 && pattern[pattern.size() - 2] == ':' && attrMask == kAttrVolume))
+      return kDosNoMoreFiles;
+    Parsed p = Parse(pattern);
+    if (p.error) return p.error;
+    std::string name;
+    if (!p.comps.empty()) {
+      name = p.comps.back();
+      p.comps.pop_back();
+    }
+    DriveNode dir = d->Resolve(p.comps);
+    if (dir.error) return dir.error;
+    if (!dir.exists || !dir.isDir) return kDosPathNotFound;
+    std::string label;
+    d->Label(label);
+    if (d->View() == DosView::DosboxCd) {
+      if (attrMask == kAttrVolume) {  // a CD answers with its label, even an empty one
+        out.push_back(DosboxLabelEntry(label));
+        return kDosOk;
+      }
+    } else if (attrMask == kAttrVolume) {
+      if (label.empty()) return kDosNoMoreFiles;
+      out.push_back(DosboxLabelEntry(label));
+      return kDosOk;
+    } else if ((attrMask & kAttrVolume) && dir.isRoot && DosboxWildMatch(label, name)) {
+      out.push_back(DosboxLabelEntry(label));
+    }
+    std::vector<DirEntry> listed;
+    if (int err = d->List(dir, name, listed)) {
+      out.clear();
+      return err;
+    }
+    for (const DirEntry& e : listed)
+      if ((e.attr & kSpecialAttrs & ~attrMask) == 0) out.push_back(e);
+    return out.empty() ? kDosNoMoreFiles : kDosOk;
   }
 };
 
@@ -192,7 +282,11 @@ std::optional<std::string> DosFs::DosPath(const std::string& hostPath) const {
   if (!at) return std::nullopt;
   std::string s = std::string(1, at->drive) + ":";
   if (at->rest.empty()) return s + "\\";
-  for (const auto& c : at->rest) s += "\\" + UpperAscii(c);
+  int error = 0;
+  const Drive* d = impl_->DriveFor(at->drive, error);
+  std::optional<std::vector<std::string>> names = d ? d->DosNames(at->rest) : std::nullopt;
+  if (!names) return std::nullopt;
+  for (const auto& c : *names) s += "\\" + c;
   return s;
 }
 
@@ -208,9 +302,14 @@ char DosFs::CurrentDrive() const { return impl_->map.CurrentDrive(); }
 
 std::string DosFs::CurrentDir() const {
   std::string s;
-  for (const auto& c : impl_->map.CurrentComponents()) s += "\\" + UpperAscii(c);
+  int error = 0;
+  const Drive* d = impl_->map.WorkingDirMapped() ? impl_->DriveFor(impl_->map.CurrentDrive(), error) : nullptr;
+  std::vector<std::string> comps = d ? impl_->CurrentDosComponents(*d) : std::vector<std::string>();
+  for (const auto& c : comps) s += "\\" + c;
   return s.empty() ? "\\" : s;
 }
+
+const std::vector<std::string>& DosFs::DriveNotes() const { return impl_->map.Notes(); }
 
 bool DosFs::Exists(const std::string& path) const {
   if (path.empty()) return false;
@@ -312,6 +411,7 @@ bool DosFs::Rename(const std::string& from, const std::string& to, int* error) {
 int DosFs::FindAll(const std::string& pattern, int attrMask, std::vector<DirEntry>& out) const {
   out.clear();
   if (pattern.empty()) return kDosFileNotFound;
+  if (int err = impl_->FindDosbox(pattern, attrMask, out); err >= 0) return err;
   size_t cut = pattern.find_last_of("\\/");
   std::string dirPart, namePart;
   if (cut != std::string::npos) {
@@ -392,7 +492,10 @@ int DosFs::VolumeLabel(char drive, std::string& label) const {
   if (drive == 0 || drive == '@') drive = impl_->map.CurrentDrive();
   drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
   if (drive < 'A' || drive > 'Z') return kDosPathNotFound;
-  return impl_->Label(drive, label);
+  int err = impl_->Label(drive, label);
+  // DOSBox keeps a label as its search shows it, the dot after eight characters in it.
+  if (err == kDosOk && impl_->map.Source(drive) != DriveSource::Variable) label = LabelOfEntryName(label);
+  return err;
 }
 
 }  // namespace tarn

@@ -91,6 +91,8 @@ class DosFs {
   // Why the drives TARNVIK_DRIVES names could not be read (empty when all
   // is well): a program must not go on with other drives than the doors'.
   const std::string& DriveProblem() const;
+  // What the DOSBox configuration leaves to say (see DriveMap::Notes).
+  const std::vector<std::string>& DriveNotes() const;
 
   // Whether DOS can see the working directory: a mapped drive holds it.
   // When none does, CurrentDrive and CurrentDir give C:\ in its place.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,19 @@ struct DriveNode {
   std::shared_ptr<const DriveNodeData> data;
 };
 
+// Whose rules DOS programs see the drive by: DOS's own (a TARNVIK_DRIVE_X
+// mapping), or DOSBox 0.74's for a drive it mounts (its short names, path
+// reading, listing order and label entries), as a disk or as a CD.
+enum class DosView { Dos, DosboxDisk, DosboxCd };
+
 class Drive {
  public:
   virtual ~Drive() = default;
+
+  virtual DosView View() const { return DosView::Dos; }
+  // The DOS names of host components below the root (the upper-cased names
+  // for DOS's view); nullopt when one of them is not there.
+  virtual std::optional<std::vector<std::string>> DosNames(const std::vector<std::string>& hostComps) const;
 
   // Components from the root, each matched as DOS matches names (see
   // DosFs); the last one may be missing, then the node names the directory
@@ -43,9 +54,11 @@ class Drive {
   // caller has checked the DOS rules. nullptr with *error set on failure.
   virtual std::unique_ptr<DosFile> Open(const DriveNode& node, OpenMode mode, int* error) const = 0;
   // Entries of a directory whose 8.3 names match `pattern`: "." and ".."
-  // outside the root, any order, attributes not yet filtered. 0 or a DOS error.
+  // outside the root, any order, attributes not yet filtered (DOSBox's view:
+  // in the order DOSBox lists them). 0 or a DOS error.
   virtual int List(const DriveNode& dir, const std::string& pattern, std::vector<DirEntry>& out) const = 0;
-  // The drive's volume label (empty when it has none): 0 or 21.
+  // The drive's volume label (empty when it has none): 0 or 21. DOSBox's
+  // view: the name its label search gives (see DosboxLabel).
   virtual int Label(std::string& label) const = 0;
   // Whether DOS may change files here; node.host and node.dir then name
   // host files that delete, rename and safe replace work on.

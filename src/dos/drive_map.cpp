@@ -44,13 +44,23 @@ DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::str
   if (emulator) {
     EmulatorDrives emu = ReadDosboxConfig(*conf, cwd, get("HOME").value_or("/"));
     problem_ = emu.error;
-    for (const EmulatorMount& m : emu.mounts) drives_[m.letter - 'A'] = {m.hostPath, m.label, m.readOnly};
+    for (const EmulatorMount& m : emu.mounts) {
+      DriveSource source = m.kind == MountKind::CdDirectory ? DriveSource::DosboxCd
+                           : m.kind == MountKind::CdImage   ? DriveSource::DosboxImage
+                           : m.kind == MountKind::Unusable  ? DriveSource::DosboxUnusable
+                                                            : DriveSource::DosboxDisk;
+      drives_[m.letter - 'A'] = {m.hostPath, source, m.label, m.why};
+      if (m.kind == MountKind::Unusable)
+        notes_.push_back(emu.file + " line " + std::to_string(m.line) + ": " + std::string(1, m.letter) +
+                         ": is " + m.why + "; TARNSET leaves it alone");
+    }
+    for (const MountNote& n : emu.notes) notes_.push_back(emu.file + " line " + std::to_string(n.line) + ": " + n.text);
   }
   for (int i = 0; i < kDriveLetters; ++i) {
     std::string name = "TARNVIK_DRIVE_";
     name += static_cast<char>('A' + i);
     std::optional<std::string> v = get(name);
-    if (v && !v->empty()) drives_[i] = {JoinHost(HostComponents(*v, cwd)), std::nullopt, false};
+    if (v && !v->empty()) drives_[i] = {JoinHost(HostComponents(*v, cwd)), DriveSource::Variable, {}, {}};
   }
   // The emulator's drives are all the doors have: no stand-in C: beside them.
   if (!emulator && drives_['C' - 'A'].root.empty()) drives_['C' - 'A'].root.push_back('/');  // assigning "/" trips a false -Wrestrict in g++ 12
@@ -73,19 +83,25 @@ std::optional<std::string> DriveMap::Root(char letter) const {
   return m->root;
 }
 
-std::optional<std::string> DriveMap::FixedLabel(char letter) const {
+DriveSource DriveMap::Source(char letter) const {
   const Mapped* m = At(letter);
-  return m ? m->label : std::nullopt;
+  return m ? m->source : DriveSource::Variable;
 }
 
-bool DriveMap::ReadOnly(char letter) const {
+std::string DriveMap::EmulatorLabel(char letter) const {
   const Mapped* m = At(letter);
-  return m && m->readOnly;
+  return m ? m->label : std::string();
+}
+
+std::string DriveMap::Unusable(char letter) const {
+  const Mapped* m = At(letter);
+  return m ? m->unusable : std::string();
 }
 
 DriveKind DriveMap::Kind(char letter) const {
   auto root = Root(letter);
   if (!root) return DriveKind::Unmapped;
+  if (Source(letter) == DriveSource::DosboxUnusable) return DriveKind::Unusable;
   struct stat st;
   if (::stat(root->c_str(), &st) != 0) return DriveKind::Gone;
   if (S_ISDIR(st.st_mode)) return DriveKind::Directory;

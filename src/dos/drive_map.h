@@ -12,7 +12,10 @@
 
 namespace tarn {
 
-enum class DriveKind { Unmapped, Directory, Image, Gone };
+enum class DriveKind { Unmapped, Directory, Image, Gone, Unusable };
+
+// Where a drive comes from: TARNVIK_DRIVE_X, or a DOSBox mount line.
+enum class DriveSource { Variable, DosboxDisk, DosboxCd, DosboxImage, DosboxUnusable };
 
 constexpr int kDriveLetters = 26;  // A: to Z:
 
@@ -29,13 +32,17 @@ class DriveMap {
   std::optional<std::string> Root(char letter) const;
   // What the drive is right now: images and directories can come and go.
   DriveKind Kind(char letter) const;
-  // The label the emulator gives a directory drive (mount -label).
-  std::optional<std::string> FixedLabel(char letter) const;
-  // The emulator lets DOS read this drive only (mount -t cdrom, imgmount).
-  bool ReadOnly(char letter) const;
+  DriveSource Source(char letter) const;
+  // A DOSBox directory drive's label as DOSBox keeps it.
+  std::string EmulatorLabel(char letter) const;
+  // Why TARNSET cannot use a drive DOSBox holds (empty for others).
+  std::string Unusable(char letter) const;
   // Why TARNVIK_DRIVES gave no drives (empty when it is unset or fine): the
   // program must not go on with a drive map the doors do not share.
   const std::string& Problem() const { return problem_; }
+  // What the DOSBox configuration's lines leave to say: mounts DOSBox
+  // refuses, relative paths, drives TARNSET cannot use ("FILE line N: ...").
+  const std::vector<std::string>& Notes() const { return notes_; }
 
   char CurrentDrive() const { return current_; }
   // Whether a mapped directory drive holds the working directory at all
@@ -55,13 +62,14 @@ class DriveMap {
  private:
   struct Mapped {
     std::string root;  // empty: unmapped
-    std::optional<std::string> label;
-    bool readOnly = false;
+    DriveSource source = DriveSource::Variable;
+    std::string label, unusable;
   };
   const Mapped* At(char letter) const;
 
   std::array<Mapped, kDriveLetters> drives_;
   std::string problem_;
+  std::vector<std::string> notes_;
   char current_ = 'C';
   bool mapped_ = false;
   std::vector<std::string> currentRest_;

@@ -41,6 +41,12 @@ std::string ReadWholeFile(const char* path) {
 
 }  // namespace
 
+std::optional<std::vector<std::string>> Drive::DosNames(const std::vector<std::string>& hostComps) const {
+  std::vector<std::string> out;
+  for (const auto& c : hostComps) out.push_back(UpperAscii(c));
+  return out;
+}
+
 std::string JoinHostName(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
@@ -60,8 +66,7 @@ std::optional<std::string> LookupHost(const std::string& dir, const std::string&
   return best;
 }
 
-HostDrive::HostDrive(std::string root, bool readOnly, std::optional<std::string> label)
-    : root_(std::move(root)), readOnly_(readOnly), label_(std::move(label)) {}
+HostDrive::HostDrive(std::string root) : root_(std::move(root)) {}
 
 DriveNode HostDrive::Resolve(const std::vector<std::string>& comps) const {
   DriveNode n;
@@ -116,10 +121,6 @@ std::unique_ptr<DosFile> HostDrive::Open(const DriveNode& node, OpenMode mode, i
       }
     });
   }
-  if (readOnly_) {
-    *error = kDosAccessDenied;
-    return nullptr;
-  }
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OpenMode::Append ? O_APPEND : O_TRUNC);
   int fd = ::open(node.host.c_str(), flags, 0666);
   if (fd < 0) {
@@ -158,7 +159,7 @@ int HostDrive::List(const DriveNode& dir, const std::string& pattern, std::vecto
     DirEntry e;
     e.name = upper;
     e.attr = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
-    if (readOnly_ || !(st.st_mode & S_IWUSR)) e.attr |= kAttrReadOnly;
+    if (!(st.st_mode & S_IWUSR)) e.attr |= kAttrReadOnly;
     uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     e.size = static_cast<uint32_t>(std::min(size, kMaxDosFileSize));
     SetDosTime(e, st.st_mtime);
@@ -169,10 +170,6 @@ int HostDrive::List(const DriveNode& dir, const std::string& pattern, std::vecto
 
 int HostDrive::Label(std::string& label) const {
   label.clear();
-  if (label_) {
-    label = UpperAscii(TrimLabel(*label_));  // as DOS shows labels
-    return kDosOk;
-  }
   char* real = ::realpath(root_.c_str(), nullptr);
   if (!real) return kDosNotReady;
   std::string mountPoint = real;

@@ -16,22 +16,18 @@ std::optional<std::string> LookupHost(const std::string& dir, const std::string&
 
 class HostDrive : public Drive {
  public:
-  // readOnly: the emulator shows the directory as a CD (mount -t cdrom).
-  // label: the emulator's label for it; else the label of the device mounted
-  // at the root, if any.
-  HostDrive(std::string root, bool readOnly = false, std::optional<std::string> label = std::nullopt);
+  // Its label is that of the device mounted at the root, if any.
+  explicit HostDrive(std::string root);
 
   DriveNode Resolve(const std::vector<std::string>& comps) const override;
   std::unique_ptr<DosFile> Open(const DriveNode& node, OpenMode mode, int* error) const override;
   int List(const DriveNode& dir, const std::string& pattern, std::vector<DirEntry>& out) const override;
   int Label(std::string& label) const override;
-  bool Writable() const override { return !readOnly_; }
+  bool Writable() const override { return true; }
   bool HostFiles() const override { return true; }
 
  private:
   std::string root_;
-  bool readOnly_;
-  std::optional<std::string> label_;
 };
 
 }  // namespace tarn

@@ -5,6 +5,7 @@
 #include "dos/dos_date.h"
 #include "dos/dos_file.h"
 #include "dos/dos_names.h"
+#include "dos/dosbox_names.h"
 #include "dos/iso_image.h"
 #include "dos/volume_label.h"
 
@@ -16,6 +17,17 @@ struct IsoNode : DriveNodeData {
   std::shared_ptr<IsoImage> iso;
   IsoEntry entry;  // the entry found, or the directory that would hold it
 };
+
+// DOSBox compares this much of a name on a disc.
+constexpr size_t kNameLength = 37;
+
+// The first entry on the disc whose name as DOSBox shows it is `name`, in any case.
+const IsoEntry* LookupDosbox(const std::vector<IsoEntry>& entries, std::string name) {
+  if (!name.empty() && name.back() == '.') name.pop_back();
+  for (const IsoEntry& e : entries)
+    if (EqualsNoCase(DosboxIsoName(e.ident, e.dir).substr(0, kNameLength), name.substr(0, kNameLength))) return &e;
+  return nullptr;
+}
 
 const IsoEntry* LookupIso(const std::vector<IsoEntry>& entries, const std::string& name) {
   const IsoEntry* best = nullptr;
@@ -52,7 +64,7 @@ DriveNode IsoDrive::Resolve(const std::vector<std::string>& comps) const {
       n.error = kDosNotReady;
       return n;
     }
-    const IsoEntry* e = LookupIso(list, comps[i]);
+    const IsoEntry* e = dosbox_ ? LookupDosbox(list, comps[i]) : LookupIso(list, comps[i]);
     if (!e || (!last && !e->dir)) {
       if (last) {
         n.name = comps[i];
@@ -95,12 +107,21 @@ int IsoDrive::List(const DriveNode& dir, const std::string& pattern, std::vector
   std::vector<IsoEntry> list;
   if (!iso->iso->ReadDir(iso->entry, list)) return kDosNotReady;
   for (const IsoEntry& ie : list) {
-    bool dots = ie.name == "." || ie.name == "..";
-    if (dots ? dir.isRoot : !IsValid83(ie.name)) continue;
     DirEntry e;
-    e.name = UpperAscii(ie.name);
-    if (!DosWildMatch(pattern, e.name)) continue;
-    e.attr = kAttrReadOnly | (ie.dir ? kAttrDirectory : kAttrArchive) | (ie.hidden ? kAttrHidden : 0);
+    if (dosbox_) {
+      // DOSBox lists every name, cut as it cuts them, but none starting
+      // with a dot in the root; it marks nothing read-only.
+      std::string name = DosboxIsoName(ie.ident, ie.dir);
+      if ((dir.isRoot && !name.empty() && name[0] == '.') || !DosboxWildMatch(name, pattern)) continue;
+      e.name = UpperAscii(name);
+      e.attr = (ie.dir ? kAttrDirectory : kAttrArchive) | (ie.hidden ? kAttrHidden : 0);
+    } else {
+      bool dots = ie.name == "." || ie.name == "..";
+      if (dots ? dir.isRoot : !IsValid83(ie.name)) continue;
+      e.name = UpperAscii(ie.name);
+      if (!DosWildMatch(pattern, e.name)) continue;
+      e.attr = kAttrReadOnly | (ie.dir ? kAttrDirectory : kAttrArchive) | (ie.hidden ? kAttrHidden : 0);
+    }
     e.size = ie.dir ? 0 : static_cast<uint32_t>(std::min(ie.size, kMaxDosFileSize));
     SetDosTime(e, ie.time);
     out.push_back(e);
@@ -108,6 +129,16 @@ int IsoDrive::List(const DriveNode& dir, const std::string& pattern, std::vector
   return kDosOk;
 }
 
-int IsoDrive::Label(std::string& label) const { return IsoLabel(image_, label); }
+int IsoDrive::Label(std::string& label) const {
+  if (!dosbox_) return IsoLabel(image_, label);
+  label.clear();
+  auto img = IsoImage::Open(image_);
+  if (!img) return kDosNotReady;
+  // MSCDEX hands over 31 of the identifier's 32 characters.
+  std::string id = img->VolumeId().substr(0, 31);
+  while (!id.empty() && id.back() == ' ') id.pop_back();
+  label = DosboxLabel(id, true);
+  return kDosOk;
+}
 
 }  // namespace tarn

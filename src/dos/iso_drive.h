@@ -1,6 +1,7 @@
 #pragma once
-// A drive that is an ISO 9660 image or CD device: read-only, names and dates
-// as recorded on the disc.
+// A drive that is an ISO 9660 image, a CUE sheet or a CD device: read-only,
+// names and dates as recorded on the disc; as DOSBox 0.74 mounts it
+// (imgmount), its names as DOSBox cuts them and its label entry.
 #include <string>
 
 #include "dos/drive.h"
@@ -9,8 +10,9 @@ namespace tarn {
 
 class IsoDrive : public Drive {
  public:
-  explicit IsoDrive(std::string image) : image_(std::move(image)) {}
+  explicit IsoDrive(std::string image, bool dosbox = false) : image_(std::move(image)), dosbox_(dosbox) {}
 
+  DosView View() const override { return dosbox_ ? DosView::DosboxCd : DosView::Dos; }
   // Opens the image afresh each time: a disc can be changed under a drive.
   DriveNode Resolve(const std::vector<std::string>& comps) const override;
   std::unique_ptr<DosFile> Open(const DriveNode& node, OpenMode mode, int* error) const override;
@@ -21,6 +23,7 @@ class IsoDrive : public Drive {
 
  private:
   std::string image_;
+  bool dosbox_;
 };
 
 }  // namespace tarn

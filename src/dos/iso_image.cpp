@@ -1,5 +1,6 @@
 #include "dos/iso_image.h"
 
+#include <cdio/cdio.h>
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
 #include <fcntl.h>
@@ -7,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cctype>
 #include <mutex>
+#include <string>
 
 namespace tarn {
 
@@ -64,16 +67,37 @@ bool ParseRecord(const unsigned char* r, size_t len, IsoEntry& e, unsigned char&
   e.hidden = flags & 0x01;
   const char* name = reinterpret_cast<const char*>(r + 33);
   if (nameLen == 1 && name[0] == 0) {
-    e.name = ".";
+    e.name = e.ident = ".";
   } else if (nameLen == 1 && name[0] == 1) {
-    e.name = "..";
+    e.name = e.ident = "..";
   } else {
+    e.ident.assign(name, nameLen);
+    e.ident = e.ident.substr(0, e.ident.find('\0'));
     e.name.assign(name, nameLen);
     size_t semi = e.name.find(';');
     if (semi != std::string::npos) e.name.resize(semi);
     if (!e.name.empty() && e.name.back() == '.') e.name.pop_back();
   }
   return true;
+}
+
+// The sector layouts DOSBox reads a plain image file in, tried in its
+// order: the size of a sector on file and where its 2048 data bytes start.
+struct Layout {
+  uint32_t sectorSize, header;
+};
+constexpr Layout kLayouts[] = {{2048, 0}, {2352, 16}, {2336, 24}, {2352, 24}};
+
+bool IsPvd(const unsigned char* b) { return b[0] == 1 && std::memcmp(b + 1, "CD001", 5) == 0 && b[6] == 1; }
+
+// A text file naming a FILE and a TRACK, which DOSBox would read as a CUE sheet.
+bool LooksLikeCue(int fd) {
+  char buf[4096];
+  ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+  if (n <= 0 || std::memchr(buf, 0, static_cast<size_t>(n))) return false;
+  std::string text(buf, static_cast<size_t>(n));
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text.find("FILE") != std::string::npos && text.find("TRACK") != std::string::npos;
 }
 
 }  // namespace
@@ -84,10 +108,25 @@ void QuietCdio() {
 }
 
 struct IsoImage::Impl {
-  iso9660_t* iso = nullptr;
+  iso9660_t* iso = nullptr;  // 2048-byte sectors
+  CdIo_t* cd = nullptr;      // a CUE sheet
+  int fd = -1;               // another layout
+  Layout layout{2048, 0};
   iso9660_pvd_t pvd{};
   ~Impl() {
     if (iso) iso9660_close(iso);
+    if (cd) cdio_destroy(cd);
+    if (fd >= 0) ::close(fd);
+  }
+  // `blocks` data sectors from `lsn`; false on a read error.
+  bool Read(uint32_t lsn, unsigned char* buf, size_t blocks) const {
+    if (iso) return iso9660_iso_seek_read(iso, buf, lsn, static_cast<long>(blocks)) >= static_cast<long>(blocks * kBlock);
+    if (cd) return cdio_read_data_sectors(cd, buf, lsn, kBlock, static_cast<uint32_t>(blocks)) == DRIVER_OP_SUCCESS;
+    for (size_t i = 0; i < blocks; ++i) {
+      off_t at = static_cast<off_t>(lsn + i) * layout.sectorSize + layout.header;
+      if (::pread(fd, buf + i * kBlock, kBlock, at) != static_cast<ssize_t>(kBlock)) return false;
+    }
+    return true;
   }
 };
 
@@ -95,22 +134,84 @@ IsoImage::~IsoImage() = default;
 
 std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, bool* readable) {
   QuietCdio();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (readable) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     char probe;
     *readable = fd >= 0 && ::pread(fd, &probe, 1, 0) >= 0;
-    if (fd >= 0) ::close(fd);
   }
+  if (fd < 0) return nullptr;
   std::unique_ptr<IsoImage> img(new IsoImage);
   img->impl_ = std::make_unique<Impl>();
-  img->impl_->iso = iso9660_open(path.c_str());
-  if (!img->impl_->iso || !iso9660_ifs_read_pvd(img->impl_->iso, &img->impl_->pvd)) return nullptr;
-  const unsigned char* root = reinterpret_cast<const unsigned char*>(&img->impl_->pvd.root_directory_record);
+  Impl& im = *img->impl_;
+  unsigned char block[kBlock];
+  if (LooksLikeCue(fd)) {
+    ::close(fd);
+    im.cd = cdio_open_cue(path.c_str());
+    if (!im.cd || !im.Read(ISO_PVD_SECTOR, block, 1) || !IsPvd(block)) return nullptr;
+  } else {
+    const Layout* found = nullptr;
+    for (const Layout& l : kLayouts) {
+      if (::pread(fd, block, kBlock, static_cast<off_t>(16 * l.sectorSize + l.header)) == static_cast<ssize_t>(kBlock) &&
+          IsPvd(block)) {
+        found = &l;
+        break;
+      }
+    }
+    if (!found) {
+      ::close(fd);
+      return nullptr;
+    }
+    im.layout = *found;
+    if (found->sectorSize == kBlock) {
+      ::close(fd);
+      im.iso = iso9660_open(path.c_str());
+      if (!im.iso || !im.Read(ISO_PVD_SECTOR, block, 1)) return nullptr;
+    } else {
+      im.fd = fd;
+    }
+  }
+  std::memcpy(&im.pvd, block, sizeof im.pvd);
+  const unsigned char* root = reinterpret_cast<const unsigned char*>(&im.pvd.root_directory_record);
   unsigned char flags = 0;
   if (!ParseRecord(root, 34, img->root_, flags)) return nullptr;
   img->root_.dir = true;
   img->root_.name.clear();
+  img->root_.ident.clear();
   return img;
+}
+
+CdImageKind ProbeCdImage(const std::string& path, std::string* why) {
+  QuietCdio();
+  if (why) why->clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return CdImageKind::None;
+  bool cue = LooksLikeCue(fd);
+  bool pvd = false;
+  unsigned char block[kBlock];
+  for (const Layout& l : kLayouts)
+    pvd = pvd || (::pread(fd, block, kBlock, static_cast<off_t>(16 * l.sectorSize + l.header)) ==
+                      static_cast<ssize_t>(kBlock) &&
+                  IsPvd(block));
+  ::close(fd);
+  if (!cue && !pvd) return CdImageKind::None;
+  if (IsoImage::Open(path)) return CdImageKind::Readable;
+  if (cue) {
+    CdIo_t* cd = cdio_open_cue(path.c_str());
+    if (!cd) {
+      if (why) *why = "a CUE sheet that libcdio cannot read (" + path + ")";
+      return CdImageKind::Unreadable;
+    }
+    bool data = false;
+    track_t first = cdio_get_first_track_num(cd), count = cdio_get_num_tracks(cd);
+    for (track_t t = first; t != CDIO_INVALID_TRACK && t < first + count; ++t)
+      data = data || cdio_get_track_format(cd, t) != TRACK_FORMAT_AUDIO;
+    cdio_destroy(cd);
+    if (data) return CdImageKind::None;  // a data track without a file system: DOSBox refuses it
+    if (why) *why = "an audio CD, which holds no files (" + path + ")";
+    return CdImageKind::Unreadable;
+  }
+  if (why) *why = "a CD image whose directories TARNSET cannot read (" + path + ")";
+  return CdImageKind::Unreadable;
 }
 
 std::string IsoImage::VolumeId() const {
@@ -130,8 +231,7 @@ bool IsoImage::ReadDir(const IsoEntry& dir, std::vector<IsoEntry>& out) const {
   size_t blocks = (bytes + kBlock - 1) / kBlock;
   std::vector<unsigned char> buf(blocks * kBlock);
   if (blocks == 0) return true;
-  long got = iso9660_iso_seek_read(impl_->iso, buf.data(), dir.extents[0].lsn, static_cast<long>(blocks));
-  if (got < static_cast<long>(blocks * kBlock)) return false;
+  if (!impl_->Read(dir.extents[0].lsn, buf.data(), blocks)) return false;
   bool continued = false;  // the previous record said "more extents follow"
   for (size_t off = 0; off < bytes;) {
     size_t len = buf[off];
@@ -162,8 +262,7 @@ long IsoImage::Read(const IsoEntry& file, uint64_t offset, char* buf, size_t n) 
   for (const IsoExtent& x : file.extents) {
     while (n > 0 && offset < base + x.size) {
       uint64_t within = offset - base;
-      lsn_t lsn = static_cast<lsn_t>(x.lsn + within / kBlock);
-      if (iso9660_iso_seek_read(impl_->iso, block, lsn, 1) < static_cast<long>(kBlock)) return -1;
+      if (!impl_->Read(static_cast<uint32_t>(x.lsn + within / kBlock), block, 1)) return -1;
       size_t from = within % kBlock;
       size_t take = static_cast<size_t>(std::min<uint64_t>({static_cast<uint64_t>(kBlock - from), static_cast<uint64_t>(n), x.size - within}));
       std::memcpy(buf + done, block + from, take);

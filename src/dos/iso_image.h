@@ -1,6 +1,8 @@
 #pragma once
-// Read-only view of an ISO 9660 image (or a CD device) through libiso9660:
-// the primary volume descriptor and directories with their on-disc names and
+// Read-only view of an ISO 9660 image (or a CD device): a file of 2048-byte
+// sectors through libiso9660, a CUE sheet and its BIN files through libcdio,
+// or a raw image of 2352- or 2336-byte sectors as DOSBox reads one. The
+// primary volume descriptor and directories with their on-disc names and
 // recorded dates, exactly as DOS sees them (no Joliet, no Rock Ridge).
 #include <cstdint>
 #include <ctime>
@@ -17,6 +19,7 @@ struct IsoExtent {
 
 struct IsoEntry {
   std::string name;  // on-disc name, ";1" and a trailing dot removed
+  std::string ident;  // the identifier as recorded ("." and ".." for the two special ones)
   bool dir = false;
   bool hidden = false;
   uint64_t size = 0;
@@ -51,5 +54,14 @@ class IsoImage {
 
 // Sends libcdio's messages nowhere (they would land on the screen).
 void QuietCdio();
+
+enum class CdImageKind {
+  None,        // no CD image DOSBox mounts: no primary volume descriptor, no CUE sheet
+  Readable,    // one TARNSET reads
+  Unreadable,  // one DOSBox mounts but TARNSET cannot read (an audio CD, a CUE sheet libcdio refuses)
+};
+
+// What `path` is as a CD image; *why says what TARNSET cannot read.
+CdImageKind ProbeCdImage(const std::string& path, std::string* why);
 
 }  // namespace tarn

@@ -1,5 +1,6 @@
 // The DOSBox configuration reader on arbitrary text: every mount it gives
-// is one letter A-Z at most once, with an absolute, normalised host path.
+// is one letter A-Y at most once, with an absolute, normalised host path;
+// a drive TARNSET cannot use says why.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,20 +16,36 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+// A host where names say what they are, so no input touches real files.
+class NamedProbe : public MountProbe {
+ public:
+  Path Kind(const std::string& p) const override {
+    if (p.find("missing") != std::string::npos) return Path::Missing;
+    return p.find('.') != std::string::npos ? Path::Other : Path::Directory;
+  }
+  Image CdImage(const std::string& p, std::string* why) const override {
+    if (p.find("bad") != std::string::npos) return Image::Refused;
+    if (p.find("audio") == std::string::npos) return Image::Readable;
+    *why = "an audio CD";
+    return Image::Unreadable;
+  }
+  bool FatImage(const std::string& p, bool) const override { return p.find("bad") == std::string::npos; }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  EmulatorDrives d = ParseDosboxConfig(text, "/etc/dosbox", "/home/sysop");
+  EmulatorDrives d = ParseDosboxConfig(text, "/etc/dosbox", "/home/sysop", NamedProbe());
   Check(d.error.empty());
   bool seen[26] = {};
   for (const EmulatorMount& m : d.mounts) {
-    Check(m.letter >= 'A' && m.letter <= 'Z');
+    Check(m.letter >= 'A' && m.letter < 'Z');
     Check(!seen[m.letter - 'A']);
     seen[m.letter - 'A'] = true;
     Check(!m.hostPath.empty() && m.hostPath[0] == '/');
     Check(m.hostPath.find("//") == std::string::npos && m.hostPath.find("/./") == std::string::npos);
-    Check(!m.image || m.readOnly);
+    Check(m.kind != MountKind::Unusable || !m.why.empty());
   }
   return 0;
 }
