@@ -49,6 +49,15 @@ class ReadingFile : public DosFile {
     }
   }
   bool Eof() override { return AtEnd(); }
+  bool ReadBytes(std::string& bytes, size_t most) override {
+    bytes.clear();
+    while (bytes.size() < most && Fill(1)) {
+      size_t take = std::min(most - bytes.size(), buf_.size() - pos_);
+      bytes.append(buf_, pos_, take);
+      pos_ += take;
+    }
+    return error_ == 0;
+  }
   bool WriteLine(const std::string&) override {
     error_ = kDosAccessDenied;
     return false;

@@ -15,7 +15,7 @@ class DosboxDirDrive : public Drive {
   // label: as DOSBox keeps it (DosboxLabel); cdrom: mounted -t cdrom.
   DosboxDirDrive(std::string root, bool cdrom, std::string label);
 
-  DosView View() const override { return cdrom_ ? DosView::DosboxCd : DosView::DosboxDisk; }
+  DosView View() const override { return cdrom_ ? DosView::DosboxCdDirectory : DosView::Dosbox; }
   std::optional<std::vector<std::string>> DosNames(const std::vector<std::string>& hostComps) const override;
   // The components are DOS names as DOSBox reads them (DosboxPathComponents).
   DriveNode Resolve(const std::vector<std::string>& comps) const override;

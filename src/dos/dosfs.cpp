@@ -241,7 +241,7 @@ struct DosFs::Impl {
     if (!dir.exists || !dir.isDir) return kDosPathNotFound;
     std::string label;
     d->Label(label);
-    if (d->View() == DosView::DosboxCd) {
+    if (d->View() == DosView::DosboxCdDirectory) {
       if (attrMask == kAttrVolume) {  // a CD answers with its label, even an empty one
         out.push_back(DosboxLabelEntry(label));
         return kDosOk;

@@ -63,6 +63,13 @@ class DosFile {
   virtual ~DosFile() = default;
   virtual bool ReadLine(std::string& line) = 0;  // false at end of file
   virtual bool Eof() = 0;
+  // Up to `most` bytes as they are, from where reading stands; false on a
+  // read fault. A file open for writing gives none.
+  virtual bool ReadBytes(std::string& bytes, size_t most) {
+    bytes.clear();
+    (void)most;
+    return false;
+  }
   virtual bool WriteLine(const std::string& line) = 0;  // appends CR LF
   virtual bool Write(const std::string& bytes) = 0;
   virtual bool Close() = 0;  // flushes; false when the data did not reach the file

@@ -34,8 +34,10 @@ struct DriveNode {
 
 // Whose rules DOS programs see the drive by: DOS's own (a TARNVIK_DRIVE_X
 // mapping), or DOSBox 0.74's for a drive it mounts (its short names, path
-// reading, listing order and label entries), as a disk or as a CD.
-enum class DosView { Dos, DosboxDisk, DosboxCd };
+// reading, listing order and label entries); a directory it mounts as a CD
+// answers a search for the label alone with its label, even an empty one,
+// and shows it in no other search.
+enum class DosView { Dos, Dosbox, DosboxCdDirectory };
 
 class Drive {
  public:

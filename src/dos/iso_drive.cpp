@@ -122,7 +122,8 @@ int IsoDrive::List(const DriveNode& dir, const std::string& pattern, std::vector
       if (!DosWildMatch(pattern, e.name)) continue;
       e.attr = kAttrReadOnly | (ie.dir ? kAttrDirectory : kAttrArchive) | (ie.hidden ? kAttrHidden : 0);
     }
-    e.size = ie.dir ? 0 : static_cast<uint32_t>(std::min(ie.size, kMaxDosFileSize));
+    // DOSBox gives a directory the size its record holds.
+    e.size = ie.dir && !dosbox_ ? 0 : static_cast<uint32_t>(std::min(ie.size, kMaxDosFileSize));
     SetDosTime(e, ie.time);
     out.push_back(e);
   }

@@ -12,7 +12,7 @@ class IsoDrive : public Drive {
  public:
   explicit IsoDrive(std::string image, bool dosbox = false) : image_(std::move(image)), dosbox_(dosbox) {}
 
-  DosView View() const override { return dosbox_ ? DosView::DosboxCd : DosView::Dos; }
+  DosView View() const override { return dosbox_ ? DosView::Dosbox : DosView::Dos; }
   // Opens the image afresh each time: a disc can be changed under a drive.
   DriveNode Resolve(const std::vector<std::string>& comps) const override;
   std::unique_ptr<DosFile> Open(const DriveNode& node, OpenMode mode, int* error) const override;
