@@ -266,6 +266,8 @@ TEST(DosboxDiff, DirectoriesLabelsAndMountRules) {
             t.Write("bbs/multi.dot.name.txt", "dots\r\n");
             t.Write("bbs/x,y.txt", "comma\r\n");
             t.Write("bbs/README.TXT", "readme\r\n");
+            t.Write("bbs/dup/LONGDI~1", "literal\r\n");
+            t.Write("bbs/dup/LongDirectory", "aliased\r\n");
             for (int i = 1; i <= 12; ++i) t.Write("bbs/many/longfilename" + std::to_string(i) + ".txt", std::to_string(i));
             t.Write("start/cd/DISC.TXT", "on the CD\r\n");
             t.Write("cd2/Y.TXT", "y\r\n");
@@ -279,7 +281,8 @@ TEST(DosboxDiff, DirectoriesLabelsAndMountRules) {
                {"F 08 1 C:\\*.*", "F 37 40 C:\\*.*", "F 37 20 C:\\LONGDI~1\\*.*", "F 37 20 C:\\MANY\\*.*",
                 "T C:\\LONGDI~1\\FILELI~1.TXT", "T C:\\LONGDI~1\\FILELISTS.TXT", "T C:\\TARNVIK\\ID.TXT",
                 "T C:\\TARNVI~1\\ID.TXT", "T C:\\A B.TXT", "T C:\\AB~1.TXT", "T C:\\X,Y.TXT", "T C:\\MULTI.DOT.NAME.TXT",
-                "T C:\\MANY\\LONGF~10.TXT", "T C:\\TARNVIKDOORS\\TARNVIK.INI", "V TARNVIK"}},
+                "T C:\\MANY\\LONGF~10.TXT", "T C:\\TARNVIKDOORS\\TARNVIK.INI", "V TARNVIK", "F 37 9 C:\\DUP\\*.*",
+                "T C:\\DUP\\LONGDI~1"}},
               {"a -t cdrom directory without a label, relative to where DOSBox starts",
                {"mount d cd -t cdrom"},
                CdScript('D')},
