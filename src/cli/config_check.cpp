@@ -12,13 +12,16 @@
 #include "config/door_file.h"
 #include "console/text.h"
 #include "dos/dos_names.h"
+#include "dos/dosbox_names.h"
 #include "dos/dosfs.h"
+#include "dos/drive_map.h"
 
 namespace tarn {
 
 namespace {
 
 constexpr const char* kIni = "TARNVIK.INI";
+constexpr const char* kDat = "TARNVIK.DAT";
 
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
@@ -116,6 +119,25 @@ struct Checker {
   }
   void Form(int line, const std::string& label, const std::string& problem) {
     if (!problem.empty()) Add(line, label + ": " + problem);
+  }
+
+  // The DOSBox configuration's mounts, and a program directory DOS programs
+  // cannot type under DOSBox's names.
+  void Drives() {
+    DosFs& fs = run.host.Files();
+    for (const DriveNote& n : fs.DriveNotes()) out.push_back({n.file, n.line, n.text});
+    if (run.ProgramDir.empty() || run.ProgramDir[0] != '/') return;
+    auto dos = fs.DosPath(run.ProgramDir);
+    if (!dos || !fs.EmulatorDrive((*dos)[0])) return;
+    for (size_t at = 3; at < dos->size();) {
+      size_t end = dos->find('\\', at);
+      std::string name = dos->substr(at, end - at);
+      if (!name.empty() && !DosboxTypable(name))
+        Add(0, "TARNVIK: the doors cannot reach " + run.ProgramDir + ": DOS sees it as " + *dos + ", and " + name +
+                   " is no name DOS can type");
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
   }
 
   void Bbs() {
@@ -332,6 +354,7 @@ struct Checker {
 
 std::vector<ConfigProblem> CheckConfig(Run& run, const ConfigLines& lines) {
   Checker c(run, lines);
+  c.Drives();
   c.Bbs();
   c.Nodes();
   c.ComPorts();
@@ -339,8 +362,12 @@ std::vector<ConfigProblem> CheckConfig(Run& run, const ConfigLines& lines) {
   c.Cdroms();
   c.Doors();
   c.IgnoredLines();
-  std::stable_sort(c.out.begin(), c.out.end(), [](const ConfigProblem& a, const ConfigProblem& b) {
-    if (a.file != b.file) return a.file == "TARNVIK.DAT";
+  // The drives come first: every path depends on them.
+  auto files = std::stable_partition(c.out.begin(), c.out.end(), [](const ConfigProblem& p) {
+    return p.file != kIni && p.file != kDat;
+  });
+  std::stable_sort(files, c.out.end(), [](const ConfigProblem& a, const ConfigProblem& b) {
+    if (a.file != b.file) return a.file == kDat;
     return a.line < b.line;
   });
   return c.out;

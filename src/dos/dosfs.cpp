@@ -309,7 +309,9 @@ std::string DosFs::CurrentDir() const {
   return s.empty() ? "\\" : s;
 }
 
-const std::vector<std::string>& DosFs::DriveNotes() const { return impl_->map.Notes(); }
+const std::vector<DriveNote>& DosFs::DriveNotes() const { return impl_->map.Notes(); }
+
+bool DosFs::EmulatorDrive(char letter) const { return impl_->map.Root(letter) && impl_->map.Source(letter) != DriveSource::Variable; }
 
 bool DosFs::Exists(const std::string& path) const {
   if (path.empty()) return false;

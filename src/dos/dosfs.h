@@ -20,6 +20,8 @@
 
 namespace tarn {
 
+struct DriveNote;
+
 // DOS error numbers as DOS emulators return them.
 enum DosError : int {
   kDosOk = 0,
@@ -98,8 +100,11 @@ class DosFs {
   // Why the drives TARNVIK_DRIVES names could not be read (empty when all
   // is well): a program must not go on with other drives than the doors'.
   const std::string& DriveProblem() const;
-  // What the DOSBox configuration leaves to say (see DriveMap::Notes).
-  const std::vector<std::string>& DriveNotes() const;
+  // What the DOSBox configuration's lines leave to say: mounts DOSBox
+  // refuses, relative paths, drives TARNSET cannot use.
+  const std::vector<DriveNote>& DriveNotes() const;
+  // Whether DOSBox mounts the drive (its names and rules apply there).
+  bool EmulatorDrive(char letter) const;
 
   // Whether DOS can see the working directory: a mapped drive holds it.
   // When none does, CurrentDrive and CurrentDir give C:\ in its place.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "dos/dosbox_conf.h"
@@ -51,10 +52,10 @@ DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::str
                                                             : DriveSource::DosboxDisk;
       drives_[m.letter - 'A'] = {m.hostPath, source, m.label, m.why};
       if (m.kind == MountKind::Unusable)
-        notes_.push_back(emu.file + " line " + std::to_string(m.line) + ": " + std::string(1, m.letter) +
-                         ": is " + m.why + "; TARNSET leaves it alone");
+        notes_.push_back({emu.file, m.line, std::string(1, m.letter) + ": is " + m.why + "; TARNSET leaves it alone"});
     }
-    for (const MountNote& n : emu.notes) notes_.push_back(emu.file + " line " + std::to_string(n.line) + ": " + n.text);
+    for (const MountNote& n : emu.notes) notes_.push_back({emu.file, n.line, n.text});
+    std::stable_sort(notes_.begin(), notes_.end(), [](const DriveNote& a, const DriveNote& b) { return a.line < b.line; });
   }
   for (int i = 0; i < kDriveLetters; ++i) {
     std::string name = "TARNVIK_DRIVE_";

@@ -14,6 +14,14 @@ namespace tarn {
 
 enum class DriveKind { Unmapped, Directory, Image, Gone, Unusable };
 
+// Something the DOSBox configuration's lines leave to say: a mount DOSBox
+// refuses, a relative path, a drive TARNSET cannot use.
+struct DriveNote {
+  std::string file;
+  int line = 0;
+  std::string text;
+};
+
 // Where a drive comes from: TARNVIK_DRIVE_X, or a DOSBox mount line.
 enum class DriveSource { Variable, DosboxDisk, DosboxCd, DosboxImage, DosboxUnusable };
 
@@ -40,9 +48,7 @@ class DriveMap {
   // Why TARNVIK_DRIVES gave no drives (empty when it is unset or fine): the
   // program must not go on with a drive map the doors do not share.
   const std::string& Problem() const { return problem_; }
-  // What the DOSBox configuration's lines leave to say: mounts DOSBox
-  // refuses, relative paths, drives TARNSET cannot use ("FILE line N: ...").
-  const std::vector<std::string>& Notes() const { return notes_; }
+  const std::vector<DriveNote>& Notes() const { return notes_; }
 
   char CurrentDrive() const { return current_; }
   // Whether a mapped directory drive holds the working directory at all
@@ -69,7 +75,7 @@ class DriveMap {
 
   std::array<Mapped, kDriveLetters> drives_;
   std::string problem_;
-  std::vector<std::string> notes_;
+  std::vector<DriveNote> notes_;
   char current_ = 'C';
   bool mapped_ = false;
   std::vector<std::string> currentRest_;

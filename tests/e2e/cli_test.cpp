@@ -623,5 +623,36 @@ TEST_F(Cli, HugeInputIsRefused) {
   EXPECT_EQ(Ini(), before);
 }
 
+// Under TARNVIK_DRIVES, --check says what the DOSBox file's lines leave to
+// say, with the file and the line: a mount DOSBox refuses, a relative path
+// (from where DOSBox starts, taken to be TARNSET's working directory), a
+// drive TARNSET cannot use, and a program directory DOS cannot type.
+TEST(CliDosbox, CheckNamesTheDosboxLinesBehindTheDrives) {
+  TempDir d;
+  const fs::path prog = d.path / "bbs" / "My BBS,dir" / "TARNVIK";
+  fs::create_directories(prog);
+  {
+    std::ofstream dat(prog / "TARNVIK.DAT", std::ios::binary);
+    for (const auto& l : kDoorFile) dat << l << "\r\n";
+  }
+  std::ofstream(prog / "TARNVIK.INI", std::ios::binary) << "[Tarnvik]\r\n";
+  std::string floppy(1474560, '\0');
+  floppy[22] = 9;  // sectors per FAT: DOSBox mounts it
+  std::ofstream(d.path / "floppy.img", std::ios::binary) << floppy;
+  const std::string rel = fs::relative(d.path / "bbs", fs::current_path()).string();
+  std::ofstream(d.path / "dosbox.conf") << "[autoexec]\nmount c " << rel << "\nmount d /no/such/dir\nimgmount a \""
+                                        << (d.path / "floppy.img").string() << "\" -t floppy\n";
+  Result r = RunTarnset(d.path, {"--check"},
+                        {"TARNVIK_DRIVES=" + (d.path / "dosbox.conf").string(), "TARNVIK=" + (prog / "TARNVIK.INI").string()});
+  const std::string conf = (d.path / "dosbox.conf").string();
+  for (const std::string& want :
+       {conf + ":2: C: " + rel + " is relative: DOSBox finds it from the directory it is started in",
+        conf + ":3: mount d /no/such/dir: DOSBox refuses it (directory /no/such/dir does not exist)",
+        conf + ":4: A: is a floppy disk image, which TARNSET cannot read; TARNSET leaves it alone",
+        std::string("TARNVIK.INI: TARNVIK: the doors cannot reach ") + prog.string() + "/: DOS sees it as C:\\MYBBS,~1\\TARNVIK"})
+    EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out << r.err;
+  EXPECT_EQ(r.status, 1);
+}
+
 }  // namespace
 }  // namespace tarn::test
