@@ -472,18 +472,24 @@ const MountProbe& HostMountProbe() {
   return probe;
 }
 
-EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& cwd, const std::string& home,
-                                 const MountProbe& probe) {
-  Reader reader(cwd, home, probe);
-  bool inAutoexec = false, running = true;
-  int lineNo = 0;
-  size_t pos = 0;
-  while (pos < text.size() && running) {
+// The file's lines, split where DOSBox splits them, each trimmed as it trims them.
+static std::vector<std::string_view> ConfigLines(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (size_t pos = 0; pos < text.size();) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = TrimSet(text.substr(pos, end - pos), " \r\t\f\n");
+    out.push_back(TrimSet(text.substr(pos, end - pos), " \r\t\f\n"));
     pos = end + 1;
-    ++lineNo;
+  }
+  return out;
+}
+
+std::vector<size_t> AutoexecLines(std::string_view text) {
+  std::vector<size_t> out;
+  bool inAutoexec = false;
+  std::vector<std::string_view> lines = ConfigLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
     if (line.empty() || line[0] == '%' || line[0] == '#') continue;
     if (line[0] == '[') {
       size_t close = line.find(']');
@@ -492,8 +498,17 @@ EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& cwd, 
       if (KnownSection(name)) inAutoexec = EqualsNoCase(name, "autoexec");
       continue;
     }
-    if (inAutoexec) running = reader.Line(std::string(line), lineNo);
+    if (inAutoexec) out.push_back(i);
   }
+  return out;
+}
+
+EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& cwd, const std::string& home,
+                                 const MountProbe& probe) {
+  Reader reader(cwd, home, probe);
+  std::vector<std::string_view> lines = ConfigLines(text);
+  for (size_t i : AutoexecLines(text))
+    if (!reader.Line(std::string(lines[i]), static_cast<int>(i) + 1)) break;
   return reader.Result();
 }
 

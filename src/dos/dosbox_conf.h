@@ -59,6 +59,11 @@ class MountProbe {
 // The host's own files.
 const MountProbe& HostMountProbe();
 
+// The lines (0-based) DOSBox runs as its AUTOEXEC.BAT: those of every
+// [autoexec] section, a heading it does not know leaving them in it, less
+// blank lines and comments.
+std::vector<size_t> AutoexecLines(std::string_view text);
+
 // The [autoexec] lines of `text` as DOSBox runs them. `cwd` is where DOSBox
 // is taken to start (relative paths begin there), `home` expands "~".
 EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& cwd, const std::string& home,

@@ -311,6 +311,8 @@ std::string DosFs::CurrentDir() const {
 
 const std::vector<DriveNote>& DosFs::DriveNotes() const { return impl_->map.Notes(); }
 
+const std::string& DosFs::EmulatorConfig() const { return impl_->map.EmulatorConfig(); }
+
 bool DosFs::EmulatorDrive(char letter) const { return impl_->map.Root(letter) && impl_->map.Source(letter) != DriveSource::Variable; }
 
 bool DosFs::Exists(const std::string& path) const {

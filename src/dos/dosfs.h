@@ -105,6 +105,9 @@ class DosFs {
   const std::vector<DriveNote>& DriveNotes() const;
   // Whether DOSBox mounts the drive (its names and rules apply there).
   bool EmulatorDrive(char letter) const;
+  // The host path of the DOSBox configuration the drives come from; empty
+  // without TARNVIK_DRIVES.
+  const std::string& EmulatorConfig() const;
 
   // Whether DOS can see the working directory: a mapped drive holds it.
   // When none does, CurrentDrive and CurrentDir give C:\ in its place.

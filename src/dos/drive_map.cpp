@@ -45,6 +45,7 @@ DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::str
   if (emulator) {
     EmulatorDrives emu = ReadDosboxConfig(*conf, cwd, get("HOME").value_or("/"));
     problem_ = emu.error;
+    config_ = emu.file;
     for (const EmulatorMount& m : emu.mounts) {
       DriveSource source = m.kind == MountKind::CdDirectory ? DriveSource::DosboxCd
                            : m.kind == MountKind::CdImage   ? DriveSource::DosboxImage

@@ -49,6 +49,8 @@ class DriveMap {
   // program must not go on with a drive map the doors do not share.
   const std::string& Problem() const { return problem_; }
   const std::vector<DriveNote>& Notes() const { return notes_; }
+  // The DOSBox configuration file the drives come from (empty for none).
+  const std::string& EmulatorConfig() const { return config_; }
 
   char CurrentDrive() const { return current_; }
   // Whether a mapped directory drive holds the working directory at all
@@ -76,6 +78,7 @@ class DriveMap {
   std::array<Mapped, kDriveLetters> drives_;
   std::string problem_;
   std::vector<DriveNote> notes_;
+  std::string config_;
   char current_ = 'C';
   bool mapped_ = false;
   std::vector<std::string> currentRest_;

@@ -9,31 +9,15 @@
 #include "console/input.h"
 #include "console/word_wrap.h"
 #include "dos/drive_map.h"
-#include "edit/field_editor.h"
 #include "dos/dos_names.h"
+#include "dos/dosbox_names.h"
 #include "dos/dosfs.h"
+#include "edit/field_editor.h"
+#include "install/autoexec_section.h"
 #include "render/render.h"
 
 namespace tarn {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The directory list of a PATH line: a line whose first word is PATH (PATH
-// then a blank, "=", ";" or the end), the rest after blanks, one "=" and
-// blanks. nullopt for any other line (PATHCHK is another command) and for a
-// bare PATH, which only shows the path.
-std::optional<std::string> PathList(const std::string& line) {
-  if (line.size() < 4 || UpperAscii(line.substr(0, 4)) != "PATH") return std::nullopt;
-  size_t i = 4;
-  if (i < line.size() && !IsBlank(line[i]) && line[i] != '=' && line[i] != ';') return std::nullopt;
-  if (i < line.size() && line[i] == ';') ++i;
-  while (i < line.size() && IsBlank(line[i])) ++i;
-  if (i < line.size() && line[i] == '=') ++i;
-  while (i < line.size() && IsBlank(line[i])) ++i;
-  if (i == line.size()) return std::nullopt;
-  return line.substr(i);
-}
 
 // Colour codes of our own text are interpreted; a path or a line of the
 // user's file is shown as it is: a "~" or "\\" in it is no colour code, and
@@ -131,9 +115,28 @@ void RetryOrQuit(Run& run, const Attempt* linuxHint = nullptr) {
   EndProgram(0);
 }
 
-// The program directory's names on the host that DOS cannot hold.
+[[noreturn]] void AskToRestartDosbox(Run& run, const Attempt& a) {
+  run.con.Locate(12, 9);
+  Show(run, "}Please @RESTART DOSBox}, Then Run @TARNSET} to Continue...");
+  ShowLinuxHint(run, 14, 9, "TARNSET on Linux needs: ", a);
+  EndProgram(0);
+}
+
+// The program directory's names on the host that DOS cannot hold. Under
+// DOSBox its short names stand for long ones: only a name DOS cannot type
+// then.
 std::vector<std::string> NamesDosCannotHold(DosFs& files, const std::string& programDir) {
   std::vector<std::string> bad;
+  if (files.EmulatorDrive(programDir[0])) {
+    std::string rest = programDir.substr(3);
+    for (size_t i = 0; i < rest.size();) {
+      size_t j = rest.find('\\', i);
+      if (j == std::string::npos) j = rest.size();
+      if (j > i && !DosboxTypable(rest.substr(i, j - i))) bad.push_back(rest.substr(i, j - i));
+      i = j + 1;
+    }
+    return bad;
+  }
   std::string host = files.HostPath(programDir).value_or("");
   std::string root = files.DriveRoot(programDir[0]).value_or("");
   std::vector<std::string> names;
@@ -153,6 +156,80 @@ std::vector<std::string> NamesDosCannotHold(DosFs& files, const std::string& pro
   for (const std::string& n : names)
     if (!IsValid83(n)) bad.push_back(n);
   return bad;
+}
+
+// A DOSBox configuration is as large as DOSBox's own reader takes one.
+constexpr size_t kMaxConfigBytes = 1 << 20;
+
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// Under TARNVIK_DRIVES the AUTOEXEC.BAT that DOSBox runs is the [autoexec]
+// section of its configuration: the same change goes there. Returns to try
+// again; ends the program otherwise.
+void InstallIntoDosboxConfig(Run& run, const Attempt& a) {
+  Console& con = run.con;
+  DosFs& files = run.host.Files();
+  const std::string& conf = files.EmulatorConfig();
+  con.ClearText();
+  Show(run, "}I need to modify the {[autoexec]} section of");
+  WriteWrapped(con, conf, conf);
+  Line(run, "which DOSBox runs as its AUTOEXEC.BAT.");
+  Line(run);
+  Line(run, "A new SET command will be written to line two:");
+  Line(run);
+  Show(run, "@", 0);
+  ShowRaw(run, a.setLine);
+  Line(run);
+  for (const std::string& name : NamesDosCannotHold(files, a.programDir)) {
+    WriteWrapped(con, "\"" + name + "\" is no name DOS can type: the doors will not reach this directory.", name);
+    Line(run);
+  }
+  Show(run, "}The path to the TARNVIK directory will be added to your PATH statement.");
+  Line(run);
+  con.Write("Hit [ENTER] to change it or type QUIT to quit the install : ");
+  if (Ask(run, 5) == "QUIT") {
+    con.ClearText();
+    EndProgram(1);
+  }
+
+  int error = 0;
+  std::string text, chunk;
+  if (auto in = files.Open(conf, OpenMode::Read, &error)) {
+    while (text.size() <= kMaxConfigBytes && in->ReadBytes(chunk, 64 * 1024) && !chunk.empty()) text += chunk;
+    error = in->LastError();
+    in->Close();
+  }
+  if (error != 0 || text.size() > kMaxConfigBytes) {
+    con.SetColour(kWhite, kBlack);
+    Line(run);
+    WriteWrapped(con, "INSTALL ERROR: " + conf + " could not be read; it is unchanged.", conf);
+    RetryOrQuit(run);
+    return;
+  }
+  AutoexecEdit edit = EditAutoexecSection(text, a.setLine, [&](const std::string& line, const std::string& list) {
+    return NewPathLine(run, line, list, a);
+  });
+  if (edit.setsTarnvik) {
+    con.ClearText();
+    AskToRestartDosbox(run, a);
+  }
+  const std::string backup = BaseName(conf) + ".tvk";
+  std::string why;
+  if (!files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup, &why)) {
+    con.SetColour(kWhite, kBlack);
+    Line(run);
+    WriteWrapped(con, "INSTALL ERROR: " + why + ".");
+    RetryOrQuit(run);
+    return;
+  }
+  con.SetColour(kWhite, kBlack);
+  con.ClearText();
+  con.Locate(9, 1);
+  Line(run, "           DOSBox configuration updated: its [autoexec] section sets TARNVIK.");
+  Line(run);
+  WriteWrapped(con, "      A copy of the old file has been kept as " + backup, backup);
+  Line(run);
+  AskToRestartDosbox(run, a);
 }
 
 }  // namespace
@@ -177,6 +254,10 @@ void InstallIntoAutoexec(Run& run) {
     a.programDir = std::string(1, files.CurrentDrive()) + ":" + files.CurrentDir();
     a.setLine = "SET TARNVIK=" + a.programDir + "\\TARNVIK.INI";
     a.pathEntry = a.programDir + ";";
+    if (!files.EmulatorConfig().empty()) {
+      InstallIntoDosboxConfig(run, a);
+      continue;
+    }
     con.ClearText();
 
     Show(run, "}I need to modify your {AUTOEXEC.BAT} file.");

@@ -3,6 +3,7 @@
 // configuration that cannot be read ending the program with a message.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,52 @@ TEST(DosboxDrivesE2E, UnreadableConfigurationEndsWithItsName) {
   EXPECT_EQ(p.WaitExit(10), 1);
   EXPECT_NE(p.Output().find("mounts no drive"), std::string::npos) << p.Dump();
   EXPECT_FALSE(d.Exists("TARNVIK/TARNVIK.INI"));  // nothing written on a guessed drive
+}
+
+// Without TARNVIK under TARNVIK_DRIVES, the installer changes the
+// [autoexec] section DOSBox runs as its AUTOEXEC.BAT, never a C:\AUTOEXEC.BAT
+// DOSBox does not run; DOSBox started with the file then finds %TARNVIK%
+// and the program directory on its PATH.
+TEST(DosboxDrivesE2E, InstallerSetsTarnvikInTheAutoexecSectionDosboxRuns) {
+  TempDir d;
+  d.Write("bbs/TarnvikDoors/TARNVIK.INI", "[Tarnvik]\r\nbbsname=Night Owl\r\n");
+  d.Write("bbs/AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\DOS\r\n");
+  const std::string conf = "[sdl]\nfullscreen=false\n\n[autoexec]\n# the BBS\nmount c \"" + d.Str("bbs") +
+                           "\"\n  PATH Z:\\\n";
+  d.Write("dosbox.conf", conf);
+  PtyOptions o;
+  o.cwd = d.Str("bbs/TarnvikDoors");
+  Pty p({}, {"TARNVIK_DRIVES=" + d.Str("dosbox.conf")}, o);
+  ASSERT_TRUE(p.WaitFor("SET TARNVIK=C:\\TARNVI~1\\TARNVIK.INI")) << p.Dump();
+  ASSERT_TRUE(p.WaitFor("Hit [ENTER] to change it")) << p.Dump();
+  p.Send("\r");
+  ASSERT_TRUE(p.WaitFor("DOSBox configuration updated")) << p.Dump();
+  EXPECT_EQ(p.WaitExit(10), 0);
+  EXPECT_EQ(d.Read("dosbox.conf"), "[sdl]\nfullscreen=false\n\n[autoexec]\n# the BBS\nmount c \"" + d.Str("bbs") +
+                                       "\"\nSET TARNVIK=C:\\TARNVI~1\\TARNVIK.INI\nPATH = C:\\TARNVI~1;Z:\\\n");
+  EXPECT_EQ(d.Read("dosbox.conf.tvk"), conf);
+  EXPECT_EQ(d.Read("bbs/AUTOEXEC.BAT"), "@ECHO OFF\r\nPATH C:\\DOS\r\n");  // DOSBox never runs it
+
+  if (std::system("command -v dosbox >/dev/null") != 0) GTEST_SKIP() << "dosbox is not installed";
+  std::ifstream probe(DOSPROBE_COM, std::ios::binary);
+  std::stringstream bytes;
+  bytes << probe.rdbuf();
+  d.Write("p/DOSPROBE.COM", bytes.str());
+  d.Write("p/IN.TXT", "V TARNVIK\nV PATH\n");
+  d.Write("check.conf", d.Read("dosbox.conf") + "mount p \"" + d.Str("p") + "\"\np:\\dosprobe p:\\in.txt p:\\out.txt\nexit\n");
+  d.Mkdir("home");
+  std::string cmd = "cd '" + d.Str() + "' && HOME='" + d.Str("home") +
+                    "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 60 dosbox -conf '" + d.Str("check.conf") +
+                    "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string ini;
+  for (unsigned char c : d.Read("bbs/TarnvikDoors/TARNVIK.INI")) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", c);
+    ini += hex;
+  }
+  EXPECT_EQ(d.Read("p/OUT.TXT"), "V TARNVIK\r\n= C:\\TARNVI~1\\TARNVIK.INI\r\nD " + ini +
+                                     "\r\nR 0\r\nV PATH\r\n= C:\\TARNVI~1;Z:\\\r\nR 3\r\n");
 }
 
 }  // namespace
