@@ -1,9 +1,7 @@
 #include "app/startup.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "app/run.h"
+#include "base/leading_number.h"
 #include "config/config_file.h"
 #include "config/config_lock.h"
 #include "config/door_file.h"
@@ -21,16 +19,9 @@
 namespace tarn {
 namespace {
 
-// The number after "PICK=": leading blanks skipped, no digits is 0, rounded.
+// The number after "PICK=": no sign; a 16-bit value.
 int PickNumber(const std::string& line, size_t pos) {
-  size_t i = pos;
-  while (i < line.size() && line[i] == ' ') ++i;
-  size_t start = i;
-  while (i < line.size() && ((line[i] >= '0' && line[i] <= '9') || line[i] == '.')) ++i;
-  if (i == start) return 0;
-  double v = std::strtod(line.substr(start, i - start).c_str(), nullptr);
-  if (v > 32767) v = 32767;  // a 16-bit value
-  return static_cast<int>(std::nearbyint(v));
+  return static_cast<int>(LeadingNumber(std::string_view(line).substr(pos), {.sign = false, .limit = 32767}));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "config/door_file.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "app/run.h"
+#include "base/leading_number.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "config/setup_config.h"
@@ -16,24 +15,7 @@
 
 namespace tarn {
 
-long DoorNumber(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  size_t start = i;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-  size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  std::string num(s.substr(start, i - start));
-  double v = std::strtod(num.c_str(), nullptr);
-  if (v > 1e9) v = 1e9;
-  if (v < -1e9) v = -1e9;
-  return std::lround(std::nearbyint(v));
-}
+long DoorNumber(std::string_view s) { return LeadingNumber(s, {.tabs = true}); }
 
 void ParseDoorList(const LineSource& next, SetupConfig& cfg) {
   for (int i = 1; i <= kMaxDoors; ++i) cfg.doorNames[i] = std::string(kDoorNameWidth, ' ');
