@@ -24,7 +24,7 @@ bool FindConfigPaths(Run& run, std::string* error) {
   return true;
 }
 
-bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string* error) {
+bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string* error, ValueLines* from) {
   // Drives other than the doors' would read and write the wrong files.
   if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
     *error = problem;
@@ -56,7 +56,7 @@ bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string
     *error = "cannot read " + run.ConfigPath + ": " + DosErrorText(openErr);
     return false;
   }
-  ReadConfigLines(run.cfg, lines);
+  ReadConfigLines(run.cfg, lines, from);
   // What a save compares the file with, to tell another program's change.
   if (fs.Exists(run.ConfigPath)) {
     for (const std::string& l : lines) run.configOnDisk.append(l).append("\r\n");
