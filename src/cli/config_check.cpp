@@ -166,11 +166,12 @@ struct Checker {
       }
       std::string batch = c.batchDirectory + "\\" + p.batchName;
       if (!Exists(batch)) Add(batchLine, label + ": batch file " + batch + " is missing");
-      // Every protocol is saved in the one batch directory.
-      if (batchLine > 0) {
-        std::string upper = UpperAscii(lines[batchLine - 1]);
-        std::string batchKey = UpperAscii(kProtocolKeys[2].key);
-        std::string value = upper.substr(upper.find(batchKey) + batchKey.size());
+      // Every protocol is saved in the one batch directory. A batch line
+      // without its key gave no value (the name is an earlier section's).
+      const std::string upper = batchLine > 0 ? UpperAscii(lines[batchLine - 1]) : std::string();
+      const std::string batchKey = UpperAscii(KeyOf(kProtocolKeys, &ProtocolEntry::batchName));
+      if (size_t at = upper.find(batchKey); at != std::string::npos) {
+        std::string value = upper.substr(at + batchKey.size());
         size_t slash = value.rfind('\\');
         if (slash != std::string::npos && value.substr(0, slash) != c.batchDirectory) {
           Add(batchLine, label + ": batch directory " + value.substr(0, slash) + " differs from " +
