@@ -229,7 +229,7 @@ struct Checker {
     const SetupConfig& c = run.cfg;
     // The reader stops at 100; the first line says how many the file meant.
     if (const std::string& first = dat.FirstLine(); first.size() > 6) {
-      long announced = TextToNumber(first.substr(6));
+      long announced = DoorNumber(first.substr(6));  // read as the door list reads it
       if (announced > kMaxDoors)
         Add(1, "lists " + std::to_string(announced) + " doors; the table holds " + std::to_string(kMaxDoors),
             "TARNVIK.DAT");

@@ -165,5 +165,16 @@ TEST(CheckLines, ABatchLineWithoutItsKeyGivesNoDirectory) {
   for (const ConfigProblem& p : problems) EXPECT_EQ(p.what.find("batch directory"), std::string::npos) << p.what;
 }
 
+// The door count is read as the door list reader reads it: 100.6 is 101.
+TEST(CheckLines, TheDoorCountIsReadAsTheDoorListReadsIt) {
+  std::string dat = "DOORS=100.6\r\n";
+  for (int i = 1; i <= 101; ++i) dat += "Door " + std::to_string(i) + "\r\n";
+  Checked check(DefaultConfigLines('C'), dat);
+  EXPECT_EQ(check.run.cfg.doorCount, kMaxDoors);
+  ASSERT_FALSE(check.problems.empty());
+  EXPECT_EQ(check.problems.front().file, "TARNVIK.DAT");
+  EXPECT_EQ(check.problems.front().what, "lists 101 doors; the table holds 100");
+}
+
 }  // namespace
 }  // namespace tarn
