@@ -21,7 +21,8 @@ int StoredKey(const FieldRule& rule, int ascii) {
 }
 
 bool StoresChar(const FieldRule& rule, unsigned char c) {
-  if (rule.chars == FieldChars::Listed || rule.chars == FieldChars::Read) return true;
+  // A value is one line of the file: a list or a disc may give any other byte.
+  if (rule.chars == FieldChars::Listed || rule.chars == FieldChars::Read) return c != '\r' && c != '\n';
   return StoredKey(rule, c) == c;
 }
 

@@ -39,7 +39,7 @@ bool StoresLowerCase(const FieldRule& rule);
 // the key as typed.
 int StoredKey(const FieldRule& rule, int ascii);
 // Whether the value can hold the byte as a screen stores it. Listed and read
-// values are not limited to characters.
+// values may hold any byte but a line end.
 bool StoresChar(const FieldRule& rule, unsigned char c);
 
 }  // namespace tarn
