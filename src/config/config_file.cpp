@@ -201,7 +201,8 @@ bool LockConfig(Run& run) {
     if (auto dir = real(slash == 0 ? "/" : path.substr(0, slash)))
       path = (*dir == "/" ? "" : *dir) + path.substr(slash);
   }
-  return run.configLock.Acquire(path) != ConfigLock::State::InUse;
+  auto lock = run.configLock.Acquire(path);
+  return !lock || *lock != ConfigLock::State::InUse;  // no lock possible: the run goes on without one
 }
 
 std::string NonRegularConfigFile(Run& run) {
