@@ -5,12 +5,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include <filesystem>
 
 #include "term/find_program.h"
+#include "term/run_program.h"
 #include "term/term_restore.h"
 
 namespace tarn {
@@ -41,34 +40,9 @@ constexpr double kFlushSeconds = 0.016;  // at most one frame this often
 constexpr double kBlinkHalf = 0.25;      // blinking: on and off twice a second
 constexpr size_t kMaxKeys = 256;         // a paste beyond this is dropped
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-// Terminals that speak xterm mouse reporting (1000/1002/1003, SGR 1006).
-bool SpeaksXtermMouse(const std::string& term) {
-  static const char* const kFamilies[] = {
-      "xterm", "screen", "tmux",  "rxvt",   "urxvt",  "alacritty", "kitty", "foot",   "wezterm",
-      "st",    "putty",  "gnome", "konsole", "vte",   "iterm",     "mintty", "contour", "mlterm",
-      "eterm", "termite", "cygwin", "ghostty", "ms-terminal", "vscode",
-  };
-  for (const char* f : kFamilies)
-    if (StartsWith(term, f)) return true;
-  return false;
-}
-
 // GNU screen's device control string: what it holds goes to the outer
 // terminal as it stands.
 std::string ThroughScreen(const char* seq) { return std::string("\x1bP") + seq + "\x1b\\"; }
-
-std::optional<std::string> RealEnv(const std::string& name) {
-  const char* v = std::getenv(name.c_str());
-  if (!v) return std::nullopt;
-  return std::string(v);
-}
 
 double Mono() {
   timespec ts;
@@ -78,45 +52,7 @@ double Mono() {
 
 }  // namespace
 
-TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env) {
-  TermSettings s;
-  std::string term = Lower(env("TERM").value_or(""));
-  if (term.empty())
-    s.refusal = "needs a full-screen terminal, and TERM is not set";
-  else if (term == "dumb")
-    s.refusal = "needs a full-screen terminal; this one is dumb (TERM=dumb)";
-  bool linuxConsole = StartsWith(term, "linux");
-  if (Lower(env("TARNVIK_CHARSET").value_or("")) == "cp437") {
-    s.output.cp437 = true;
-    s.decoder.utf8 = false;
-  }
-  std::string ct = Lower(env("COLORTERM").value_or(""));
-  if (ct == "truecolor" || ct == "24bit")
-    s.output.colours = ColourMode::TrueColor;
-  else if (linuxConsole)
-    s.output.colours = ColourMode::Linux16;
-  s.decoder.linuxConsole = linuxConsole;
-  s.output.linuxCursor = linuxConsole;
-  if (auto d = env("TARNVIK_ESCDELAY")) {
-    char* end = nullptr;
-    long ms = std::strtol(d->c_str(), &end, 10);
-    if (end != d->c_str() && ms >= 0 && ms <= 10000) s.decoder.escDelay = ms / 1000.0;
-  }
-  std::string blink = Lower(env("TARNVIK_BLINK").value_or(""));
-  s.blink = !(blink == "off" || blink == "0" || blink == "no");
-  std::string mouse = Lower(env("TARNVIK_MOUSE").value_or(""));
-  if (mouse == "on" || mouse == "1" || mouse == "yes")
-    s.mouse = true;
-  else if (mouse == "off" || mouse == "0" || mouse == "no")
-    s.mouse = false;
-  else
-    s.mouse = SpeaksXtermMouse(term);
-  s.mouseThroughScreen = s.mouse && !env("STY").value_or("").empty();
-  s.logFile = env("TARNVIK_LOG").value_or("");
-  return s;
-}
-
-TerminalHost::TerminalHost() : settings_(SettingsFromEnv(RealEnv)) {
+TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
   if (!settings_.refusal.empty()) {
     std::fprintf(stderr, "tarnset: %s.\n", settings_.refusal.c_str());
     throw ProgramExit{1};
@@ -137,7 +73,7 @@ TerminalHost::TerminalHost() : settings_(SettingsFromEnv(RealEnv)) {
   EnterFullScreen();
   try {
     // After standard error is sent away: audio libraries like to talk.
-    audio_ = OpenAudioOut(RealEnv, [this] { return Clock(); });
+    audio_ = OpenAudioOut(ProcessEnv, [this] { return Clock(); });
   } catch (...) {
     Shutdown();  // no destructor runs for a half-built host
     term::RemoveSignalHandlers();
@@ -435,12 +371,12 @@ DosFs& TerminalHost::Files() {
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
     if (ec) cwd = "/";
-    fs_ = std::make_unique<DosFs>(RealEnv, cwd);
+    fs_ = std::make_unique<DosFs>(ProcessEnv, cwd);
   }
   return *fs_;
 }
 
-std::optional<std::string> TerminalHost::GetEnv(const std::string& name) { return RealEnv(name); }
+std::optional<std::string> TerminalHost::GetEnv(const std::string& name) { return ProcessEnv(name); }
 
 int TerminalHost::RunProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::vector<std::string>& env) {
@@ -454,70 +390,16 @@ int TerminalHost::RunProgram(const std::string& program, const std::vector<std::
     Write(sgr);
   }
   std::fflush(nullptr);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  // The environment is made here, not in the child: after fork only
-  // async-signal-safe calls are sound while the audio thread runs.
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) {
-    std::string_view entry(*e);
-    bool replaced = false;
-    for (const auto& add : env)
-      if (entry.substr(0, entry.find('=') + 1) == std::string_view(add).substr(0, add.find('=') + 1)) replaced = true;
-    if (!replaced) envStrings.emplace_back(entry);
-  }
-  for (const auto& add : env) envStrings.push_back(add);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  // A close-on-exec pipe tells a program that ran from one that never started.
-  int pipefd[2];
-  if (pipe2(pipefd, O_CLOEXEC) != 0) pipefd[0] = pipefd[1] = -1;
   term::IgnoreInterrupts(true);
-  pid_t pid = fork();
-  if (pid == 0) {
-    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGPIPE}) signal(sig, SIG_DFL);
-    if (term::HangupIgnored()) signal(SIGHUP, SIG_IGN);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (program.find('/') != std::string::npos)
-      execve(program.c_str(), argv.data(), envp.data());
-    else
-      execvpe(program.c_str(), argv.data(), envp.data());
-    int e = errno;
-    if (pipefd[1] >= 0) (void)!write(pipefd[1], &e, sizeof e);
-    _exit(127);
-  }
-  int result = -1;
-  if (pid > 0) {
-    if (pipefd[1] >= 0) close(pipefd[1]);
-    pipefd[1] = -1;
-    int childErr = 0;
-    bool startFailed = false;
-    if (pipefd[0] >= 0) {
-      ssize_t n;
-      do n = read(pipefd[0], &childErr, sizeof childErr);
-      while (n < 0 && errno == EINTR);
-      startFailed = n == static_cast<ssize_t>(sizeof childErr);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!startFailed) result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  for (int fd : pipefd)
-    if (fd >= 0) close(fd);
+  Result<int> ran = SpawnAndWait(program, args, env, term::HangupIgnored());
   term::IgnoreInterrupts(false);
   term::TakeResume();  // a stop and resume while it ran needs nothing more than this
   if (wasFull) EnterFullScreen();  // everything redrawn
-  return result;
+  return ran ? *ran : -1;  // -1: it could not be started
 }
 
 std::string TerminalHost::FindProgram(const std::string& name) {
-  return FindOnPath(name, RealEnv("PATH").value_or("/usr/local/bin:/usr/bin:/bin"));
+  return FindOnPath(name, ProcessEnv("PATH").value_or("/usr/local/bin:/usr/bin:/bin"));
 }
 
 }  // namespace tarn

@@ -30,7 +30,7 @@
 //   SIGINT, SIGQUIT (restore, then die of the signal), crash signals
 //   (restore, then the default action). Only one TerminalHost may exist.
 //
-// Settings (environment): TARNVIK_CHARSET=cp437 (raw CP437 bytes instead of
+// Settings (environment, see term/term_settings.h): TARNVIK_CHARSET=cp437 (raw CP437 bytes instead of
 // UTF-8), TARNVIK_ESCDELAY (ms a lone Escape waits, default 100),
 // TARNVIK_BLINK=off, TARNVIK_MOUSE=on|off (default: on where TERM speaks
 // xterm mouse reporting), COLORTERM=truecolor|24bit (exact VGA colours),
@@ -39,7 +39,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,25 +50,9 @@
 #include "host/mouse_driver.h"
 #include "term/key_decoder.h"
 #include "term/term_output.h"
+#include "term/term_settings.h"
 
 namespace tarn {
-
-// The terminal settings the host derives from the environment; split out so
-// tests can check the rules without a terminal.
-struct TermSettings {
-  OutputOptions output;
-  DecoderOptions decoder;
-  bool blink = true;
-  bool mouse = false;
-  // Under GNU screen (STY set) the mouse modes go to the outer terminal
-  // through screen's passthrough string: screen itself, once it tracks the
-  // mouse, holds a lone Escape until the next key.
-  bool mouseThroughScreen = false;
-  std::string logFile;
-  // Empty when the terminal can run the program, else why not.
-  std::string refusal;
-};
-TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env);
 
 class TerminalHost : public Host {
  public:
