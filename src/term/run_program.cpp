@@ -1,13 +1,15 @@
 #include "term/run_program.h"
 
-#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+
+#include "base/scope_guard.h"
 
 namespace tarn {
 namespace {
@@ -40,52 +42,34 @@ Result<int> SpawnAndWait(const std::string& program, const std::vector<std::stri
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  // The environment is made here, not in the child: after fork only
-  // async-signal-safe calls are sound while the audio thread runs.
   std::vector<std::string> envStrings = Environment(env);
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
-  // A close-on-exec pipe tells a program that ran from one that never started.
-  int pipefd[2];
-  if (pipe2(pipefd, O_CLOEXEC) != 0) pipefd[0] = pipefd[1] = -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    for (int sig : kHandled) signal(sig, SIG_DFL);
-    if (hangupIgnored) signal(SIGHUP, SIG_IGN);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (program.find('/') != std::string::npos)
-      execve(program.c_str(), argv.data(), envp.data());
-    else
-      execvpe(program.c_str(), argv.data(), envp.data());
-    int e = errno;
-    if (pipefd[1] >= 0) (void)!write(pipefd[1], &e, sizeof e);
-    _exit(127);
+
+  posix_spawnattr_t attr;
+  if (int e = posix_spawnattr_init(&attr); e != 0) return Failure(e, std::strerror(e));
+  ScopeGuard destroy([&attr] { posix_spawnattr_destroy(&attr); });
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  for (int sig : kHandled)
+    if (!(sig == SIGHUP && hangupIgnored)) sigaddset(&defaults, sig);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid = 0;
+  // glibc reports a failed exec here, as the spawn's own error.
+  int e = program.find('/') != std::string::npos
+              ? posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), envp.data())
+              : posix_spawnp(&pid, program.c_str(), nullptr, &attr, argv.data(), envp.data());
+  if (e != 0) return Failure(e, std::strerror(e));
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return Failure(errno, std::strerror(errno));
   }
-  int forkError = errno;
-  Result<int> result = Failure(forkError, std::strerror(forkError));
-  if (pid > 0) {
-    if (pipefd[1] >= 0) close(pipefd[1]);
-    pipefd[1] = -1;
-    int childErr = 0;
-    bool startFailed = false;
-    if (pipefd[0] >= 0) {
-      ssize_t n;
-      do n = read(pipefd[0], &childErr, sizeof childErr);
-      while (n < 0 && errno == EINTR);
-      startFailed = n == static_cast<ssize_t>(sizeof childErr);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (startFailed) result = Failure(childErr, std::strerror(childErr));
-    else result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  for (int fd : pipefd)
-    if (fd >= 0) close(fd);
-  return result;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace tarn
