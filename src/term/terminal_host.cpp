@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/scope_guard.h"
 #include "term/find_program.h"
 #include "term/run_program.h"
 #include "term/term_restore.h"
@@ -58,36 +59,31 @@ TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
     throw ProgramExit{1};
   }
   // Non-blocking: a read never waits, whatever mode the terminal is in.
-  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0 || !isatty(fd_) || tcgetattr(fd_, &saved_) != 0) {
+  tty_.reset(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  if (!tty_ || !isatty(tty_.get()) || tcgetattr(tty_.get(), &saved_) != 0) {
     std::fprintf(stderr, "tarnset: needs a terminal to run in (no /dev/tty).\n");
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
     throw ProgramExit{1};
   }
   writer_ = TermWriter(settings_.output);
   decoder_ = KeyDecoder(settings_.decoder);
   start_ = Mono();
   console_.onBell = [this] { Bell(); };
+  // No destructor runs for a half-built host: each step taken is given
+  // back if a later one throws.
   term::InstallSignalHandlers();
+  ScopeGuard handlers([] { term::RemoveSignalHandlers(); });
   EnterFullScreen();
-  try {
-    // After standard error is sent away: audio libraries like to talk.
-    audio_ = OpenAudioOut(ProcessEnv, [this] { return Clock(); });
-  } catch (...) {
-    Shutdown();  // no destructor runs for a half-built host
-    term::RemoveSignalHandlers();
-    close(fd_);
-    throw;
-  }
+  ScopeGuard screen([this] { Shutdown(); });
+  // After standard error is sent away: audio libraries like to talk.
+  audio_ = OpenAudioOut(ProcessEnv, [this] { return Clock(); });
+  screen.Dismiss();
+  handlers.Dismiss();
 }
 
 TerminalHost::~TerminalHost() {
   audio_.reset();
   Shutdown();
   term::RemoveSignalHandlers();
-  if (fd_ >= 0) close(fd_);
-  if (savedStderr_ >= 0) close(savedStderr_);
 }
 
 std::string TerminalHost::MouseOnBytes() const {
@@ -101,14 +97,14 @@ void TerminalHost::Write(const std::string& bytes) {
   const char* p = bytes.data();
   size_t n = bytes.size();
   while (n > 0) {
-    ssize_t w = write(fd_, p, n);
+    ssize_t w = write(tty_.get(), p, n);
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && errno == EAGAIN) {
-      pollfd pf{fd_, POLLOUT, 0};
+      pollfd pf{tty_.get(), POLLOUT, 0};
       poll(&pf, 1, 100);
       continue;
     }
-    if (w <= 0) return;
+    if (w <= 0) return;  // the terminal is gone: the next read says so and ends the run
     p += w;
     n -= static_cast<size_t>(w);
   }
@@ -122,28 +118,43 @@ void TerminalHost::EnterFullScreen() {
   // bytes means the terminal is gone (VMIN 0 would return 0 for nothing).
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(fd_, TCSANOW, &raw);
-  // Standard error is the screen: send it away while the screen is ours.
-  if (savedStderr_ < 0) savedStderr_ = fcntl(2, F_DUPFD_CLOEXEC, 3);
-  int log = -1;
-  if (!settings_.logFile.empty())
-    log = open(settings_.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (log < 0) log = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (log >= 0) {
-    dup2(log, 2);
-    close(log);
-  }
+  // Each step is undone if a later one throws, until the restore is armed:
+  // from then on it gives everything back, on every way out. A terminal
+  // that refuses raw mode still gets the screen, as no terminal confirms
+  // the modes sent below either.
+  tcsetattr(tty_.get(), TCSANOW, &raw);
+  ScopeGuard cooked([this] { tcsetattr(tty_.get(), TCSANOW, &saved_); });
+  SendStderrAway();
+  ScopeGuard stderrBack([this] {
+    if (savedStderr_) dup2(savedStderr_.get(), 2);
+  });
   std::string restore = kRestore;
   if (settings_.output.linuxCursor) restore.replace(restore.find("\x1b[0 q"), 5, "\x1b[?0c");
   if (settings_.mouseThroughScreen) restore = ThroughScreen(kMouseOff) + restore;
-  term::ArmRestore(fd_, saved_, restore, savedStderr_);
+  term::ArmRestore(tty_.get(), saved_, restore, savedStderr_.get());
+  stderrBack.Dismiss();
+  cooked.Dismiss();
+  ScopeGuard restored([] { term::RestoreTerminal(false); });
   std::string enter = kEnter;
   if (mouseOn_) enter += MouseOnBytes();
   Write(enter);
-  full_ = true;
   QuerySize();
   writer_.Invalidate();
   forceFlush_ = true;
+  full_ = true;
+  restored.Dismiss();
+}
+
+// Standard error is the screen: it goes to TARNVIK_LOG, else /dev/null,
+// while the screen is ours.
+void TerminalHost::SendStderrAway() {
+  if (!savedStderr_) savedStderr_.reset(fcntl(2, F_DUPFD_CLOEXEC, 3));
+  UniqueFd log;
+  if (!settings_.logFile.empty())
+    log.reset(open(settings_.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  // A log that cannot be opened only loses what a library says.
+  if (!log) log.reset(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (log) dup2(log.get(), 2);
 }
 
 void TerminalHost::LeaveFullScreen(bool drain) {
@@ -161,7 +172,7 @@ void TerminalHost::Shutdown() {
 void TerminalHost::QuerySize() {
   winsize ws{};
   int rows = kRows, cols = kCols;
-  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+  if (ioctl(tty_.get(), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     rows = ws.ws_row;
     cols = ws.ws_col;
   }
@@ -180,7 +191,7 @@ void TerminalHost::ReadInput() {
   char buf[4096];
   // Bounded per call, so a flood cannot keep the program from running.
   for (int i = 0; i < 16; ++i) {
-    ssize_t n = read(fd_, buf, sizeof buf);
+    ssize_t n = read(tty_.get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     // A non-blocking read of a terminal that is there says EAGAIN; end of
     // file or an error means the terminal is gone.
@@ -220,7 +231,7 @@ void TerminalHost::Wait(double seconds) {
   if (!full_) return;
   if (auto due = decoder_.Deadline()) seconds = std::min(seconds, std::max(0.0, *due - Clock()));
   int ms = static_cast<int>(std::ceil(seconds * 1000));
-  pollfd p{fd_, POLLIN, 0};
+  pollfd p{tty_.get(), POLLIN, 0};
   int r = poll(&p, 1, ms);
   HandleSignals();
   if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {

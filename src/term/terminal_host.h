@@ -20,7 +20,8 @@
 // - The constructor takes the terminal at once: raw mode, the alternate
 //   screen, application keypad, standard error sent away (to /dev/null or the
 //   file TARNVIK_LOG names). With no terminal or TERM=dumb it prints one line
-//   saying so to standard error and throws ProgramExit{1}.
+//   saying so to standard error and throws ProgramExit{1}; whatever else
+//   stops it part-way gives back exactly what it had taken.
 // - The destructor gives everything back and then writes the last screen's
 //   text to the normal screen, as a DOS program leaves its screen behind, so
 //   "Missing file: ..." or the quick-exit line stays visible. The host must
@@ -45,6 +46,7 @@
 #include <vector>
 
 #include "audio/audio_out.h"
+#include "base/unique_fd.h"
 #include "dos/dosfs.h"
 #include "host/host.h"
 #include "host/mouse_driver.h"
@@ -106,6 +108,7 @@ class TerminalHost : public Host {
   double Clock() const;  // monotonic seconds, no side effects
   std::string MouseOnBytes() const;
   void EnterFullScreen();
+  void SendStderrAway();
   void LeaveFullScreen(bool drain);
   void QuerySize();
   void HandleSignals();
@@ -121,13 +124,12 @@ class TerminalHost : public Host {
   void Write(const std::string& bytes);
 
   TermSettings settings_;
-  int fd_ = -1;
+  UniqueFd tty_;
   termios saved_{};
   bool full_ = false;
-  bool hungUp_ = false;
+  bool hungUp_ = false;  // nothing more is written to a terminal that went away
   double wakeBy_ = 1e300;  // the program's next due time (WakeBy), until the next sleep
-  long wakeups_ = 0;  // nothing more is written to a terminal that went away
-  int savedStderr_ = -1;
+  UniqueFd savedStderr_;  // the terminal's standard error while it is sent away
   double start_ = 0;
 
   Console console_;
