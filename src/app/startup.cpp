@@ -44,11 +44,11 @@ void ApplyOptions(Run& run, const std::string& commandLine) {
 void StartUp(Run& run) {
   Console& con = run.con;
   // Drives other than the doors' would read and write the wrong files.
-  if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
+  if (Status drives = run.host.Files().DrivesRead(); !drives) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
     run.host.Bell();
-    WriteWrapped(con, problem);
+    WriteWrapped(con, drives.error().reason);
     EndProgram(1);
   }
   // Step 3: the installer returns only when TARNVIK is set.

@@ -39,8 +39,10 @@ LineSource OpenDoorFile(Run& run) {
   const std::string path = run.ProgramDir + "TARNVIK.DAT";
   // Start-up refuses a DAT that is no file; one swapped in later reads as empty.
   if (!run.host.Files().NonRegularKind(path).empty()) return [](std::string&) { return false; };
-  std::shared_ptr<DosFile> file = run.host.Files().Open(path, OpenMode::Read);
-  if (!file) return [](std::string&) { return false; };
+  // A file that cannot be opened reads as empty; a read fault ends it there.
+  auto opened = run.host.Files().Open(path, OpenMode::Read);
+  if (!opened) return [](std::string&) { return false; };
+  std::shared_ptr<DosFile> file = std::move(*opened);
   return [file](std::string& line) { return file->ReadLine(line); };
 }
 
@@ -86,8 +88,9 @@ void LookUpDoorValue(Run& run, std::string_view ownSection, std::string_view key
     LookUpInSection(ownSection, key, value);
     return;
   }
-  std::unique_ptr<DosFile> ini = run.host.Files().Open(run.ConfigPath, OpenMode::Read);
-  if (!ini) return;
+  auto opened = run.host.Files().Open(run.ConfigPath, OpenMode::Read);
+  if (!opened) return;  // no file: the value stays as it is
+  std::unique_ptr<DosFile>& ini = *opened;
   std::string upperKey = UpperAscii(key);
   std::string line;
   while (ini->ReadLine(line)) {
@@ -96,7 +99,8 @@ void LookUpDoorValue(Run& run, std::string_view ownSection, std::string_view key
       break;
     }
   }
-  ini->Close();
+  // A read fault ends the search there, as the end of the file would.
+  (void)ini->Close();
 }
 
 void ApplyDoorValueCase(std::string_view key, std::string& value) {

@@ -215,21 +215,20 @@ void InstallIntoAutoexec(Run& run) {
       continue;
     }
 
-    int error = 0;
     std::vector<std::string> lines;
     bool hasSet = false;
-    if (auto in = files.Open(file, OpenMode::Read, &error)) {
+    Status read;
+    if (auto in = files.Open(file, OpenMode::Read)) {
       std::string line;
-      while (in->ReadLine(line)) {
+      while ((*in)->ReadLine(line)) {
         if (line.find("SET TARNVIK=") != std::string::npos) hasSet = true;
         lines.push_back(line);
       }
-      error = in->LastError();
-      in->Close();
-    } else if (error == 0) {
-      error = kDosAccessDenied;
+      read = (*in)->Close();
+    } else {
+      read = in.error();
     }
-    if (error != 0) {
+    if (!read) {
       con.SetColour(kWhite, kBlack);
       Line(run);
       Line(run, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
@@ -252,11 +251,10 @@ void InstallIntoAutoexec(Run& run) {
       }
       if (i == 0) contents += a.setLine + "\r\n";
     }
-    std::string why;
-    if (!files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK", &why)) {
+    if (Status saved = files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
       con.SetColour(kWhite, kBlack);
       Line(run);
-      WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + why + ".");
+      WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + saved.error().reason + ".");
       RetryOrQuit(run);
       continue;
     }
