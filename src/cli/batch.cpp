@@ -70,12 +70,13 @@ int RunCheck() {
   Run run(host);
   run.SoundOff = 1;
   ConfigLines lines;
+  ValueLines from;
   std::string error;
-  if (!LoadBatchConfig(run, lines, true, &error)) {
+  if (!LoadBatchConfig(run, lines, true, &error, &from)) {
     Fail(error);
     return 2;
   }
-  std::vector<ConfigProblem> problems = CheckConfig(run, lines);
+  std::vector<ConfigProblem> problems = CheckConfig(run, lines, from);
   std::string out;
   for (const ConfigProblem& p : problems) out += Shown(FormatProblem(p), true) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);

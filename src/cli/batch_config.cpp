@@ -24,10 +24,10 @@ bool FindConfigPaths(Run& run, std::string* error) {
   return true;
 }
 
-bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string* error) {
+bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string* error, ValueLines* from) {
   // Drives other than the doors' would read and write the wrong files.
-  if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
-    *error = problem;
+  if (Status drives = run.host.Files().DrivesRead(); !drives) {
+    *error = drives.error().reason;
     return false;
   }
   if (!FindConfigPaths(run, error)) return false;
@@ -38,9 +38,8 @@ bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string
     *error = odd;
     return false;
   }
-  int err = 0;
-  if (!fs.Open(dat, OpenMode::Read, &err)) {
-    *error = "cannot read " + dat + ": " + DosErrorText(err);
+  if (auto readable = fs.Open(dat, OpenMode::Read); !readable) {
+    *error = "cannot read " + dat + ": " + DosErrorText(readable.error().code);
     return false;
   }
   ReadDoorList(run);
@@ -51,12 +50,11 @@ bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string
     }
     lines = DefaultConfigLines(fs.CurrentDrive());
   } else if (!LoadConfigLines(run, lines)) {
-    int openErr = 0;
-    fs.Open(run.ConfigPath, OpenMode::Read, &openErr);
-    *error = "cannot read " + run.ConfigPath + ": " + DosErrorText(openErr);
+    auto opened = fs.Open(run.ConfigPath, OpenMode::Read);
+    *error = "cannot read " + run.ConfigPath + ": " + DosErrorText(opened.code());
     return false;
   }
-  ReadConfigLines(run.cfg, lines);
+  ReadConfigLines(run.cfg, lines, from);
   // What a save compares the file with, to tell another program's change.
   if (fs.Exists(run.ConfigPath)) {
     for (const std::string& l : lines) run.configOnDisk.append(l).append("\r\n");

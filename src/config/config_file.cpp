@@ -39,11 +39,15 @@ bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailur
     why->notAFile = NotAFile(path, kind);
     return false;
   }
-  auto file = fs.Open(path, OpenMode::Read, &why->error);
-  if (!file) return false;
+  auto file = fs.Open(path, OpenMode::Read);
+  if (!file) {
+    why->error = file.error().code;
+    return false;
+  }
   std::string line;
-  while (file->ReadLine(line)) lines.push_back(line);
-  file->Close();
+  while ((*file)->ReadLine(line)) lines.push_back(line);
+  // A read fault ends the lines there, as the end of the file would.
+  (void)(*file)->Close();
   return true;
 }
 
@@ -92,7 +96,8 @@ std::string WriteDefaultFiles(Run& run) {
   DosFs& fs = run.host.Files();
   std::string why;
   std::string text = JoinLines(DefaultConfigLines(fs.CurrentDrive()));
-  if (!fs.SafeReplace(run.ConfigPath, text, kTempName, std::string(), &why)) {
+  if (Status saved = fs.SafeReplace(run.ConfigPath, text, kTempName, std::string()); !saved) {
+    why = saved.error().reason;
     why = "No default configuration written. " + (why.empty() ? FileName(run.ConfigPath) + " not saved" : why);
     ShowFileMessage(run, why);
     return why;
@@ -105,10 +110,10 @@ std::string WriteDefaultFiles(Run& run) {
   cfg.bbsData = "DOOR.SYS";
 
   const std::string keyPath = run.ProgramDir + "TARNVIK.KEY";
-  int error = 0;
-  auto key = fs.Open(keyPath, OpenMode::Write, &error);
-  bool ok = key && key->WriteLine(Today(run));
-  ok = key && key->Close() && ok;
+  auto key = fs.Open(keyPath, OpenMode::Write);
+  int error = key ? 0 : key.error().code;
+  bool ok = key && (*key)->WriteLine(Today(run)).ok();
+  ok = key && (*key)->Close().ok() && ok;
   if (!ok) ShowFileMessage(run, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath);
   return std::string();
 }
@@ -167,9 +172,8 @@ bool WriteConfig(Run& run) {
     if (run.configRead) notice = "TARNVIK.INI had been removed by another program; it is saved again in full";
   }
   std::string text = BuildConfigText(run.cfg, old);
-  std::string why;
-  if (!fs.SafeReplace(run.ConfigPath, text, kTempName, BackupName(run), &why)) {
-    ShowFileMessage(run, SaveFailure(why));
+  if (Status saved = fs.SafeReplace(run.ConfigPath, text, kTempName, BackupName(run)); !saved) {
+    ShowFileMessage(run, SaveFailure(saved.error().reason));
     return false;
   }
   run.configOnDisk = JoinLines(SplitConfigLines(text));
@@ -197,7 +201,8 @@ bool LockConfig(Run& run) {
     if (auto dir = real(slash == 0 ? "/" : path.substr(0, slash)))
       path = (*dir == "/" ? "" : *dir) + path.substr(slash);
   }
-  return run.configLock.Acquire(path) != ConfigLock::State::InUse;
+  auto lock = run.configLock.Acquire(path);
+  return !lock || *lock != ConfigLock::State::InUse;  // no lock possible: the run goes on without one
 }
 
 std::string NonRegularConfigFile(Run& run) {

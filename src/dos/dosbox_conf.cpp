@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "base/unique_fd.h"
 #include "dos/dos_names.h"
 #include "dos/dosbox_names.h"
 #include "dos/drive_map.h"
@@ -512,55 +513,41 @@ EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& cwd, 
   return reader.Result();
 }
 
-EmulatorDrives ReadDosboxConfig(const std::string& path, const std::string& cwd, const std::string& home,
-                                const MountProbe& probe) {
-  EmulatorDrives out;
+Result<EmulatorDrives> ReadDosboxConfig(const std::string& path, const std::string& cwd, const std::string& home,
+                                        const MountProbe& probe) {
   std::string file = path;
   if (file == "~" || file.rfind("~/", 0) == 0) file = home + file.substr(1);
   file = Normalised(file, cwd);
-  auto fail = [&](const std::string& why) {
-    out.mounts.clear();
-    out.error = "TARNVIK_DRIVES: " + file + " " + why;
-    out.file = file;
-    return out;
-  };
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+  auto fail = [&](int code, const std::string& why) { return Failure(code, "TARNVIK_DRIVES: " + file + " " + why); };
+  auto unreadable = [&](int code) { return fail(code, "cannot be read (" + std::string(std::strerror(code)) + ")"); };
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return unreadable(errno);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail("is not a DOSBox configuration file");
-  }
-  if (st.st_size > kMaxConfigBytes) {
-    ::close(fd);
-    return fail("is too large for a DOSBox configuration file");
-  }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return fail(EINVAL, "is not a DOSBox configuration file");
+  if (st.st_size > kMaxConfigBytes) return fail(EFBIG, "is too large for a DOSBox configuration file");
   std::string text(static_cast<size_t>(st.st_size), '\0');
   size_t got = 0;
   while (got < text.size()) {
-    ssize_t r = ::read(fd, text.data() + got, text.size() - got);
+    ssize_t r = ::read(fd.get(), text.data() + got, text.size() - got);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      int e = errno;
-      ::close(fd);
-      return fail("cannot be read (" + std::string(std::strerror(e)) + ")");
-    }
+    if (r < 0) return unreadable(errno);
     if (r == 0) break;
     got += static_cast<size_t>(r);
   }
-  ::close(fd);
+  fd.reset();  // only read: nothing a close could lose
   text.resize(got);
-  if (text.find('\0') != std::string::npos) return fail("is not a text file");
-  out = ParseDosboxConfig(text, cwd, home, probe);
+  if (text.find('\0') != std::string::npos) return fail(EINVAL, "is not a text file");
+  EmulatorDrives out = ParseDosboxConfig(text, cwd, home, probe);
   out.file = file;
-  if (out.mounts.empty()) return fail("mounts no drive: no mount or imgmount line in its [autoexec] section that DOSBox takes");
+  if (out.mounts.empty())
+    return fail(EINVAL, "mounts no drive: no mount or imgmount line in its [autoexec] section that DOSBox takes");
   bool usable = std::any_of(out.mounts.begin(), out.mounts.end(),
                             [](const EmulatorMount& m) { return m.kind != MountKind::Unusable; });
   if (!usable) {
     std::string list;
     for (const EmulatorMount& m : out.mounts)
       list += (list.empty() ? "" : "; ") + std::string(1, m.letter) + ": (line " + std::to_string(m.line) + ") is " + m.why;
-    return fail("mounts only drives TARNSET cannot read: " + list);
+    return fail(EINVAL, "mounts only drives TARNSET cannot read: " + list);
   }
   return out;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace tarn {
 
 enum class MountKind {
@@ -37,7 +39,6 @@ struct EmulatorDrives {
   std::string file;                   // the configuration file, as resolved
   std::vector<EmulatorMount> mounts;  // at most one per letter
   std::vector<MountNote> notes;
-  std::string error;                  // why the file gives no drives; empty when it does
 };
 
 // What DOSBox finds on the host when it runs a mount line.
@@ -71,8 +72,9 @@ EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& cwd, 
 
 // Reads and parses the file. A file that is missing, unreadable, not a
 // regular file, not text, larger than any configuration, or giving no drive
-// TARNSET can use gives an error naming the file.
-EmulatorDrives ReadDosboxConfig(const std::string& path, const std::string& cwd, const std::string& home,
-                                const MountProbe& probe = HostMountProbe());
+// TARNSET can use is a failure (errno, or EINVAL for what the file holds)
+// whose reason names the file.
+Result<EmulatorDrives> ReadDosboxConfig(const std::string& path, const std::string& cwd, const std::string& home,
+                                        const MountProbe& probe = HostMountProbe());
 
 }  // namespace tarn

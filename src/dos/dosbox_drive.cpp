@@ -58,18 +58,15 @@ DriveNode DosboxDirDrive::Resolve(const std::vector<std::string>& comps) const {
   return n;
 }
 
-std::unique_ptr<DosFile> DosboxDirDrive::Open(const DriveNode& node, OpenMode mode, int* error) const {
-  if (mode != OpenMode::Read && cdrom_) {
-    *error = kDosAccessDenied;
-    return nullptr;
-  }
-  return files_.Open(node, mode, error);
+Result<std::unique_ptr<DosFile>> DosboxDirDrive::Open(const DriveNode& node, OpenMode mode) const {
+  if (mode != OpenMode::Read && cdrom_) return Failure(kDosAccessDenied);
+  return files_.Open(node, mode);
 }
 
-int DosboxDirDrive::List(const DriveNode& dir, const std::string& pattern, std::vector<DirEntry>& out) const {
-  out.clear();
+Result<std::vector<DirEntry>> DosboxDirDrive::List(const DriveNode& dir, const std::string& pattern) const {
+  std::vector<DirEntry> out;
   ShortNames names;
-  if (!ReadShortNames(dir.host, names)) return kDosNotReady;
+  if (!ReadShortNames(dir.host, names)) return Failure(kDosNotReady);
   for (const ShortNames::Entry* e : names.Listing()) {
     if (!DosboxWildMatch(e->name, pattern)) continue;
     struct stat st;
@@ -82,12 +79,9 @@ int DosboxDirDrive::List(const DriveNode& dir, const std::string& pattern, std::
     SetDosTime(d, st.st_mtime);
     out.push_back(d);
   }
-  return kDosOk;
+  return out;
 }
 
-int DosboxDirDrive::Label(std::string& label) const {
-  label = label_;
-  return kDosOk;
-}
+Result<std::string> DosboxDirDrive::Label() const { return label_; }
 
 }  // namespace tarn

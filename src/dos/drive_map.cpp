@@ -43,8 +43,9 @@ DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::str
   auto conf = get("TARNVIK_DRIVES");
   const bool emulator = conf && !conf->empty();
   if (emulator) {
-    EmulatorDrives emu = ReadDosboxConfig(*conf, cwd, get("HOME").value_or("/"));
-    problem_ = emu.error;
+    auto read = ReadDosboxConfig(*conf, cwd, get("HOME").value_or("/"));
+    if (!read) drivesRead_ = read.error();
+    const EmulatorDrives emu = read ? *read : EmulatorDrives{};
     config_ = emu.file;
     for (const EmulatorMount& m : emu.mounts) {
       DriveSource source = m.kind == MountKind::CdDirectory ? DriveSource::DosboxCd

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 namespace tarn {
 
 enum class DriveKind { Unmapped, Directory, Image, Gone, Unusable };
@@ -45,9 +47,10 @@ class DriveMap {
   std::string EmulatorLabel(char letter) const;
   // Why TARNSET cannot use a drive DOSBox holds (empty for others).
   std::string Unusable(char letter) const;
-  // Why TARNVIK_DRIVES gave no drives (empty when it is unset or fine): the
-  // program must not go on with a drive map the doors do not share.
-  const std::string& Problem() const { return problem_; }
+  // Whether the DOSBox configuration TARNVIK_DRIVES names gave drives (fine
+  // when it is unset); the reason of a failure names the file. The program
+  // must not go on with a drive map the doors do not share.
+  const Status& DrivesRead() const { return drivesRead_; }
   const std::vector<DriveNote>& Notes() const { return notes_; }
   // The DOSBox configuration file the drives come from (empty for none).
   const std::string& EmulatorConfig() const { return config_; }
@@ -76,7 +79,7 @@ class DriveMap {
   const Mapped* At(char letter) const;
 
   std::array<Mapped, kDriveLetters> drives_;
-  std::string problem_;
+  Status drivesRead_;
   std::vector<DriveNote> notes_;
   std::string config_;
   char current_ = 'C';

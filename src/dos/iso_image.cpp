@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
+#include <cstring>
 #include <mutex>
-#include <string>
+
+#include "base/unique_fd.h"
 
 namespace tarn {
 
@@ -81,6 +82,15 @@ bool ParseRecord(const unsigned char* r, size_t len, IsoEntry& e, unsigned char&
   return true;
 }
 
+}  // namespace
+
+void QuietCdio() {
+  static std::once_flag once;
+  std::call_once(once, [] { cdio_log_set_handler(DropMessage); });
+}
+
+namespace {
+
 // The sector layouts DOSBox reads a plain image file in, tried in its
 // order: the size of a sector on file and where its 2048 data bytes start.
 struct Layout {
@@ -100,23 +110,18 @@ bool LooksLikeCue(int fd) {
   return text.find("FILE") != std::string::npos && text.find("TRACK") != std::string::npos;
 }
 
-}  // namespace
 
-void QuietCdio() {
-  static std::once_flag once;
-  std::call_once(once, [] { cdio_log_set_handler(DropMessage); });
-}
+}  // namespace
 
 struct IsoImage::Impl {
   iso9660_t* iso = nullptr;  // 2048-byte sectors
   CdIo_t* cd = nullptr;      // a CUE sheet
-  int fd = -1;               // another layout
+  UniqueFd fd;               // another layout
   Layout layout{2048, 0};
   iso9660_pvd_t pvd{};
   ~Impl() {
     if (iso) iso9660_close(iso);
     if (cd) cdio_destroy(cd);
-    if (fd >= 0) ::close(fd);
   }
   // `blocks` data sectors from `lsn`; false on a read error.
   bool Read(uint32_t lsn, unsigned char* buf, size_t blocks) const {
@@ -124,7 +129,7 @@ struct IsoImage::Impl {
     if (cd) return cdio_read_data_sectors(cd, buf, lsn, kBlock, static_cast<uint32_t>(blocks)) == DRIVER_OP_SUCCESS;
     for (size_t i = 0; i < blocks; ++i) {
       off_t at = static_cast<off_t>(lsn + i) * layout.sectorSize + layout.header;
-      if (::pread(fd, buf + i * kBlock, kBlock, at) != static_cast<ssize_t>(kBlock)) return false;
+      if (::pread(fd.get(), buf + i * kBlock, kBlock, at) != static_cast<ssize_t>(kBlock)) return false;
     }
     return true;
   }
@@ -132,48 +137,41 @@ struct IsoImage::Impl {
 
 IsoImage::~IsoImage() = default;
 
-std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, bool* readable) {
+Result<std::unique_ptr<IsoImage>> IsoImage::Open(const std::string& path) {
   QuietCdio();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (readable) {
-    char probe;
-    *readable = fd >= 0 && ::pread(fd, &probe, 1, 0) >= 0;
-  }
-  if (fd < 0) return nullptr;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  char probe;
+  if (!fd || ::pread(fd.get(), &probe, 1, 0) < 0) return Failure(errno);
   std::unique_ptr<IsoImage> img(new IsoImage);
   img->impl_ = std::make_unique<Impl>();
   Impl& im = *img->impl_;
   unsigned char block[kBlock];
-  if (LooksLikeCue(fd)) {
-    ::close(fd);
+  if (LooksLikeCue(fd.get())) {
     im.cd = cdio_open_cue(path.c_str());
-    if (!im.cd || !im.Read(ISO_PVD_SECTOR, block, 1) || !IsPvd(block)) return nullptr;
+    if (!im.cd || !im.Read(ISO_PVD_SECTOR, block, 1) || !IsPvd(block)) return Failure(kNoIso9660);
   } else {
     const Layout* found = nullptr;
     for (const Layout& l : kLayouts) {
-      if (::pread(fd, block, kBlock, static_cast<off_t>(16 * l.sectorSize + l.header)) == static_cast<ssize_t>(kBlock) &&
+      if (::pread(fd.get(), block, kBlock, static_cast<off_t>(16 * l.sectorSize + l.header)) ==
+              static_cast<ssize_t>(kBlock) &&
           IsPvd(block)) {
         found = &l;
         break;
       }
     }
-    if (!found) {
-      ::close(fd);
-      return nullptr;
-    }
+    if (!found) return Failure(kNoIso9660);
     im.layout = *found;
     if (found->sectorSize == kBlock) {
-      ::close(fd);
       im.iso = iso9660_open(path.c_str());
-      if (!im.iso || !im.Read(ISO_PVD_SECTOR, block, 1)) return nullptr;
+      if (!im.iso || !im.Read(ISO_PVD_SECTOR, block, 1)) return Failure(kNoIso9660);
     } else {
-      im.fd = fd;
+      im.fd = std::move(fd);
     }
   }
   std::memcpy(&im.pvd, block, sizeof im.pvd);
   const unsigned char* root = reinterpret_cast<const unsigned char*>(&im.pvd.root_directory_record);
   unsigned char flags = 0;
-  if (!ParseRecord(root, 34, img->root_, flags)) return nullptr;
+  if (!ParseRecord(root, 34, img->root_, flags)) return Failure(kNoIso9660);
   img->root_.dir = true;
   img->root_.name.clear();
   img->root_.ident.clear();
@@ -183,16 +181,16 @@ std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, bool* readable
 CdImageKind ProbeCdImage(const std::string& path, std::string* why) {
   QuietCdio();
   if (why) why->clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return CdImageKind::None;
-  bool cue = LooksLikeCue(fd);
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return CdImageKind::None;
+  bool cue = LooksLikeCue(fd.get());
   bool pvd = false;
   unsigned char block[kBlock];
   for (const Layout& l : kLayouts)
-    pvd = pvd || (::pread(fd, block, kBlock, static_cast<off_t>(16 * l.sectorSize + l.header)) ==
+    pvd = pvd || (::pread(fd.get(), block, kBlock, static_cast<off_t>(16 * l.sectorSize + l.header)) ==
                       static_cast<ssize_t>(kBlock) &&
                   IsPvd(block));
-  ::close(fd);
+  fd.reset();  // only read
   if (!cue && !pvd) return CdImageKind::None;
   if (IsoImage::Open(path)) return CdImageKind::Readable;
   if (cue) {
@@ -223,15 +221,15 @@ std::string IsoImage::VolumeId() const {
   return id;
 }
 
-bool IsoImage::ReadDir(const IsoEntry& dir, std::vector<IsoEntry>& out) const {
-  out.clear();
-  if (dir.extents.empty()) return false;
+Result<std::vector<IsoEntry>> IsoImage::ReadDir(const IsoEntry& dir) const {
+  std::vector<IsoEntry> out;
+  if (dir.extents.empty()) return Failure(EIO);
   uint32_t bytes = dir.extents[0].size;
-  if (bytes > kMaxDirBytes) return false;
+  if (bytes > kMaxDirBytes) return Failure(EIO);
   size_t blocks = (bytes + kBlock - 1) / kBlock;
   std::vector<unsigned char> buf(blocks * kBlock);
-  if (blocks == 0) return true;
-  if (!impl_->Read(dir.extents[0].lsn, buf.data(), blocks)) return false;
+  if (blocks == 0) return out;
+  if (!impl_->Read(dir.extents[0].lsn, buf.data(), blocks)) return Failure(EIO);
   bool continued = false;  // the previous record said "more extents follow"
   for (size_t off = 0; off < bytes;) {
     size_t len = buf[off];
@@ -239,10 +237,10 @@ bool IsoImage::ReadDir(const IsoEntry& dir, std::vector<IsoEntry>& out) const {
       off = (off / kBlock + 1) * kBlock;
       continue;
     }
-    if (off % kBlock + len > kBlock) return false;
+    if (off % kBlock + len > kBlock) return Failure(EIO);
     IsoEntry e;
     unsigned char flags = 0;
-    if (!ParseRecord(&buf[off], len, e, flags)) return false;
+    if (!ParseRecord(&buf[off], len, e, flags)) return Failure(EIO);
     if (continued && !out.empty() && out.back().name == e.name) {
       out.back().extents.push_back(e.extents[0]);
       out.back().size += e.size;
@@ -252,21 +250,21 @@ bool IsoImage::ReadDir(const IsoEntry& dir, std::vector<IsoEntry>& out) const {
     continued = flags & 0x80;
     off += len;
   }
-  return true;
+  return out;
 }
 
-long IsoImage::Read(const IsoEntry& file, uint64_t offset, char* buf, size_t n) const {
-  long done = 0;
+Result<size_t> IsoImage::Read(const IsoEntry& file, uint64_t offset, char* buf, size_t n) const {
+  size_t done = 0;
   unsigned char block[kBlock];
   uint64_t base = 0;
   for (const IsoExtent& x : file.extents) {
     while (n > 0 && offset < base + x.size) {
       uint64_t within = offset - base;
-      if (!impl_->Read(static_cast<uint32_t>(x.lsn + within / kBlock), block, 1)) return -1;
+      if (!impl_->Read(static_cast<uint32_t>(x.lsn + within / kBlock), block, 1)) return Failure(EIO);
       size_t from = within % kBlock;
       size_t take = static_cast<size_t>(std::min<uint64_t>({static_cast<uint64_t>(kBlock - from), static_cast<uint64_t>(n), x.size - within}));
       std::memcpy(buf + done, block + from, take);
-      done += static_cast<long>(take);
+      done += take;
       offset += take;
       n -= take;
     }

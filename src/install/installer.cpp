@@ -192,14 +192,14 @@ void InstallIntoDosboxConfig(Run& run, const Attempt& a) {
     EndProgram(1);
   }
 
-  int error = 0;
-  std::string text, chunk;
-  if (auto in = files.Open(conf, OpenMode::Read, &error)) {
-    while (text.size() <= kMaxConfigBytes && in->ReadBytes(chunk, 64 * 1024) && !chunk.empty()) text += chunk;
-    error = in->LastError();
-    in->Close();
+  bool read = false;
+  std::string text;
+  if (auto in = files.Open(conf, OpenMode::Read)) {
+    Result<std::string> chunk = std::string();
+    while (text.size() <= kMaxConfigBytes && (chunk = (*in)->ReadBytes(64 * 1024)) && !chunk->empty()) text += *chunk;
+    read = chunk.ok() && (*in)->Close().ok();
   }
-  if (error != 0 || text.size() > kMaxConfigBytes) {
+  if (!read || text.size() > kMaxConfigBytes) {
     con.SetColour(kWhite, kBlack);
     Line(run);
     WriteWrapped(con, "INSTALL ERROR: " + conf + " could not be read; it is unchanged.", conf);
@@ -214,11 +214,10 @@ void InstallIntoDosboxConfig(Run& run, const Attempt& a) {
     AskToRestartDosbox(run, a);
   }
   const std::string backup = BaseName(conf) + ".tvk";
-  std::string why;
-  if (!files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup, &why)) {
+  if (Status saved = files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup); !saved) {
     con.SetColour(kWhite, kBlack);
     Line(run);
-    WriteWrapped(con, "INSTALL ERROR: " + why + ".");
+    WriteWrapped(con, "INSTALL ERROR: " + saved.error().reason + ".");
     RetryOrQuit(run);
     return;
   }
@@ -296,21 +295,20 @@ void InstallIntoAutoexec(Run& run) {
       continue;
     }
 
-    int error = 0;
     std::vector<std::string> lines;
     bool hasSet = false;
-    if (auto in = files.Open(file, OpenMode::Read, &error)) {
+    Status read;
+    if (auto in = files.Open(file, OpenMode::Read)) {
       std::string line;
-      while (in->ReadLine(line)) {
+      while ((*in)->ReadLine(line)) {
         if (line.find("SET TARNVIK=") != std::string::npos) hasSet = true;
         lines.push_back(line);
       }
-      error = in->LastError();
-      in->Close();
-    } else if (error == 0) {
-      error = kDosAccessDenied;
+      read = (*in)->Close();
+    } else {
+      read = in.error();
     }
-    if (error != 0) {
+    if (!read) {
       con.SetColour(kWhite, kBlack);
       Line(run);
       Line(run, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
@@ -333,11 +331,10 @@ void InstallIntoAutoexec(Run& run) {
       }
       if (i == 0) contents += a.setLine + "\r\n";
     }
-    std::string why;
-    if (!files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK", &why)) {
+    if (Status saved = files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
       con.SetColour(kWhite, kBlack);
       Line(run);
-      WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + why + ".");
+      WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + saved.error().reason + ".");
       RetryOrQuit(run);
       continue;
     }

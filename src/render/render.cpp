@@ -1,9 +1,7 @@
 #include "render/render.h"
 
-#include <cmath>
-#include <cstdlib>
-
 #include "app/run.h"
+#include "base/leading_number.h"
 #include "console/colours.h"
 
 namespace tarn {
@@ -27,19 +25,8 @@ constexpr Code kCodes[] = {
     {"{", "\x1b[0;1;33m"},          {"}", "\x1b[0;1;37m"},          {"\\\\", "\x1b[0;30;47m"},
 };
 
-// Leading decimal number of s (blanks skipped); no number counts as 0.
-// Rounded to a whole number, as the original's VAL did.
-long LeadingNumber(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  size_t start = i;
-  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) ++i;
-  if (i == start) return 0;
-  std::string num(s.substr(start, i - start));
-  double v = std::strtod(num.c_str(), nullptr);
-  if (v > 1e6) v = 1e6;
-  return std::lround(std::nearbyint(v));
-}
+// A sequence's parameter: no sign, held to a million.
+long Parameter(std::string_view s) { return LeadingNumber(s, {.sign = false, .limit = 1000000}); }
 
 int Clamp(long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : static_cast<int>(v); }
 
@@ -96,7 +83,7 @@ void RenderColorText(Run& run, std::string_view input, int mode, int lineEnd) {
 
   auto action = [&](char letter) {
     std::string_view params = buf.empty() ? std::string_view{} : std::string_view(buf).substr(1);
-    long n = LeadingNumber(params);
+    long n = Parameter(params);
     int r = con.Row(), c = con.Col();
     switch (letter) {
       case 'A': hideAt(Clamp(r - std::max(1L, n), 1, kRows), c); break;
@@ -107,7 +94,7 @@ void RenderColorText(Run& run, std::string_view input, int mode, int lineEnd) {
       case 'f': {
         long m = 1;
         auto semi = params.find(';');
-        if (semi != std::string_view::npos) m = LeadingNumber(params.substr(semi + 1));
+        if (semi != std::string_view::npos) m = Parameter(params.substr(semi + 1));
         hideAt(Clamp(n, 1, kRows), Clamp(m, 1, kCols));
         break;
       }
@@ -129,7 +116,7 @@ void RenderColorText(Run& run, std::string_view input, int mode, int lineEnd) {
       case 'm': {
         std::string_view rest = params;
         while (!rest.empty()) {
-          long p = LeadingNumber(rest);
+          long p = Parameter(rest);
           switch (p) {
             case 0: fg = 7; bg = 0; break;
             case 1: fg |= 8; break;

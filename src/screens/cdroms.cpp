@@ -5,6 +5,7 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
+#include "config/config_keys.h"
 #include "console/cp437.h"
 #include "console/input.h"
 #include "edit/field_editor.h"
@@ -48,21 +49,18 @@ constexpr std::array<Display, 6> kShown = {{
     {18, 43, 3, 45, &CdromEntry::type},
 }};
 
-// The typed fields and their editor settings.
+// The typed fields; the editor's length and case come from the member's rule.
 struct TextField {
   int field;
   const char* prompt;
-  int row, editBlanks, afterBlanks, maxLength, allowLowerCase;
+  int row, editBlanks, afterBlanks;
   std::string CdromEntry::*member;
 };
 constexpr std::array<TextField, 4> kTextFields = {{
-    {kTitle, "`Enter the {Title` of this disk", 8, 30, 29, 28, 1, &CdromEntry::name},
-    {kPath, "`Enter the {DRIVE` and{ PATH `to }DISCWICK CDTYPE `files", 10, 30, 29, 30, 0,
-     &CdromEntry::typeFilePath},
-    {kAccess, "`Enter {USER LEVEL `allowed to }ACCESS` this CDROM", 14, 5, 5, 3, 0,
-     &CdromEntry::viewLevel},
-    {kDownload, "`Enter the {USER LEVEL `allowed to }DOWNLOAD` files", 16, 5, 5, 3, 0,
-     &CdromEntry::downloadLevel},
+    {kTitle, "`Enter the {Title` of this disk", 8, 30, 29, &CdromEntry::name},
+    {kPath, "`Enter the {DRIVE` and{ PATH `to }DISCWICK CDTYPE `files", 10, 30, 29, &CdromEntry::typeFilePath},
+    {kAccess, "`Enter {USER LEVEL `allowed to }ACCESS` this CDROM", 14, 5, 5, &CdromEntry::viewLevel},
+    {kDownload, "`Enter the {USER LEVEL `allowed to }DOWNLOAD` files", 16, 5, 5, &CdromEntry::downloadLevel},
 }};
 
 constexpr std::array<HitRegion, 10> kRegions = {{
@@ -178,9 +176,7 @@ void CdromScreen::DriveField() {
   ShowDrive(true);
   for (;;) {
     InputEvent ev = PollFieldInput(run_);
-    int c = ev.ascii;
-    if (c >= 65 && c <= 122) {
-      if (c >= 'a' && c <= 'z') c -= 32;
+    if (int c = StoredKey(RuleOf(&CdromEntry::driveLetter), ev.ascii); c >= 0) {
       Record().driveLetter = std::string(1, static_cast<char>(c));
       ShowDrive(true);
     }
@@ -236,9 +232,10 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
   con_.Locate(f.row, 43);
   con_.Write(std::string(f.editBlanks, ' '));
   con_.Locate(f.row, 44, 1);
-  run_.AllowLowerCase = f.allowLowerCase;
+  const FieldRule& rule = RuleOf(f.member);
+  run_.AllowLowerCase = rule.letters == CaseRule::KeepCase;
   const Console before = con_;
-  EditTextField(run_, f.maxLength, value);
+  EditTextField(run_, rule.width, value);
   PutBackOutsideField(con_, before, f.row, 43, 43 + f.editBlanks - 1);
   SetFieldColour();
   con_.Locate(f.row, 43);

@@ -5,6 +5,7 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
+#include "config/config_keys.h"
 #include "console/input.h"
 #include "console/screen_fx.h"
 #include "edit/field_editor.h"
@@ -85,29 +86,28 @@ constexpr std::array<HitRegion, kDone> kRegions = {{
 // cell is the frame.
 struct TextField {
   int blankCol;
-  int width;  // blanks written and the editor's maximum
-  int allowLowerCase;
+  const FieldRule& rule;  // its width: the blanks written and the editor's maximum
   int lastCol;
 };
-constexpr TextField kName{29, 20, 1, 49};
-constexpr TextField kBatch{63, 12, 0, 75};
-constexpr TextField kPath{29, 47, 0, 75};
+constexpr TextField kName{29, RuleOf(&ProtocolEntry::type), 49};
+constexpr TextField kBatch{63, RuleOf(&ProtocolEntry::batchName), 75};
+constexpr TextField kPath{29, RuleOf(&SetupConfig::batchDirectory), 75};
 
 void ShowValue(Run& run, int row, const TextField& f, const std::string& value) {
   SetFieldColour(run);
   run.con.Locate(row, f.blankCol);
-  run.con.Write(std::string(f.width, ' '));
+  run.con.Write(std::string(f.rule.width, ' '));
   run.con.PutGlyphs(row, f.blankCol + 1, value, f.lastCol);
 }
 
 void EditField(Run& run, int row, const TextField& f, std::string& value) {
   run.con.Locate(row, f.blankCol, 1);
   SetEditColour(run);
-  run.con.Write(std::string(f.width, ' '));
+  run.con.Write(std::string(f.rule.width, ' '));
   run.con.Locate(row, f.blankCol + 1, 1);
-  run.AllowLowerCase = f.allowLowerCase;
+  run.AllowLowerCase = f.rule.letters == CaseRule::KeepCase;
   const Console before = run.con;
-  EditTextField(run, f.width, value);
+  EditTextField(run, f.rule.width, value);
   PutBackOutsideField(run.con, before, row, f.blankCol, f.lastCol);
   ShowValue(run, row, f, value);
 }
@@ -131,9 +131,7 @@ void MenuLetterField(Run& run) {
   for (;;) {
     InputEvent ev = PollFieldInput(run);
     key = ev.scan;
-    int c = ev.ascii;
-    if ((c >= 49 && c <= 57) || (c >= 65 && c <= 122)) {
-      if (c >= 'a' && c <= 'z') c -= 32;
+    if (int c = StoredKey(RuleOf(&ProtocolEntry::menuLetter), ev.ascii); c >= 0) {
       letter = std::string(1, static_cast<char>(c));
       SetEditColour(run);
       run.con.Locate(row, 15, 0);

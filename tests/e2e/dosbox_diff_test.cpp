@@ -209,7 +209,7 @@ void RunAgainstDosbox(const DosboxRun& run) {
   std::map<std::string, std::string> dosbox = ScriptCases(t.Read("p/OUT.TXT"));
 
   DosFs fs(getenv, t.Str("start"));
-  ASSERT_EQ(fs.DriveProblem(), "");
+  ASSERT_TRUE(fs.DrivesRead().ok()) << fs.DrivesRead().error().reason;
   std::map<std::string, std::string> tarnset;
   for (const Case& c : run.cases) {
     if (c.script.empty()) continue;

@@ -37,7 +37,6 @@ class NamedProbe : public MountProbe {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   EmulatorDrives d = ParseDosboxConfig(text, "/etc/dosbox", "/home/sysop", NamedProbe());
-  Check(d.error.empty());
   bool seen[26] = {};
   for (const EmulatorMount& m : d.mounts) {
     Check(m.letter >= 'A' && m.letter < 'Z');

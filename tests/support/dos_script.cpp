@@ -25,17 +25,16 @@ std::string Entry(const DirEntry& e) {
          Hex(time, 4) + " " + e.name + "\r\n";
 }
 
-std::string Result(int code) { return "R " + std::to_string(code) + "\r\n"; }
+std::string Answer(int code) { return "R " + std::to_string(code) + "\r\n"; }
 
 std::string Type(DosFs& fs, const std::string& path) {
-  int err = 0;
-  auto f = fs.Open(path, OpenMode::Read, &err);
-  if (!f) return Result(err);
-  std::string bytes;
-  if (!f->ReadBytes(bytes, kReadMax)) return Result(f->LastError());
+  auto f = fs.Open(path, OpenMode::Read);
+  if (!f) return Answer(f.code());
+  auto bytes = (*f)->ReadBytes(kReadMax);
+  if (!bytes) return Answer(bytes.code());
   std::string out = "D ";
-  for (unsigned char c : bytes) out += Hex(c, 2);
-  return out + "\r\n" + Result(0);
+  for (unsigned char c : *bytes) out += Hex(c, 2);
+  return out + "\r\n" + Answer(0);
 }
 
 }  // namespace
@@ -56,11 +55,10 @@ std::string RunDosScript(DosFs& fs, const std::string& script,
       words >> mask >> count;
       std::string pattern;
       std::getline(words >> std::ws, pattern);
-      std::vector<DirEntry> found;
-      int err = fs.FindAll(pattern, std::stoi(mask, nullptr, 16), found);
+      auto found = fs.FindAll(pattern, std::stoi(mask, nullptr, 16));
       size_t n = 0;
-      for (; n < found.size() && n < count; ++n) out += Entry(found[n]);
-      out += Result(err ? err : n == count ? 0 : kDosNoMoreFiles);
+      for (; found && n < found->size() && n < count; ++n) out += Entry((*found)[n]);
+      out += Answer(!found ? found.code() : n == count ? 0 : kDosNoMoreFiles);
     } else if (line[0] == 'T') {
       std::string path;
       std::getline(words >> std::ws, path);
