@@ -158,6 +158,29 @@ std::vector<std::string> NamesDosCannotHold(DosFs& files, const std::string& pro
   return bad;
 }
 
+// The change to be made: the SET line, the names the doors cannot reach
+// the program directory by, the PATH entry.
+void ShowPlannedChange(Run& run, const Attempt& a) {
+  DosFs& files = run.host.Files();
+  Line(run);
+  Line(run, "A new SET command will be written to line two:");
+  Line(run);
+  Show(run, "@", 0);
+  ShowRaw(run, a.setLine);
+  Line(run);
+  const bool dosbox = files.EmulatorDrive(a.programDir[0]);
+  for (const std::string& name : NamesDosCannotHold(files, a.programDir)) {
+    WriteWrapped(run.con,
+                 "\"" + name +
+                     (dosbox ? "\" is no name DOS can type: the doors will not reach this directory."
+                             : "\" is no DOS name (8.3): the doors will not reach this directory under that name."),
+                 name);
+    Line(run);
+  }
+  Show(run, "}The path to the TARNVIK directory will be added to your PATH statement.");
+  Line(run);
+}
+
 // A DOSBox configuration is as large as DOSBox's own reader takes one.
 constexpr size_t kMaxConfigBytes = 1 << 20;
 
@@ -174,18 +197,7 @@ void InstallIntoDosboxConfig(Run& run, const Attempt& a) {
   Show(run, "}I need to modify the {[autoexec]} section of");
   WriteWrapped(con, conf, conf);
   Line(run, "which DOSBox runs as its AUTOEXEC.BAT.");
-  Line(run);
-  Line(run, "A new SET command will be written to line two:");
-  Line(run);
-  Show(run, "@", 0);
-  ShowRaw(run, a.setLine);
-  Line(run);
-  for (const std::string& name : NamesDosCannotHold(files, a.programDir)) {
-    WriteWrapped(con, "\"" + name + "\" is no name DOS can type: the doors will not reach this directory.", name);
-    Line(run);
-  }
-  Show(run, "}The path to the TARNVIK directory will be added to your PATH statement.");
-  Line(run);
+  ShowPlannedChange(run, a);
   con.Write("Hit [ENTER] to change it or type QUIT to quit the install : ");
   if (Ask(run, 5) == "QUIT") {
     con.ClearText();
@@ -260,19 +272,7 @@ void InstallIntoAutoexec(Run& run) {
     con.ClearText();
 
     Show(run, "}I need to modify your {AUTOEXEC.BAT} file.");
-    Line(run);
-    Line(run, "A new SET command will be written to line two:");
-    Line(run);
-    Show(run, "@", 0);
-    ShowRaw(run, a.setLine);
-    Line(run);
-    for (const std::string& name : NamesDosCannotHold(files, a.programDir)) {
-      WriteWrapped(con, "\"" + name + "\" is no DOS name (8.3): the doors will not reach this directory under that name.",
-                   name);
-      Line(run);
-    }
-    Show(run, "}The path to the TARNVIK directory will be added to your PATH statement.");
-    Line(run);
+    ShowPlannedChange(run, a);
     Show(run, "Please enter drive letter where {AUTOEXEC.BAT} is located : ", 0);
     std::string letter = Ask(run, 1);
 
