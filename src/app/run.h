@@ -8,8 +8,8 @@
 #include "config/setup_config.h"
 #include "console/console.h"
 #include "host/host.h"
-#include "media/music.h"
-#include "media/tone_queue.h"
+#include "sound/music.h"
+#include "sound/tone_queue.h"
 
 namespace tarn {
 

@@ -5,8 +5,8 @@
 
 #include "app/run.h"
 #include "console/input.h"
-#include "media/music.h"
 #include "render/prompt.h"
+#include "sound/music.h"
 
 namespace tarn {
 namespace {

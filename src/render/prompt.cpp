@@ -7,8 +7,8 @@
 #include "app/run.h"
 #include "console/colours.h"
 #include "console/input.h"
-#include "media/sound_effects.h"
 #include "render/render.h"
+#include "sound/sound_effects.h"
 
 namespace tarn {
 namespace {

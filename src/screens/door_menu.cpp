@@ -11,9 +11,9 @@
 #include "console/input.h"
 #include "edit/line_editor.h"
 #include "host/keys.h"
-#include "media/sound_effects.h"
 #include "render/render.h"
 #include "screens/field_kit.h"
+#include "sound/sound_effects.h"
 
 namespace tarn {
 namespace {

@@ -9,8 +9,8 @@
 #include "console/colours.h"
 #include "console/input.h"
 #include "dos/dosfs.h"
-#include "media/sound_effects.h"
 #include "render/render.h"
+#include "sound/sound_effects.h"
 
 namespace tarn {
 namespace {

@@ -7,13 +7,13 @@
 #include "console/input.h"
 #include "console/screen_fx.h"
 #include "host/keys.h"
-#include "media/sound_effects.h"
 #include "media/welcome.h"
-#include "media/tone_queue.h"
 #include "render/prompt.h"
 #include "render/render.h"
 #include "screens/field_kit.h"
 #include "screens/screen_table.h"
+#include "sound/sound_effects.h"
+#include "sound/tone_queue.h"
 
 namespace tarn {
 namespace {

@@ -9,9 +9,9 @@
 #include "console/screen_fx.h"
 #include "edit/field_editor.h"
 #include "host/keys.h"
-#include "media/sound_effects.h"
 #include "render/render.h"
 #include "screens/field_kit.h"
+#include "sound/sound_effects.h"
 
 namespace tarn {
 namespace {

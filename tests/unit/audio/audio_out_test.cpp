@@ -15,7 +15,7 @@
 #include "app/run.h"
 #include "audio/audio_out.h"
 #include "host/scripted_host.h"
-#include "media/sound_effects.h"
+#include "sound/sound_effects.h"
 #include "support/temp_dir.h"
 
 namespace tarn {

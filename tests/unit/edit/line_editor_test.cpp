@@ -7,7 +7,7 @@
 #include "edit/line_editor.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
-#include "media/tone_queue.h"
+#include "sound/tone_queue.h"
 
 namespace tarn {
 namespace {

@@ -10,8 +10,8 @@
 #include "config/door_file.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
-#include "media/tone_queue.h"
 #include "screens/door_menu.h"
+#include "sound/tone_queue.h"
 #include "support/program_run.h"
 #include "support/screen.h"
 

@@ -11,8 +11,8 @@
 
 #include "app/run.h"
 #include "host/keys.h"
-#include "media/sound_effects.h"
 #include "screens/main_menu.h"
+#include "sound/sound_effects.h"
 #include "support/probe_host.h"
 #include "support/program_run.h"
 #include "support/screen.h"

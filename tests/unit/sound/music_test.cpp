@@ -5,7 +5,7 @@
 
 #include "app/run.h"
 #include "host/scripted_host.h"
-#include "media/music.h"
+#include "sound/music.h"
 
 namespace tarn {
 namespace {

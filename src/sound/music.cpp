@@ -1,7 +1,7 @@
-#include "media/music.h"
+#include "sound/music.h"
 
 #include "app/run.h"
-#include "media/tone_queue.h"
+#include "sound/tone_queue.h"
 
 namespace tarn {
 namespace {

@@ -1,4 +1,4 @@
-#include "media/sound_effects.h"
+#include "sound/sound_effects.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 #include "app/run.h"
 #include "host/scripted_host.h"
-#include "media/sound_effects.h"
+#include "sound/sound_effects.h"
 
 namespace tarn {
 namespace {
