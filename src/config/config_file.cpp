@@ -9,9 +9,9 @@
 #include "config/config_lock.h"
 #include "config/file_message.h"
 #include "console/colours.h"
-#include "console/input.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
+#include "pc/input.h"
 
 namespace tarn {
 

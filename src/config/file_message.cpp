@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/run.h"
-#include "console/input.h"
 #include "console/word_wrap.h"
 #include "dos/dosfs.h"
+#include "pc/input.h"
 
 namespace tarn {
 

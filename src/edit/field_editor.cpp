@@ -6,9 +6,9 @@
 #include "app/run.h"
 #include "config/setup_config.h"
 #include "console/colours.h"
-#include "console/input.h"
 #include "console/text.h"
 #include "host/keys.h"
+#include "pc/input.h"
 #include "render/render.h"
 
 namespace tarn {

@@ -1,9 +1,9 @@
 #include "edit/line_editor.h"
 
 #include "app/run.h"
-#include "console/input.h"
 #include "console/text.h"
 #include "host/keys.h"
+#include "pc/input.h"
 
 namespace tarn {
 namespace {

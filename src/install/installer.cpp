@@ -6,12 +6,12 @@
 
 #include "app/run.h"
 #include "console/colours.h"
-#include "console/input.h"
 #include "console/word_wrap.h"
-#include "dos/drive_map.h"
-#include "edit/field_editor.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
+#include "dos/drive_map.h"
+#include "edit/field_editor.h"
+#include "pc/input.h"
 #include "render/render.h"
 
 namespace tarn {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/run.h"
-#include "console/input.h"
+#include "pc/input.h"
 #include "render/prompt.h"
 #include "sound/music.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/run.h"
 #include "console/colours.h"
-#include "console/input.h"
+#include "pc/input.h"
 #include "render/render.h"
 #include "sound/sound_effects.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/run.h"
 #include "console/cp437.h"
-#include "console/input.h"
 #include "host/keys.h"
+#include "pc/input.h"
 
 namespace tarn {
 

@@ -7,8 +7,8 @@
 
 #include "app/run.h"
 #include "console/colours.h"
-#include "console/input.h"
 #include "dos/dosfs.h"
+#include "pc/input.h"
 #include "render/render.h"
 #include "sound/sound_effects.h"
 

@@ -4,10 +4,10 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
-#include "console/input.h"
-#include "console/screen_fx.h"
 #include "host/keys.h"
 #include "media/welcome.h"
+#include "pc/input.h"
+#include "pc/screen_fx.h"
 #include "render/prompt.h"
 #include "render/render.h"
 #include "screens/field_kit.h"

@@ -5,10 +5,10 @@
 
 #include "app/run.h"
 #include "console/colours.h"
-#include "console/input.h"
 #include "console/text.h"
-#include "edit/field_editor.h"
 #include "dos/dos_names.h"
+#include "edit/field_editor.h"
+#include "pc/input.h"
 #include "render/prompt.h"
 #include "screens/node_settings.h"
 

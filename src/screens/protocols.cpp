@@ -5,10 +5,10 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
-#include "console/input.h"
-#include "console/screen_fx.h"
 #include "edit/field_editor.h"
 #include "host/keys.h"
+#include "pc/input.h"
+#include "pc/screen_fx.h"
 #include "render/render.h"
 #include "screens/field_kit.h"
 #include "sound/sound_effects.h"

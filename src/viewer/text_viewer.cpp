@@ -6,8 +6,8 @@
 
 #include "app/run.h"
 #include "console/colours.h"
-#include "console/input.h"
 #include "host/keys.h"
+#include "pc/input.h"
 
 namespace tarn {
 namespace {

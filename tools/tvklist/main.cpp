@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "app/run.h"
-#include "console/input.h"
 #include "dos/dosfs.h"
+#include "pc/input.h"
 #include "term/terminal_host.h"
 #include "viewer/text_viewer.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/run.h"
-#include "console/input.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "pc/input.h"
 
 namespace tarn {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/run.h"
-#include "console/input.h"
 #include "host/scripted_host.h"
+#include "pc/input.h"
 
 namespace tarn {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/screen_fx.h"
+#include "pc/screen_fx.h"
 
 #include <cstdio>
 

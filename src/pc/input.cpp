@@ -1,10 +1,9 @@
-#include "console/input.h"
+#include "pc/input.h"
 
 #include "app/run.h"
 #include "console/colours.h"
-#include "console/screen_fx.h"
 #include "host/keys.h"
-#include "render/render.h"
+#include "pc/screen_fx.h"
 
 namespace tarn {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/input.h"
-#include "console/screen_fx.h"
+#include "pc/input.h"
+#include "pc/screen_fx.h"
 #include "support/session.h"
 
 namespace tarn {
