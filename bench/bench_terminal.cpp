@@ -31,12 +31,12 @@ namespace {
 Picture MainMenuPicture(int item, bool blinkOn = true) {
   ScriptedHost host;
   Run run(host);
-  run.MousePresent = 1;
+  run.pc.MousePresent = 1;
   DrawMainMenu(run);
   HighlightMenuItem(run, item);
   PictureInput in;
   in.blinkOn = blinkOn;
-  return ComposePicture(run.con, in);
+  return ComposePicture(run.pc.con, in);
 }
 
 void BM_RenderMainMenuArt(benchmark::State& state) {
@@ -48,8 +48,8 @@ void BM_RenderMainMenuArt(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    RenderAt(run, 1, 1, art);
-    benchmark::DoNotOptimize(run.con.Cells().data());
+    RenderAt(run.pc, 1, 1, art);
+    benchmark::DoNotOptimize(run.pc.con.Cells().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * art.size()));
   state.counters["art_bytes"] = static_cast<double>(art.size());

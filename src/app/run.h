@@ -6,22 +6,19 @@
 
 #include "config/config_lock.h"
 #include "config/setup_config.h"
-#include "console/console.h"
 #include "host/host.h"
-#include "sound/music.h"
-#include "sound/tone_queue.h"
+#include "pc/pc.h"
+#include "sound/sound.h"
 
 namespace tarn {
 
 struct Run {
-  explicit Run(Host& h) : host(h), con(h.Screen()), tones(h) {}
+  explicit Run(Host& h) : pc(h), sound(h) {}
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
-  Host& host;
-  Console& con;
-  ToneQueue tones;
-  MusicState music;  // music settings carried from one string to the next
+  Pc pc;
+  Sound sound;
   SetupConfig cfg;
   ConfigLock configLock;  // held from start-up to the end of the run
   // TARNVIK.INI as last read or saved, to tell whether another program has
@@ -33,17 +30,9 @@ struct Run {
   std::string ProgramDir;
   std::string ConfigPath;
   std::string CommandLine;  // as given, before upper-casing
-  int ColorMode = 1;
-  int SoundOff = 0;
   int TitleOff = 0;
   int PickedDoor = 0;
   int DoorPageBase = 0;
-
-  // Console and input.
-  int MousePresent = 0;
-  std::string WeekdayName;
-  bool statusClockOn = false;
-  double nextStatusTick = 0;
 
   // Shared by the settings screens.
   int FocusField = 0;

@@ -38,9 +38,9 @@ int PickNumber(const std::string& line, size_t pos) {
 void ApplyOptions(Run& run, const std::string& commandLine) {
   size_t lead = commandLine.find_first_not_of(' ');
   std::string line = UpperAscii(lead == std::string::npos ? std::string() : commandLine.substr(lead));
-  run.ColorMode = 1;
-  if (line.find("SOUND OFF") != std::string::npos) run.SoundOff = 1;
-  if (line.find("COLOR OFF") != std::string::npos) run.ColorMode = 0;
+  run.pc.ColorMode = true;
+  if (line.find("SOUND OFF") != std::string::npos) run.sound.SoundOff = true;
+  if (line.find("COLOR OFF") != std::string::npos) run.pc.ColorMode = false;
   if (line.find("TITLE OFF") != std::string::npos) run.TitleOff = 1;
   if (line.find("TITLE ON") != std::string::npos) run.TitleOff = 0;
   size_t pick = line.find("PICK=");
@@ -51,18 +51,18 @@ void ApplyOptions(Run& run, const std::string& commandLine) {
 }
 
 void StartUp(Run& run) {
-  Console& con = run.con;
+  Console& con = run.pc.con;
   // Drives other than the doors' would read and write the wrong files.
-  if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
+  if (const std::string& problem = run.pc.host.Files().DriveProblem(); !problem.empty()) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    run.host.Bell();
+    run.pc.host.Bell();
     WriteWrapped(con, problem);
     EndProgram(1);
   }
   // Step 3: the installer returns only when TARNVIK is set.
   InstallIntoAutoexec(run);
-  auto tarnvik = run.host.GetEnv("TARNVIK");
+  auto tarnvik = run.pc.host.GetEnv("TARNVIK");
 
   // Step 4: the program directory is everything before TARNVIK.INI.
   const std::string dir = ProgramDirOf(*tarnvik);
@@ -88,7 +88,7 @@ void StartUp(Run& run) {
   // A FIFO or a device in place of one of the program's files would block
   // start-up or be read without end.
   if (std::string why = NonRegularConfigFile(run); !why.empty()) {
-    run.host.Bell();
+    run.pc.host.Bell();
     con.SetColour(kWhite, kBlack);
     con.ClearText();
     WriteWrapped(con, why);
@@ -97,8 +97,8 @@ void StartUp(Run& run) {
 
   // Steps 5 and 6: nothing runs without the door settings description file.
   con.ClearText();
-  if (!run.host.Files().Exists(run.ProgramDir + "TARNVIK.DAT")) {
-    run.host.Bell();
+  if (!run.pc.host.Files().Exists(run.ProgramDir + "TARNVIK.DAT")) {
+    run.pc.host.Bell();
     const std::string file = run.ProgramDir + "TARNVIK.DAT";
     WriteWrapped(con, "Missing file: " + file, file);
     EndProgram(1);
@@ -110,13 +110,13 @@ void StartUp(Run& run) {
   // Step 8: the options (the door list of step 7 is read before them).
   ApplyOptions(run, run.CommandLine);
   // NO_COLOR (any non-empty value) asks for what COLOR OFF gives.
-  if (auto noColor = run.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) run.ColorMode = 0;
+  if (auto noColor = run.pc.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) run.pc.ColorMode = false;
 
   // Step 9: the title logo.
-  if (run.TitleOff == 0) ShowTitleLogo(run);
+  if (run.TitleOff == 0) ShowTitleLogo(run.pc);
 
   // Step 10: the first-run marker suppresses the welcome, not the logo.
-  if (run.host.Files().Exists(run.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
+  if (run.pc.host.Files().Exists(run.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
 
   // Step 11: the main menu ends the program itself.
   if (run.PickedDoor == 0) RunMainMenu(run);

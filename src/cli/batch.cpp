@@ -68,7 +68,7 @@ bool ReadInput(const std::string& from, std::string& text, size_t limit, std::st
 int RunCheck() {
   BatchHost host;
   Run run(host);
-  run.SoundOff = 1;
+  run.sound.SoundOff = true;
   ConfigLines lines;
   std::string error;
   if (!LoadBatchConfig(run, lines, true, &error)) {
@@ -99,7 +99,7 @@ int RunExport() {
 int RunImport(const std::string& from) {
   BatchHost host;
   Run run(host);
-  run.SoundOff = 1;
+  run.sound.SoundOff = true;
   ConfigLines lines;
   std::string error;
   if (!FindConfigPaths(run, &error)) {

@@ -10,7 +10,7 @@
 namespace tarn {
 
 bool FindConfigPaths(Run& run, std::string* error) {
-  auto tarnvik = run.host.GetEnv("TARNVIK");
+  auto tarnvik = run.pc.host.GetEnv("TARNVIK");
   if (!tarnvik || tarnvik->empty()) {
     *error = "TARNVIK is not set; it names TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI";
     return false;
@@ -26,12 +26,12 @@ bool FindConfigPaths(Run& run, std::string* error) {
 
 bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string* error) {
   // Drives other than the doors' would read and write the wrong files.
-  if (const std::string& problem = run.host.Files().DriveProblem(); !problem.empty()) {
+  if (const std::string& problem = run.pc.host.Files().DriveProblem(); !problem.empty()) {
     *error = problem;
     return false;
   }
   if (!FindConfigPaths(run, error)) return false;
-  DosFs& fs = run.host.Files();
+  DosFs& fs = run.pc.host.Files();
   const std::string dat = run.ProgramDir + "TARNVIK.DAT";
   // A FIFO, a device or a directory in a file's place would block or never end.
   if (std::string odd = NonRegularConfigFile(run); !odd.empty()) {

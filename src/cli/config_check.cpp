@@ -104,7 +104,7 @@ struct Checker {
     auto it = known.find(path);
     if (it != known.end()) return it->second;
     std::string parent = DirectoryOf(path);
-    bool there = (parent.empty() || parent == path || Exists(parent)) && run.host.Files().Exists(path);
+    bool there = (parent.empty() || parent == path || Exists(parent)) && run.pc.host.Files().Exists(path);
     known[path] = there;
     return there;
   }
@@ -208,7 +208,7 @@ struct Checker {
   }
 
   void Cdroms() {
-    DosFs& fs = run.host.Files();
+    DosFs& fs = run.pc.host.Files();
     const SetupConfig& c = run.cfg;
     long count = TextToNumber(c.cdromCount);
     int countLine = find.CdromCount();

@@ -34,7 +34,7 @@ struct ReadFailure {
 
 bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailure* why) {
   lines.clear();
-  DosFs& fs = run.host.Files();
+  DosFs& fs = run.pc.host.Files();
   if (std::string kind = fs.NonRegularKind(path); !kind.empty()) {
     why->notAFile = NotAFile(path, kind);
     return false;
@@ -50,10 +50,10 @@ bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailur
 // Ends the run with the message `why` alone on the screen and the cursor
 // below it, so the terminal keeps it after the program is gone.
 [[noreturn]] void EndWithReason(Run& run, const std::string& why) {
-  run.con.SetColour(kLightGrey, kBlack);
-  run.con.ClearText();
-  DrawFileMessage(run, why);
-  run.con.Locate(kRows, 1);
+  run.pc.con.SetColour(kLightGrey, kBlack);
+  run.pc.con.ClearText();
+  DrawFileMessage(run.pc, why);
+  run.pc.con.Locate(kRows, 1);
   EndProgram(1);
 }
 
@@ -80,7 +80,7 @@ std::string FileName(const std::string& path) {
 }
 
 std::string Today(Run& run) {
-  std::tm t = run.host.LocalTime();
+  std::tm t = run.pc.host.LocalTime();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
   return buf;
@@ -89,12 +89,12 @@ std::string Today(Run& run) {
 // The default file and the marker; the reason when the default file could
 // not be written, else empty.
 std::string WriteDefaultFiles(Run& run) {
-  DosFs& fs = run.host.Files();
+  DosFs& fs = run.pc.host.Files();
   std::string why;
   std::string text = JoinLines(DefaultConfigLines(fs.CurrentDrive()));
   if (!fs.SafeReplace(run.ConfigPath, text, kTempName, std::string(), &why)) {
     why = "No default configuration written. " + (why.empty() ? FileName(run.ConfigPath) + " not saved" : why);
-    ShowFileMessage(run, why);
+    ShowFileMessage(run.pc, run.sound, why);
     return why;
   }
   SetupConfig& cfg = run.cfg;
@@ -109,7 +109,7 @@ std::string WriteDefaultFiles(Run& run) {
   auto key = fs.Open(keyPath, OpenMode::Write, &error);
   bool ok = key && key->WriteLine(Today(run));
   ok = key && key->Close() && ok;
-  if (!ok) ShowFileMessage(run, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath);
+  if (!ok) ShowFileMessage(run.pc, run.sound, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath);
   return std::string();
 }
 
@@ -118,7 +118,7 @@ std::string WriteDefaultFiles(Run& run) {
 void WriteDefaultConfig(Run& run) { WriteDefaultFiles(run); }
 
 void ReadConfig(Run& run) {
-  DosFs& fs = run.host.Files();
+  DosFs& fs = run.pc.host.Files();
   if (!fs.Exists(run.ConfigPath)) {
     std::string why = WriteDefaultFiles(run);
     // Trying again and again would hang; the reason stays on the screen.
@@ -129,7 +129,7 @@ void ReadConfig(Run& run) {
   ReadFailure why;
   if (!ReadLines(run, run.ConfigPath, lines, &why)) {
     run.cfg.nodeCount = "1";
-    ShowFileMessage(run, !why.notAFile.empty() ? why.notAFile
+    ShowFileMessage(run.pc, run.sound, !why.notAFile.empty() ? why.notAFile
                                                : "Cannot read " + run.ConfigPath + ": " + DosErrorText(why.error));
     return;
   }
@@ -146,13 +146,13 @@ std::string ProgramDirOf(const std::string& tarnvik) {
 }
 
 bool WriteConfig(Run& run) {
-  DosFs& fs = run.host.Files();
+  DosFs& fs = run.pc.host.Files();
   ConfigLines old;
   std::string notice;  // said after a save that went ahead over another program's change
   if (fs.Exists(run.ConfigPath)) {
     ReadFailure why;
     if (!ReadLines(run, run.ConfigPath, old, &why)) {
-      ShowFileMessage(run, "TARNVIK.INI not saved: " +
+      ShowFileMessage(run.pc, run.sound, "TARNVIK.INI not saved: " +
                                (!why.notAFile.empty() ? why.notAFile
                                                       : std::string("cannot read the old file (") +
                                                             DosErrorText(why.error) + ")") +
@@ -169,17 +169,17 @@ bool WriteConfig(Run& run) {
   std::string text = BuildConfigText(run.cfg, old);
   std::string why;
   if (!fs.SafeReplace(run.ConfigPath, text, kTempName, BackupName(run), &why)) {
-    ShowFileMessage(run, SaveFailure(why));
+    ShowFileMessage(run.pc, run.sound, SaveFailure(why));
     return false;
   }
   run.configOnDisk = JoinLines(SplitConfigLines(text));
   run.configRead = true;
-  if (!notice.empty()) ShowFileMessage(run, notice);
+  if (!notice.empty()) ShowFileMessage(run.pc, run.sound, notice);
   return true;
 }
 
 bool LockConfig(Run& run) {
-  auto host = run.host.Files().HostPath(run.ConfigPath);
+  auto host = run.pc.host.Files().HostPath(run.ConfigPath);
   if (!host) return true;  // an unmapped drive: reading the file will say so
   // Two names for one file (a link, a DOS path and a host path) are one
   // lock: the file's real place, or its directory's before it exists.
@@ -201,7 +201,7 @@ bool LockConfig(Run& run) {
 }
 
 std::string NonRegularConfigFile(Run& run) {
-  DosFs& fs = run.host.Files();
+  DosFs& fs = run.pc.host.Files();
   for (const char* name : {"TARNVIK.INI", "TARNVIK.DAT", "TARNVIK.KEY"}) {
     std::string path = run.ProgramDir + name;
     if (std::string kind = fs.NonRegularKind(path); !kind.empty())

@@ -56,8 +56,8 @@ void ParseDoorList(const LineSource& next, SetupConfig& cfg) {
 LineSource OpenDoorFile(Run& run) {
   const std::string path = run.ProgramDir + "TARNVIK.DAT";
   // Start-up refuses a DAT that is no file; one swapped in later reads as empty.
-  if (!run.host.Files().NonRegularKind(path).empty()) return [](std::string&) { return false; };
-  std::shared_ptr<DosFile> file = run.host.Files().Open(path, OpenMode::Read);
+  if (!run.pc.host.Files().NonRegularKind(path).empty()) return [](std::string&) { return false; };
+  std::shared_ptr<DosFile> file = run.pc.host.Files().Open(path, OpenMode::Read);
   if (!file) return [](std::string&) { return false; };
   return [file](std::string& line) { return file->ReadLine(line); };
 }
@@ -104,7 +104,7 @@ void LookUpDoorValue(Run& run, std::string_view ownSection, std::string_view key
     LookUpInSection(ownSection, key, value);
     return;
   }
-  std::unique_ptr<DosFile> ini = run.host.Files().Open(run.ConfigPath, OpenMode::Read);
+  std::unique_ptr<DosFile> ini = run.pc.host.Files().Open(run.ConfigPath, OpenMode::Read);
   if (!ini) return;
   std::string upperKey = UpperAscii(key);
   std::string line;

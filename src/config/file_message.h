@@ -6,12 +6,14 @@
 
 namespace tarn {
 
-struct Run;
+struct Pc;
+struct Sound;
 
 // `path`, a part of the text that names a file, is never broken across the rows.
-void ShowFileMessage(Run& run, std::string_view text, std::string_view path = {});
+// The beep sounds unless SoundOff.
+void ShowFileMessage(Pc& pc, const Sound& sound, std::string_view text, std::string_view path = {});
 // The message's rows alone: no beep, no pause.
-void DrawFileMessage(Run& run, std::string_view text, std::string_view path = {});
+void DrawFileMessage(Pc& pc, std::string_view text, std::string_view path = {});
 
 // Plain words for a DOS error number of the file services.
 const char* DosErrorText(int error);

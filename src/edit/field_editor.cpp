@@ -33,7 +33,7 @@ bool HoverMovedFocus(Run& run, Context ctx) {
 // Page Up / Page Down on the node screen: the neighbouring node.
 void StepNode(Run& run, int scan) {
   run.currentNode = SteppedNode(run, scan == kScanPgUp ? -1 : +1);
-  RenderAt(run, 16, 52, std::string(kSgrAddYellowOnRed) + run.currentNode + std::string(kSgrReset));
+  RenderAt(run.pc, 16, 52, std::string(kSgrAddYellowOnRed) + run.currentNode + std::string(kSgrReset));
 }
 
 }  // namespace
@@ -48,9 +48,9 @@ std::string SteppedNode(const Run& run, int delta) {
   return std::to_string(n);
 }
 
-void EraseLeft(Run& run, int count) {
-  for (int i = 0; i < count; ++i) RenderColorText(run, "\b \b", 0, 0);
-  run.con.SetCursorVisible(true);
+void EraseLeft(Pc& pc, int count) {
+  for (int i = 0; i < count; ++i) RenderColorText(pc, "\b \b", 0, 0);
+  pc.con.SetCursorVisible(true);
 }
 
 void EditTextField(Run& run, int maxLength, std::string& value) {
@@ -61,7 +61,7 @@ void EditTextField(Run& run, int maxLength, std::string& value) {
   } else {
     // Shown as stored: a control byte in a hand-edited value is a glyph, so
     // the cursor column stays the character index and typing lands on it.
-    Console& con = run.con;
+    Console& con = run.pc.con;
     const int row = con.Row(), col = con.Col();
     const int shown = con.PutGlyphs(row, col, value);
     con.Locate(row, col + shown);
@@ -70,25 +70,27 @@ void EditTextField(Run& run, int maxLength, std::string& value) {
     if (static_cast<int>(value.size()) < maxLength) value.resize(maxLength - 1, ' ');
   }
   const size_t editLength = value.size();
-  if (run.MousePresent) ShowMouse(run);
-  SetEditColour(run);
+  if (run.pc.MousePresent) ShowMouse(run.pc);
+  SetEditColour(run.pc);
 
   for (;;) {
-    InputEvent ev = PollFieldInput(run);
+    InputEvent ev = PollInput(run.pc);
+    run.LastKey = ev.scan;
+    if (ev.scan == kScanEsc) QuickExit(run.pc);
 
     if (ctx == Context::Node && (ev.scan == kScanPgUp || ev.scan == kScanPgDn)) {
       StepNode(run, ev.scan);
       return;  // untrimmed, no line end: the node screen redraws everything
     }
-    if (ev.scan == kScanEnter && run.MousePresent) {
+    if (ev.scan == kScanEnter && run.pc.MousePresent) {
       if (ctx != Context::Protocol) ++run.FocusField;
       // Parked off the fields, so the hover test does not pull the focus back.
-      MoveMouse(run, 25, 40);
+      MoveMouse(run.pc, 25, 40);
       break;
     }
     if (ev.scan == kScanUp || ev.scan == kScanDown) break;
     if (ctx == Context::Protocol && (ev.scan == kScanLeft || ev.scan == kScanRight)) break;
-    if (run.MousePresent && HoverMovedFocus(run, ctx)) break;
+    if (run.pc.MousePresent && HoverMovedFocus(run, ctx)) break;
     if (ev.scan == kScanEnter) break;
 
     const int a = ev.ascii;
@@ -96,23 +98,23 @@ void EditTextField(Run& run, int maxLength, std::string& value) {
     if (a == 13) break;  // a carriage return without the Enter key, e.g. Ctrl+M
     if (a == 8) {
       if (cursor > 0) {
-        if (run.MousePresent) HideMouse(run);
-        EraseLeft(run, 1);
-        if (run.MousePresent) ShowMouse(run);
+        if (run.pc.MousePresent) HideMouse(run.pc);
+        EraseLeft(run.pc, 1);
+        if (run.pc.MousePresent) ShowMouse(run.pc);
         value[--cursor] = ' ';
       }
     } else if (a >= 32 && a <= 126 && cursor < editLength) {
       char c = static_cast<char>(a);
       if (c >= 'a' && c <= 'z' && run.AllowLowerCase != 1) c = static_cast<char>(c - 32);
       value[cursor++] = c;
-      if (run.MousePresent) HideMouse(run);
-      RenderColorText(run, std::string(1, c), 2, 0);
-      if (run.MousePresent) ShowMouse(run);
+      if (run.pc.MousePresent) HideMouse(run.pc);
+      RenderColorText(run.pc, std::string(1, c), 2, 0);
+      if (run.pc.MousePresent) ShowMouse(run.pc);
     }
   }
 
   TrimTrailingSpaces(value);
-  run.con.Put(13);
+  run.pc.con.Put(13);
 }
 
 }  // namespace tarn

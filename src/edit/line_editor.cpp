@@ -21,7 +21,7 @@ void SetShape(Console& con, const Shapes& s, bool overwrite) {
     con.SetCursorShape(s.insertStart, s.insertStop);
 }
 
-void Beep(Run& run) { run.tones.Play(900, 1); }
+void Beep(Run& run) { run.sound.tones.Play(900, 1); }
 
 // Index just after the last non-space character.
 int EndOfText(const std::string& s) {
@@ -32,7 +32,7 @@ int EndOfText(const std::string& s) {
 }  // namespace
 
 void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisplay) {
-  Console& con = run.con;
+  Console& con = run.pc.con;
   const int row = con.Row();
   const int start = con.Col();
   if (start + maxLength >= 80) {
@@ -59,7 +59,7 @@ void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisp
 
   for (;;) {
     InputEvent ev;
-    PollInput(run, ev, 0);
+    PollInput(run.pc, ev, 0);
     if (ev.ascii == 0 && ev.scan == 0) continue;
     const int len = static_cast<int>(text.size());
     const bool extended = ev.ascii == 0 || ev.ascii == 0xE0;

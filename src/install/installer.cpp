@@ -38,10 +38,10 @@ std::optional<std::string> PathList(const std::string& line) {
 // Colour codes of our own text are interpreted; a path or a line of the
 // user's file is shown as it is: a "~" or "\\" in it is no colour code, and
 // a control byte or escape sequence is a glyph, not a screen clear.
-void Show(Run& run, const std::string& text, int lineEnd = 1) { RenderColorText(run, text, 0, lineEnd); }
+void Show(Run& run, const std::string& text, int lineEnd = 1) { RenderColorText(run.pc, text, 0, lineEnd); }
 void ShowRaw(Run& run, const std::string& text, int lineEnd = 1) {
-  run.con.WriteGlyphs(text);
-  if (lineEnd) run.con.Put(13);
+  run.pc.con.WriteGlyphs(text);
+  if (lineEnd) run.pc.con.Put(13);
 }
 
 void Line(Run& run, const std::string& text = "") { ShowRaw(run, text); }
@@ -93,11 +93,11 @@ std::string NewPathLine(Run& run, const std::string& line, const std::string& li
 // The Linux way to set TARNVIK, whole on one row so that it pastes as it
 // is: after `lead` when it fits there, else on a row of its own.
 void ShowLinuxHint(Run& run, int row, int col, const std::string& lead, const Attempt& a) {
-  std::string hostDir = run.host.Files().HostPath(a.programDir).value_or("");
+  std::string hostDir = run.pc.host.Files().HostPath(a.programDir).value_or("");
   std::string ini = hostDir + (hostDir.empty() || hostDir.back() != '/' ? "/" : "") + "TARNVIK.INI";
   std::string word = ShellWord(ini);
   const std::string command = "export TARNVIK=";
-  run.con.Locate(row, col);
+  run.pc.con.Locate(row, col);
   if (col + lead.size() + command.size() + word.size() - 1 <= static_cast<size_t>(kCols)) {
     Show(run, "}" + lead + "@" + command, 0);
   } else {
@@ -111,20 +111,20 @@ void ShowLinuxHint(Run& run, int row, int col, const std::string& lead, const At
 // an AUTOEXEC.BAT a Linux sysop is told the Linux way right there.
 void RetryOrQuit(Run& run, const Attempt* linuxHint = nullptr) {
   Line(run);
-  run.con.Write("Hit [ENTER] to try again or type QUIT to quit the install : ");
+  run.pc.con.Write("Hit [ENTER] to try again or type QUIT to quit the install : ");
   if (linuxHint) {
-    int row = run.con.Row(), col = run.con.Col();
+    int row = run.pc.con.Row(), col = run.pc.con.Col();
     ShowLinuxHint(run, row + 2, 1, "On Linux, no AUTOEXEC.BAT is needed: ", *linuxHint);
-    run.con.Locate(row, col);
+    run.pc.con.Locate(row, col);
   }
   if (Ask(run, 5) == "QUIT") {
-    run.con.ClearText();
+    run.pc.con.ClearText();
     EndProgram(1);
   }
 }
 
 [[noreturn]] void AskForReboot(Run& run, const Attempt& a) {
-  run.con.Locate(12, 9);
+  run.pc.con.Locate(12, 9);
   Show(run, "}Please @REBOOT} Your Computer, Then Run @TARNSET.EXE} to Continue...");
   // On Linux the reboot stands for the shell that starts TARNSET.
   ShowLinuxHint(run, 14, 9, "On Linux, instead: ", a);
@@ -158,16 +158,16 @@ std::vector<std::string> NamesDosCannotHold(DosFs& files, const std::string& pro
 }  // namespace
 
 void InstallIntoAutoexec(Run& run) {
-  Console& con = run.con;
-  DosFs& files = run.host.Files();
+  Console& con = run.pc.con;
+  DosFs& files = run.pc.host.Files();
   for (;;) {
     con.SetColour(kWhite, kBlack);
-    run.ColorMode = 1;
-    if (auto v = run.host.GetEnv("TARNVIK"); v && !v->empty()) return;
+    run.pc.ColorMode = true;
+    if (auto v = run.pc.host.GetEnv("TARNVIK"); v && !v->empty()) return;
     // C:\ would stand in for a directory DOS cannot see at all.
     if (!files.WorkingDirMapped()) {
       con.ClearText();
-      run.host.Bell();
+      run.pc.host.Bell();
       const std::string& here = files.WorkingDir();
       WriteWrapped(con, here + " is on no DOS drive; map one with TARNVIK_DRIVES or TARNVIK_DRIVE_C", here);
       EndProgram(1);

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/run.h"
 #include "console/colours.h"
+#include "pc/pc.h"
 
 namespace tarn {
 namespace {
@@ -74,9 +74,9 @@ std::string PrepareColorText(std::string_view in, int mode, bool colour, bool do
   return text;
 }
 
-void RenderColorText(Run& run, std::string_view input, int mode, int lineEnd) {
-  Console& con = run.con;
-  std::string text = PrepareColorText(input, mode, run.ColorMode != 0, run.DoorTextMode != 0);
+void RenderColorText(Pc& pc, std::string_view input, int mode, int lineEnd, bool doorTextMode) {
+  Console& con = pc.con;
+  std::string text = PrepareColorText(input, mode, pc.ColorMode, doorTextMode);
 
   bool esc = false;
   std::string buf;
@@ -84,7 +84,7 @@ void RenderColorText(Run& run, std::string_view input, int mode, int lineEnd) {
   int savedRow = 0, savedCol = 0;
 
   auto applyColour = [&] {
-    if (run.ColorMode != 0) {
+    if (pc.ColorMode) {
       con.SetColour(fg, bg);
     } else if (bg == 0 || bg == 2 || bg == 4) {
       con.SetColour(kWhite, kBlack);
@@ -184,9 +184,9 @@ void RenderColorText(Run& run, std::string_view input, int mode, int lineEnd) {
   }
 }
 
-void RenderAt(Run& run, int row, int col, std::string_view text) {
-  run.con.Locate(row, col);
-  RenderColorText(run, text, 0, 0);
+void RenderAt(Pc& pc, int row, int col, std::string_view text, bool doorTextMode) {
+  pc.con.Locate(row, col);
+  RenderColorText(pc, text, 0, 0, doorTextMode);
 }
 
 }  // namespace tarn

@@ -80,7 +80,7 @@ constexpr std::array<HitRegion, 10> kRegions = {{
 
 class CdromScreen {
  public:
-  explicit CdromScreen(Run& run) : run_(run), con_(run.con) {}
+  explicit CdromScreen(Run& run) : run_(run), con_(run.pc.con) {}
 
   void Loop();
 
@@ -102,7 +102,7 @@ class CdromScreen {
   void ShowSelectPrompt();
   void ClearPromptRow(int row);
   void Park(int row, int col) {
-    if (run_.MousePresent) MoveMouse(run_, row, col);
+    if (run_.pc.MousePresent) MoveMouse(run_.pc, row, col);
   }
 
   void DriveField();
@@ -120,12 +120,12 @@ class CdromScreen {
 };
 
 void CdromScreen::DrawScreen() {
-  if (run_.MousePresent) HideMouse(run_);
+  if (run_.pc.MousePresent) HideMouse(run_.pc);
   con_.SetColour(kWhite, kBlack);
   con_.ClearText();
-  RenderAt(run_, 1, 1, ArtData(run_.ColorMode != 0 ? "cdroms" : "cdroms_mono"));
+  RenderAt(run_.pc, 1, 1, ArtData(run_.pc.ColorMode ? "cdroms" : "cdroms_mono"));
   art_ = con_.Cells();
-  if (run_.MousePresent) ShowMouse(run_);
+  if (run_.pc.MousePresent) ShowMouse(run_.pc);
 }
 
 void CdromScreen::Show(const Display& d, const std::string& value) {
@@ -137,7 +137,7 @@ void CdromScreen::Show(const Display& d, const std::string& value) {
 
 void CdromScreen::ShowDrive(bool editing) {
   if (editing)
-    SetEditColour(run_);
+    SetEditColour(run_.pc);
   else
     SetFieldColour();
   Show(kDriveShown, "Drive " + Record().driveLetter + ":");
@@ -151,8 +151,8 @@ void CdromScreen::ShowRecord() {
 
 void CdromScreen::ShowNumber(bool editing) {
   if (editing)
-    SetEditColour(run_);
-  else if (run_.ColorMode == 1)
+    SetEditColour(run_.pc);
+  else if (run_.pc.ColorMode)
     con_.SetColour(kBlack, kGreen);
   else
     con_.SetColour(kBlack, kLightGrey);
@@ -163,8 +163,8 @@ void CdromScreen::ShowNumber(bool editing) {
 }
 
 void CdromScreen::ShowSelectPrompt() {
-  ShowPrompt(run_, run_.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select"
-                                     : "}Use {ARROW KEYS }to Select");
+  ShowPrompt(run_.pc, run_.pc.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select"
+                                     : "}Use {ARROW KEYS }to Select", run_.PromptRowOffset);
 }
 
 void CdromScreen::ClearPromptRow(int row) {
@@ -174,10 +174,11 @@ void CdromScreen::ClearPromptRow(int row) {
 }
 
 void CdromScreen::DriveField() {
-  ShowPrompt(run_, "`Enter }CDROM `Drive Letter for this DISK");
+  ShowPrompt(run_.pc, "`Enter }CDROM `Drive Letter for this DISK", run_.PromptRowOffset);
   ShowDrive(true);
   for (;;) {
-    InputEvent ev = PollFieldInput(run_);
+    InputEvent ev = PollFieldInput(run_.pc);
+    run_.LastKey = ev.scan;
     int c = ev.ascii;
     if (c >= 65 && c <= 122) {
       if (c >= 'a' && c <= 'z') c -= 32;
@@ -196,23 +197,23 @@ void CdromScreen::DriveField() {
 }
 
 void CdromScreen::NumberField() {
-  ShowPrompt(run_, "`Hit ^[{+ or -^] or ^[{CLICK LEFT/RIGHT BUTTON^] `for Next Disk");
+  ShowPrompt(run_.pc, "`Hit ^[{+ or -^] or ^[{CLICK LEFT/RIGHT BUTTON^] `for Next Disk", run_.PromptRowOffset);
   con_.SetCursorVisible(false);
   ShowNumber(true);
   int key = 0;
   for (;;) {
-    key = PollFieldInput(run_).scan;
+    key = run_.LastKey = PollFieldInput(run_.pc).scan;
     MouseState ms;
     bool held = ButtonHeld(run_, ms);
-    if (held) HoldRepeatPause(run_);
+    if (held) HoldRepeatPause(run_.pc);
     bool next = key == kScanPadPlus || key == kScanEquals || ms.left;
     bool previous = key == kScanPadMinus || key == kScanMinus || ms.right;
     if (next) {
-      ShowPrompt(run_, " ");
+      ShowPrompt(run_.pc, " ", run_.PromptRowOffset);
       CurrentDisk = CurrentDisk >= kMaxCdroms ? 1 : CurrentDisk + 1;
     }
     if (previous) {
-      ShowPrompt(run_, " ");
+      ShowPrompt(run_.pc, " ", run_.PromptRowOffset);
       CurrentDisk = CurrentDisk <= 1 ? kMaxCdroms : CurrentDisk - 1;
     }
     if (next || previous || held) {
@@ -231,8 +232,8 @@ void CdromScreen::NumberField() {
 
 void CdromScreen::TextFieldEdit(const TextField& f) {
   std::string& value = Record().*f.member;
-  ShowPrompt(run_, f.prompt);
-  SetEditColour(run_);
+  ShowPrompt(run_.pc, f.prompt, run_.PromptRowOffset);
+  SetEditColour(run_.pc);
   con_.Locate(f.row, 43);
   con_.Write(std::string(f.editBlanks, ' '));
   con_.Locate(f.row, 44, 1);
@@ -248,14 +249,14 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
 }
 
 void CdromScreen::LabelField() {
-  ShowPrompt(run_, "`To Read Label, Insert }CDROM` then hit ^[{ENTER^]");
-  SetEditColour(run_);
+  ShowPrompt(run_.pc, "`To Read Label, Insert }CDROM` then hit ^[{ENTER^]", run_.PromptRowOffset);
+  SetEditColour(run_.pc);
   con_.Locate(12, 43);
   con_.Write(std::string(13, ' '));
   con_.Locate(12, 44, 1);
   int key = 0;
   for (;;) {
-    key = PollFieldInput(run_).scan;
+    key = run_.LastKey = PollFieldInput(run_.pc).scan;
     bool moved = CdromHoverTest(run_);
     if (LeavesField(key) || moved) break;
   }
@@ -267,7 +268,7 @@ void CdromScreen::LabelField() {
     Park(23, 40);
     con_.Locate(12, 43);
     con_.Write(std::string(13, ' '));
-    rec.volume = ReadDiscLabel(run_.host.Files(), rec.driveLetter, rec.name);
+    rec.volume = ReadDiscLabel(run_.pc.host.Files(), rec.driveLetter, rec.name);
     SetFieldColour();
     Show(kShown[2], rec.volume);
   }
@@ -278,27 +279,27 @@ void CdromScreen::TypeField() {
   CdromEntry& rec = Record();
   if (rec.type.empty()) rec.type = "A";
   auto showLetter = [&] {
-    SetEditColour(run_);
+    SetEditColour(run_.pc);
     con_.Locate(18, 43);
     con_.Write("   ");
     con_.Locate(18, 44);
     con_.WriteGlyphs(std::string_view(rec.type).substr(0, 2));  // as stored, controls too
   };
   auto describe = [&] {
-    ShowPrompt(run_, std::string("@Filebase Code for: }") + kDiskTypes[selection].name);
+    ShowPrompt(run_.pc, std::string("@Filebase Code for: }") + kDiskTypes[selection].name, run_.PromptRowOffset);
   };
   showLetter();
   run_.PromptRowOffset = 3;
-  ShowPrompt(run_, run_.MousePresent ? "`Use + - keys or ^[{CLICK MOUSE^]` to Toggle Disk Types"
-                                     : "`Use + or - keys to Toggle Disk Types");
+  ShowPrompt(run_.pc, run_.pc.MousePresent ? "`Use + - keys or ^[{CLICK MOUSE^]` to Toggle Disk Types"
+                                     : "`Use + or - keys to Toggle Disk Types", run_.PromptRowOffset);
   run_.PromptRowOffset = 2;
   describe();
 
   int key = 0;
   for (;;) {
-    key = PollFieldInput(run_).scan;
+    key = run_.LastKey = PollFieldInput(run_.pc).scan;
     MouseState ms;
-    if (ButtonHeld(run_, ms)) HoldRepeatPause(run_);
+    if (ButtonHeld(run_, ms)) HoldRepeatPause(run_.pc);
     bool changed = false;
     if (key == kScanPadPlus || ms.left) {
       selection = selection >= 7 ? 1 : selection + 1;
@@ -326,12 +327,12 @@ void CdromScreen::TypeField() {
 }
 
 void CdromScreen::DeleteField() {
-  const bool colour = run_.ColorMode != 0;
+  const bool colour = run_.pc.ColorMode;
   // Marks and their removal; without colour plain blocks, which show there.
   const std::string_view mark = colour ? kSgrBlinkWhiteOnCyan : kSgrWhiteOnBlack;
   const std::string_view unmark = colour ? kSgrYellowOnCyan : kSgrWhiteOnBlack;
-  ShowPrompt(run_, "`Hit ^[{D^]` to ^*DELETE* }CDROM RECORD " + std::to_string(CurrentDisk));
-  RenderAt(run_, 15, 61, ButtonMarks(mark, 10, Block()));
+  ShowPrompt(run_.pc, "`Hit ^[{D^]` to ^*DELETE* }CDROM RECORD " + std::to_string(CurrentDisk), run_.PromptRowOffset);
+  RenderAt(run_.pc, 15, 61, ButtonMarks(mark, 10, Block()));
 
   auto drawButton = [&](bool pressed) {
     if (!colour) {
@@ -364,11 +365,11 @@ void CdromScreen::DeleteField() {
   };
 
   for (;;) {
-    InputEvent ev = PollInput(run_);
-    if (ev.scan == kScanEsc) QuickExit(run_);
+    InputEvent ev = PollInput(run_.pc);
+    if (ev.scan == kScanEsc) QuickExit(run_.pc);
     if (CdromHoverTest(run_)) {
       run_.LastKey = 0;
-      RenderAt(run_, 15, 61, ButtonMarks(unmark, 10, " "));
+      RenderAt(run_.pc, 15, 61, ButtonMarks(unmark, 10, " "));
       return;
     }
     if (ev.scan == kScanEnter || ev.scan == kScanDown) {
@@ -385,7 +386,7 @@ void CdromScreen::DeleteField() {
     if (ev.scan == kScanD) {
       run_.LastKey = 0;
       drawButton(true);
-      Pause(run_, 1);
+      Pause(run_.pc, 1);
       auto& table = run_.cfg.cdroms;
       for (int n = CurrentDisk; n < kMaxCdroms; ++n) table[n] = table[n + 1];
       table[kMaxCdroms] = CdromEntry{};
@@ -400,12 +401,12 @@ void CdromScreen::DeleteField() {
 }
 
 bool CdromScreen::DoneField() {
-  ShowPrompt(run_, run_.MousePresent ? "`Hit ^[{ENTER^]` or ^[{CLICK MOUSE^]` to Exit"
-                                     : "`Hit ^[{ENTER^]` to Exit");
-  RenderAt(run_, 17, 62, DoneMarksOn());
+  ShowPrompt(run_.pc, run_.pc.MousePresent ? "`Hit ^[{ENTER^]` or ^[{CLICK MOUSE^]` to Exit"
+                                     : "`Hit ^[{ENTER^]` to Exit", run_.PromptRowOffset);
+  RenderAt(run_.pc, 17, 62, DoneMarksOn());
   for (;;) {
-    InputEvent ev = PollInput(run_);
-    if (ev.scan == kScanEsc) QuickExit(run_);
+    InputEvent ev = PollInput(run_.pc);
+    if (ev.scan == kScanEsc) QuickExit(run_.pc);
     bool moved = CdromHoverTest(run_);
     if (!moved && (ev.scan == kScanDown || ev.scan == kScanUp)) {
       run_.FocusField = ev.scan == kScanDown ? kDrive : kDelete;
@@ -414,14 +415,14 @@ bool CdromScreen::DoneField() {
     }
     if (moved) {
       run_.LastKey = 0;
-      RenderAt(run_, 17, 62, DoneMarksOff(kSgrWhiteOnRed));
+      RenderAt(run_.pc, 17, 62, DoneMarksOff(kSgrWhiteOnRed));
       ShowRecord();
       ShowSelectPrompt();
       return false;
     }
     MouseState ms;
     if (ev.scan == kScanEnter || ButtonHeld(run_, ms)) {
-      PressDoneButton(run_, 17, 63);
+      PressDoneButton(run_.pc, run_.sound, 17, 63);
       run_.PromptRowOffset = 0;
       WriteConfig(run_);
       return true;

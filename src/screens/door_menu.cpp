@@ -50,12 +50,12 @@ struct Choice {
 Choice WaitForChoice(Run& run) {
   for (;;) {
     InputEvent ev;
-    PollInput(run, ev, run.MousePresent);
-    if (ev.scan == kScanEsc) QuickExit(run);
+    PollInput(run.pc, ev, run.pc.MousePresent);
+    if (ev.scan == kScanEsc) QuickExit(run.pc);
     Choice c;
     if (ev.ascii == 13) ev.scan = kScanEnter;
     if (LeavesField(ev.scan)) c.scan = ev.scan;
-    if (run.MousePresent) {
+    if (run.pc.MousePresent) {
       c.moved = DoorHoverTest(run);
       c.button = ButtonHeld(run);
     }
@@ -66,7 +66,7 @@ Choice WaitForChoice(Run& run) {
 // A held button acts once: the next wait must not take the same press for a
 // new choice (a click on Next Page would otherwise open the first door).
 void WaitButtonsUp(Run& run) {
-  while (ButtonHeld(run)) run.host.Idle();
+  while (ButtonHeld(run)) run.pc.host.Idle();
 }
 
 // The doorNames entry of a door, 17 spaces outside the table.
@@ -79,40 +79,40 @@ std::string CellName(const Run& run, int door) {
 // Names are shown as written: they are not markup, and an underscore must
 // not break the grid while a cell is served.
 void WriteName(Run& run, const std::string& name) {
-  int row = run.con.Row(), col = run.con.Col();
-  int n = run.con.PutGlyphs(row, col, name);
-  run.con.Locate(row, std::min(col + n, kCols));
+  int row = run.pc.con.Row(), col = run.pc.con.Col();
+  int n = run.pc.con.PutGlyphs(row, col, name);
+  run.pc.con.Locate(row, std::min(col + n, kCols));
 }
 
 void DrawButtonRow(Run& run) {
   if (run.cfg.doorCount > kCells)
-    RenderAt(run, kButtonRow, 4,
+    RenderAt(run.pc, kButtonRow, 4,
              std::string(kSgrAddWhiteOnGreen) + "  Next Page  " + std::string(kSgrReset) + std::string(52, ' ') +
-                 std::string(kSgrAddWhiteOnRed) + "  Done  ");
+                 std::string(kSgrAddWhiteOnRed) + "  Done  ", run.DoorTextMode != 0);
   else
-    RenderAt(run, kButtonRow, 4, std::string(65, ' ') + std::string(kSgrAddWhiteOnRed) + "  Done  ");
+    RenderAt(run.pc, kButtonRow, 4, std::string(65, ' ') + std::string(kSgrAddWhiteOnRed) + "  Done  ", run.DoorTextMode != 0);
 }
 
 void DrawDoorScreen(Run& run) {
-  if (run.MousePresent) HideMouse(run);
-  run.con.ClearText();
-  run.con.SetCursorVisible(false);
-  run.con.Locate(1, 1);
-  RenderColorText(run, ArtData("doors"), 0, 0);
+  if (run.pc.MousePresent) HideMouse(run.pc);
+  run.pc.con.ClearText();
+  run.pc.con.SetCursorVisible(false);
+  run.pc.con.Locate(1, 1);
+  RenderColorText(run.pc, ArtData("doors"), 0, 0, run.DoorTextMode != 0);
   DrawButtonRow(run);
 }
 
 void ShowMovePrompt(Run& run) {
-  if (run.MousePresent)
-    RenderAt(run, 17, 11, "}  Use ^[{ARROW KEYS^]} or ^[{MOUSE^]} to Move, ^[{ENTER^]} to Select ");
+  if (run.pc.MousePresent)
+    RenderAt(run.pc, 17, 11, "}  Use ^[{ARROW KEYS^]} or ^[{MOUSE^]} to Move, ^[{ENTER^]} to Select ", run.DoorTextMode != 0);
   else
-    RenderAt(run, 17, 17, "}  Use ^[{ARROW KEYS^]} to Move, ^[{ENTER^]} to Select ");
+    RenderAt(run.pc, 17, 17, "}  Use ^[{ARROW KEYS^]} to Move, ^[{ENTER^]} to Select ", run.DoorTextMode != 0);
 }
 
 // Goes through every section of the door in TARNVIK.DAT, one setting after
 // another, building the door's new text.
 void EditDoorSettings(Run& run, int door) {
-  Console& con = run.con;
+  Console& con = run.pc.con;
   if (door < 1 || door > run.cfg.doorCount) return;  // a cell without a door
   // Values come from the door's text as saved, not from what is being built.
   const std::string saved = run.cfg.doorTexts[door];
@@ -126,15 +126,15 @@ void EditDoorSettings(Run& run, int door) {
       LookUpDoorValue(run, saved, s.key, value);
       ApplyDoorValueCase(s.key, value);
 
-      con.SetColour(run.ColorMode ? kLightCyan : kWhite, kBlack);
+      con.SetColour(run.pc.ColorMode ? kLightCyan : kWhite, kBlack);
       ClearDoorMessages(run);
-      RenderAt(run, kMessageTop, 5, s.description);
+      RenderAt(run.pc, kMessageTop, 5, s.description, run.DoorTextMode != 0);
 
       con.SetColour(kWhite, kBlack);
       con.Locate(kButtonRow, 4);
       con.Write(std::string(73, ' '));
       con.Locate(kButtonRow, 4, 1);
-      con.SetColour(run.ColorMode ? kLightGreen : kWhite, kBlack);
+      con.SetColour(run.pc.ColorMode ? kLightGreen : kWhite, kBlack);
       con.Write("> ");
       con.SetColour(kWhite, kBlack);
 
@@ -188,25 +188,25 @@ int DoorFocusFromDone(int focus, int scan, int doorCount) {
 
 void ClearDoorMessages(Run& run) {
   for (int row = kMessageTop; row <= kMessageBottom; ++row) {
-    run.con.Locate(row, 4);
-    run.con.Write(std::string(73, ' '));
+    run.pc.con.Locate(row, 4);
+    run.pc.con.Write(std::string(73, ' '));
   }
 }
 
 void DrawDoorPage(Run& run) {
-  if (run.MousePresent) HideMouse(run);
-  run.con.SetColour(run.ColorMode ? kYellow : kWhite, kBlack);
+  if (run.pc.MousePresent) HideMouse(run.pc);
+  run.pc.con.SetColour(run.pc.ColorMode ? kYellow : kWhite, kBlack);
   for (int k = 1; k <= kCells; ++k) {
-    run.con.Locate(DoorCellRow(k), DoorCellCol(k));
+    run.pc.con.Locate(DoorCellRow(k), DoorCellCol(k));
     WriteName(run, CellName(run, run.DoorPageBase + k));
   }
   // Hidden only while drawing; the hide counter stays balanced.
-  if (run.MousePresent) ShowMouse(run);
+  if (run.pc.MousePresent) ShowMouse(run.pc);
 }
 
 void PlaceDoorCursor(Run& run) {
   int k = run.FocusField - run.DoorPageBase;
-  if (k >= 1 && k <= kCells) run.con.Locate(DoorCellRow(k), DoorCellCol(k));
+  if (k >= 1 && k <= kCells) run.pc.con.Locate(DoorCellRow(k), DoorCellCol(k));
 }
 
 bool DoorHoverTest(Run& run) {
@@ -215,18 +215,18 @@ bool DoorHoverTest(Run& run) {
 }
 
 bool DoorCell(Run& run) {
-  Console& con = run.con;
+  Console& con = run.pc.con;
   run.DoorTextMode = 1;
-  if (run.ColorMode)
-    SetEditColour(run);
+  if (run.pc.ColorMode)
+    SetEditColour(run.pc);
   else
     con.SetColour(kBlack, kWhite);
   if (run.PickedDoor != 0) run.DoorPageBase = 0;
 
-  if (run.MousePresent) HideMouse(run);
+  if (run.pc.MousePresent) HideMouse(run.pc);
   WriteName(run, CellName(run, run.DoorPageBase + run.FocusField));
   con.Put(13);
-  if (run.MousePresent) ShowMouse(run);
+  if (run.pc.MousePresent) ShowMouse(run.pc);
 
   if (run.PickedDoor != 0) {
     run.FocusField = run.PickedDoor;
@@ -238,7 +238,7 @@ bool DoorCell(Run& run) {
     if (!chosen) {
       if (!c.moved && c.scan) {
         run.FocusField = DoorFocusFromCell(run.FocusField, c.scan);
-        if (run.MousePresent) MoveMouse(run, 24, 40);
+        if (run.pc.MousePresent) MoveMouse(run.pc, 24, 40);
       }
       DrawDoorPage(run);
       return true;
@@ -248,7 +248,7 @@ bool DoorCell(Run& run) {
     if (c.button) WaitButtonsUp(run);
   }
 
-  if (run.MousePresent) MoveMouse(run, 24, 40);
+  if (run.pc.MousePresent) MoveMouse(run.pc, 24, 40);
   EditDoorSettings(run, run.DoorPageBase + run.FocusField);
 
   run.DoorTextMode = 0;
@@ -262,7 +262,7 @@ bool DoorCell(Run& run) {
 namespace {
 
 bool RunDoorMenu(Run& run) {
-  Console& con = run.con;
+  Console& con = run.pc.con;
   con.SetColour(kYellow, kBlack);
   ReadDoorList(run);
   // A picked door is shown on its own page.
@@ -276,9 +276,9 @@ bool RunDoorMenu(Run& run) {
   DrawDoorScreen(run);
   DrawDoorPage(run);
   run.FocusField = 1;
-  if (run.MousePresent) {
-    ShowMouse(run);
-    MoveMouse(run, 24, 40);
+  if (run.pc.MousePresent) {
+    ShowMouse(run.pc);
+    MoveMouse(run.pc, 24, 40);
   }
   if (run.PickedDoor != 0) {
     run.FocusField = run.PickedDoor;
@@ -292,13 +292,13 @@ bool RunDoorMenu(Run& run) {
     if (run.FocusField == kNextPage) {
       run.DoorTextMode = 0;
       ClearDoorMessages(run);
-      if (run.MousePresent)
-        RenderAt(run, 17, 19, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} for Next Page");
+      if (run.pc.MousePresent)
+        RenderAt(run.pc, 17, 19, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} for Next Page", run.DoorTextMode != 0);
       else
-        RenderAt(run, 17, 31, "}Hit ^[{ENTER^]} to Next Page");
-      RenderAt(run, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, Block()));
+        RenderAt(run.pc, 17, 31, "}Hit ^[{ENTER^]} to Next Page", run.DoorTextMode != 0);
+      RenderAt(run.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, Block()), run.DoorTextMode != 0);
       Choice c = WaitForChoice(run);
-      RenderAt(run, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, " "));
+      RenderAt(run.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, " "), run.DoorTextMode != 0);
       ClearDoorMessages(run);
       if (c.Activates()) {
         run.DoorPageBase += kCells;
@@ -314,19 +314,19 @@ bool RunDoorMenu(Run& run) {
     if (run.FocusField == kDone) {
       run.DoorTextMode = 0;
       ClearDoorMessages(run);
-      if (run.MousePresent)
-        RenderAt(run, 17, 24, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} to Exit");
+      if (run.pc.MousePresent)
+        RenderAt(run.pc, 17, 24, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} to Exit", run.DoorTextMode != 0);
       else
-        RenderAt(run, 17, 30, "}Hit ^[{ENTER^]} to Exit");
+        RenderAt(run.pc, 17, 30, "}Hit ^[{ENTER^]} to Exit", run.DoorTextMode != 0);
       int from = run.cfg.doorCount > kCells ? 17 : 4;
-      RenderAt(run, kButtonRow, from, std::string(69 - from, ' ') + DoneMarksOn());
+      RenderAt(run.pc, kButtonRow, from, std::string(69 - from, ' ') + DoneMarksOn(), run.DoorTextMode != 0);
       Choice c = WaitForChoice(run);
-      RenderAt(run, kButtonRow, 69, DoneMarksOff(kSgrBlinkWhiteOnRed));
+      RenderAt(run.pc, kButtonRow, 69, DoneMarksOff(kSgrBlinkWhiteOnRed), run.DoorTextMode != 0);
       ClearDoorMessages(run);
       if (c.Activates()) {
-        if (run.SoundOff == 0) PlaySoundEffect(run, 9);
+        if (!run.sound.SoundOff) PlaySoundEffect(run.sound, 9);
         bool saved = WriteConfig(run);
-        if (run.MousePresent) HideMouse(run);
+        if (run.pc.MousePresent) HideMouse(run.pc);
         if (c.button) WaitButtonsUp(run);
         return saved;
       }
@@ -346,21 +346,21 @@ bool RunDoorMenu(Run& run) {
 void DoorMenu(Run& run) { RunDoorMenu(run); }
 
 void RunPickedDoor(Run& run) {
-  Console& con = run.con;
+  Console& con = run.pc.con;
   // The keyboard alone drives this path.
-  run.MousePresent = 0;
+  run.pc.MousePresent = false;
   con.SetColour(kWhite, kBlack);
   if (run.PickedDoor < 1 || run.PickedDoor > run.cfg.doorCount) {
     con.ClearText();
     std::string n = std::to_string(run.PickedDoor);
     std::string count = std::to_string(run.cfg.doorCount);
-    RenderAt(run, 12, 10,
+    RenderAt(run.pc, 12, 10,
              "^There is no door number {" + n + "^: TARNVIK.DAT lists {" + count + "^ door" +
-                 (run.cfg.doorCount == 1 ? "" : "s") + ".");
-    RenderAt(run, 14, 10, "}Nothing was changed.");
+                 (run.cfg.doorCount == 1 ? "" : "s") + ".", run.DoorTextMode != 0);
+    RenderAt(run.pc, 14, 10, "}Nothing was changed.", run.DoorTextMode != 0);
     con.SetColour(kWhite, kBlack);
     con.Locate(17, 1);
-    Pause(run, 3);
+    Pause(run.pc, 3);
     EndProgram(1);
   }
   ReadConfig(run);
@@ -368,19 +368,19 @@ void RunPickedDoor(Run& run) {
   run.PickedDoor = 0;
   if (!saved) {
     // The save has said why below; nothing is claimed as done.
-    RenderAt(run, 17, 10, "^The door's settings were not saved: TARNVIK.INI is unchanged.");
+    RenderAt(run.pc, 17, 10, "^The door's settings were not saved: TARNVIK.INI is unchanged.", run.DoorTextMode != 0);
     con.SetColour(kWhite, kBlack);
     con.Locate(18, 1);
-    Pause(run, 3);
+    Pause(run.pc, 3);
     EndProgram(1);
   }
   con.SetColour(kWhite, kBlack);
   con.ClearText();
   con.Locate(13, 19);
-  PlaySoundEffect(run, 5);
-  RenderColorText(run, "`The Installation of this Door is Complete!", 0, 0);
+  PlaySoundEffect(run.sound, 5);
+  RenderColorText(run.pc, "`The Installation of this Door is Complete!", 0, 0, run.DoorTextMode != 0);
   con.Locate(17, 1);
-  Pause(run, 3);
+  Pause(run.pc, 3);
   EndProgram(0);
 }
 

@@ -14,9 +14,9 @@ const HitRegion* RegionAt(std::span<const HitRegion> regions, int row, int col) 
 }
 
 bool HoverToFocus(Run& run, std::span<const HitRegion> regions) {
-  if (!run.MousePresent) return false;
+  if (!run.pc.MousePresent) return false;
   MouseState ms;
-  ReadMousePosition(run, ms);
+  ReadMousePosition(run.pc, ms);
   const HitRegion* r = RegionAt(regions, ms.row, ms.col);
   if (r == nullptr || r->field == run.FocusField) return false;
   run.FocusField = r->field;
@@ -31,8 +31,8 @@ bool LeavesColumnField(int scan) { return scan == kScanDown || scan == kScanEnte
 
 bool ButtonHeld(Run& run, MouseState& ms) {
   ms = MouseState{};
-  if (!run.MousePresent) return false;
-  ReadMouseButtons(run, ms);
+  if (!run.pc.MousePresent) return false;
+  ReadMouseButtons(run.pc, ms);
   return ms.left || ms.middle || ms.right;
 }
 
@@ -61,7 +61,7 @@ void PutBackOutsideField(Console& con, const Console& before, int row, int first
     }
 }
 
-void SetFieldColour(Run& run) { run.con.SetColour(run.ColorMode == 1 ? kBlue : kBlack, kLightGrey); }
+void SetFieldColour(Run& run) { run.pc.con.SetColour(run.pc.ColorMode ? kBlue : kBlack, kLightGrey); }
 
 std::string Block() { return std::string("█"_cp); }
 

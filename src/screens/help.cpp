@@ -18,17 +18,17 @@ namespace {
 // A message over the menu at row 14, column 17; it stays five seconds or
 // until a key, then the menu redraws.
 void Complain(Run& run, const std::string& text) {
-  Console& con = run.con;
+  Console& con = run.pc.con;
   con.Locate(14, 17);
-  PlaySoundEffect(run, 11);
-  if (run.ColorMode == 0)
+  PlaySoundEffect(run.sound, 11);
+  if (!run.pc.ColorMode)
     con.SetColour(kBlack, kLightGrey);
   else
     con.SetColour(kWhite, kRed);
   con.Write(text);
   con.Put(13);
-  Pause(run, 5);
-  PlaySoundEffect(run, 1);
+  Pause(run.pc, 5);
+  PlaySoundEffect(run.sound, 1);
 }
 
 // The directory of the running program's own binary, so an installed
@@ -42,7 +42,7 @@ std::string OwnDirectory() {
 }  // namespace
 
 void ShowHelp(Run& run) {
-  DosFs& files = run.host.Files();
+  DosFs& files = run.pc.host.Files();
   const std::string helpFile = run.ProgramDir + "TARNVIK.HLP";
   auto hostPath = files.HostPath(helpFile);
   // Only a regular file is the help text: a directory or a device of that
@@ -51,15 +51,15 @@ void ShowHelp(Run& run) {
     Complain(run, "       Sorry! Can't Locate File: TARNVIK.HLP     ");
     return;
   }
-  if (run.MousePresent) HideMouse(run);
-  run.con.SetColour(kYellow, kBlack);
-  RenderColorText(run, kSgrBrightYellow, 0, 0);
+  if (run.pc.MousePresent) HideMouse(run.pc);
+  run.pc.con.SetColour(kYellow, kBlack);
+  RenderColorText(run.pc, kSgrBrightYellow, 0, 0);
   // The viewer is started directly, never through a shell: the program
   // directory comes from the environment and may hold any characters.
-  std::string viewer = run.host.FindProgram("TVKLIST");
+  std::string viewer = run.pc.host.FindProgram("TVKLIST");
   if (viewer.empty()) {
     std::string own = OwnDirectory();
-    if (!own.empty()) viewer = run.host.FindProgram(own + "/TVKLIST");
+    if (!own.empty()) viewer = run.pc.host.FindProgram(own + "/TVKLIST");
   }
   if (viewer.empty()) {
     Complain(run, "   Sorry! Can't Find The Help Viewer: TVKLIST    ");
@@ -67,8 +67,8 @@ void ShowHelp(Run& run) {
   }
   // COLOR OFF reaches the viewer the way any program is asked for no colour.
   std::vector<std::string> env;
-  if (run.ColorMode == 0) env.push_back("NO_COLOR=1");
-  if (run.host.RunProgram(viewer, {*hostPath}, env) < 0)
+  if (!run.pc.ColorMode) env.push_back("NO_COLOR=1");
+  if (run.pc.host.RunProgram(viewer, {*hostPath}, env) < 0)
     Complain(run, "   Sorry! Can't Start The Help Viewer: TVKLIST   ");
 }
 

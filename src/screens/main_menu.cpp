@@ -27,16 +27,16 @@ constexpr HitRegion kItems[] = {
 };
 
 void ShowMenu(Run& run, int& item) {
-  StatusClockOn(run);
-  ScreenWipe(run, 0);
+  StatusClockOn(run.pc);
+  ScreenWipe(run.pc, 0);
   DrawMainMenu(run);
   item = 1;
-  if (run.MousePresent) {
-    ShowMouse(run);
-    MoveMouse(run, 23, 40);
+  if (run.pc.MousePresent) {
+    ShowMouse(run.pc);
+    MoveMouse(run.pc, 23, 40);
   }
   HighlightMenuItem(run, item);
-  if (run.MousePresent) ShowMouse(run);
+  if (run.pc.MousePresent) ShowMouse(run.pc);
 }
 
 // Waits for a choice; returns the scan code of the key that ended the wait
@@ -45,9 +45,9 @@ int ChooseItem(Run& run, int& item) {
   InputEvent ev;
   MouseState ms;
   for (;;) {
-    PollInput(run, ev, run.MousePresent);
-    if (run.MousePresent) {
-      ReadMousePosition(run, ms);
+    PollInput(run.pc, ev, run.pc.MousePresent);
+    if (run.pc.MousePresent) {
+      ReadMousePosition(run.pc, ms);
       const HitRegion* hovered = RegionAt(kItems, ms.row, ms.col);
       if (hovered && hovered->field != item) {
         item = hovered->field;
@@ -70,21 +70,21 @@ int ChooseItem(Run& run, int& item) {
 }
 
 [[noreturn]] void ExitSequence(Run& run) {
-  Console& con = run.con;
-  HideMouse(run);
-  PlaySoundEffect(run, 1);
-  PressDoneButton(run, 16, 39);
+  Console& con = run.pc.con;
+  HideMouse(run.pc);
+  PlaySoundEffect(run.sound, 1);
+  PressDoneButton(run.pc, run.sound, 16, 39);
   con.Locate(18, 18);
-  SetEditColour(run);
-  RenderColorText(run, "          Thank You For Using Tarnvik!        ", 0, 0);
-  StatusClockOff(run);
-  Pause(run, 3);
-  PlaySoundEffect(run, 8);
-  ScreenWipe(run, 0);
+  SetEditColour(run.pc);
+  RenderColorText(run.pc, "          Thank You For Using Tarnvik!        ", 0, 0);
+  StatusClockOff(run.pc);
+  Pause(run.pc, 3);
+  PlaySoundEffect(run.sound, 8);
+  ScreenWipe(run.pc, 0);
   con.Locate(1, 1);
-  RenderColorText(run, kSgrBold, 0, 0);
+  RenderColorText(run.pc, kSgrBold, 0, 0);
   con.SetColour(kWhite, kBlack);
-  if (run.MousePresent) HideMouse(run);
+  if (run.pc.MousePresent) HideMouse(run.pc);
   con.ClearText();
   EndProgram(0);
 }
@@ -92,41 +92,41 @@ int ChooseItem(Run& run, int& item) {
 }  // namespace
 
 void DrawMainMenu(Run& run) {
-  if (run.MousePresent) HideMouse(run);
-  run.con.ClearText();
-  const bool colour = run.ColorMode != 0;
-  RenderAt(run, 1, 1, ArtData(colour ? "mainmenu" : "mainmenu_mono"));
+  if (run.pc.MousePresent) HideMouse(run.pc);
+  run.pc.con.ClearText();
+  const bool colour = run.pc.ColorMode;
+  RenderAt(run.pc, 1, 1, ArtData(colour ? "mainmenu" : "mainmenu_mono"));
   // Without a mouse the bar names the arrow keys alone.
-  if (!run.MousePresent) RenderColorText(run, ArtData(colour ? "mainmenu_nomouse" : "mainmenu_mono_nomouse"), 0, 0);
-  if (run.MousePresent) ShowMouse(run);
+  if (!run.pc.MousePresent) RenderColorText(run.pc, ArtData(colour ? "mainmenu_nomouse" : "mainmenu_mono_nomouse"), 0, 0);
+  if (run.pc.MousePresent) ShowMouse(run.pc);
 }
 
 void HighlightMenuItem(Run& run, int menuItem) {
-  const std::string marker = run.ColorMode != 0 ? Block() : std::string(kSgrBrightWhite) + Block();
+  const std::string marker = run.pc.ColorMode ? Block() : std::string(kSgrBrightWhite) + Block();
   for (int i = 0; i < 5; ++i) {
-    run.con.Locate(6 + 2 * i, kEntryCol);
-    RenderColorText(run, std::string(kSgrBlackOnGrey) + " " + std::string(MenuLabels[i]) + " ", 0, 0);
+    run.pc.con.Locate(6 + 2 * i, kEntryCol);
+    RenderColorText(run.pc, std::string(kSgrBlackOnGrey) + " " + std::string(MenuLabels[i]) + " ", 0, 0);
   }
-  run.con.Locate(16, 38);
-  RenderColorText(run, DoneMarksOff(), 0, 0);
-  if (run.MousePresent) HideMouse(run);
+  run.pc.con.Locate(16, 38);
+  RenderColorText(run.pc, DoneMarksOff(), 0, 0);
+  if (run.pc.MousePresent) HideMouse(run.pc);
   if (menuItem != kMenuDone) {
-    run.con.Locate(menuItem + 5, kEntryCol);
-    RenderColorText(run,
+    run.pc.con.Locate(menuItem + 5, kEntryCol);
+    RenderColorText(run.pc,
                     std::string(kSgrBlinkOnGrey) + marker + std::string(kSgrWhiteOnGreen) +
                         std::string(MenuLabels[(menuItem - 1) / 2]) + std::string(kSgrBlinkOnGrey) + marker + std::string(kSgrReset),
                     0, 0);
   } else {
-    run.con.Locate(16, 38);
-    RenderColorText(run, DoneMarksOn(marker), 0, 0);
+    run.pc.con.Locate(16, 38);
+    RenderColorText(run.pc, DoneMarksOn(marker), 0, 0);
   }
-  if (run.MousePresent) ShowMouse(run);
+  if (run.pc.MousePresent) ShowMouse(run.pc);
 }
 
 void PressMenuItem(Run& run, int row, int col, std::string_view label) {
-  if (run.ColorMode == 0) return;
-  Console& con = run.con;
-  if (run.MousePresent) HideMouse(run);
+  if (!run.pc.ColorMode) return;
+  Console& con = run.pc.con;
+  if (run.pc.MousePresent) HideMouse(run.pc);
   con.Locate(row, col);
   con.SetColour(kLightBlue, kLightBlue);
   con.Put(' ');
@@ -137,8 +137,8 @@ void PressMenuItem(Run& run, int row, int col, std::string_view label) {
   con.SetColour(kLightBlue, kLightBlue);
   con.Write(std::string(label.size() + 3, ' '));
   con.Put(13);
-  if (run.MousePresent) ShowMouse(run);
-  Pause(run, 1);
+  if (run.pc.MousePresent) ShowMouse(run.pc);
+  Pause(run.pc, 1);
   con.SetColour(kWhite, kBlack);
 }
 
@@ -149,17 +149,16 @@ void RunMainMenu(Run& run) {
 }
 
 void RunMainMenu(Run& run, const std::function<void(Run&, int)>& runScreen) {
-  ReadWeekdayName(run);
-  run.tones.SetBackground(true);
-  StatusClockOff(run);  // UpdateStatusLine runs once a second while the clock is on
-  run.MousePresent = InitMouse(run);
-  if (run.MousePresent > 1) run.MousePresent = 1;
-  if (run.MousePresent) HideMouse(run);
-  if (run.TitleOff == 0) PlayWelcome(run);
+  ReadWeekdayName(run.pc);
+  run.sound.tones.SetBackground(true);
+  StatusClockOff(run.pc);  // UpdateStatusLine runs once a second while the clock is on
+  run.pc.MousePresent = InitMouse(run.pc) > 0;
+  if (run.pc.MousePresent) HideMouse(run.pc);
+  if (run.TitleOff == 0) PlayWelcome(run.pc, run.sound);
   ReadConfig(run);
   if (run.TitleOff == 0) {
-    RenderAt(run, 19, 1, std::string(kSgrBold) + std::string(64, ' '));
-    run.con.Locate(19, 1);
+    RenderAt(run.pc, 19, 1, std::string(kSgrBold) + std::string(64, ' '));
+    run.pc.con.Locate(19, 1);
   }
 
   int item = 1;
@@ -168,10 +167,10 @@ void RunMainMenu(Run& run, const std::function<void(Run&, int)>& runScreen) {
     int scan = ChooseItem(run, item);
     if (item == kMenuDone || scan == kScanD || scan == kScanEsc) ExitSequence(run);
 
-    StatusClockOff(run);
-    PlaySoundEffect(run, 1);
+    StatusClockOff(run.pc);
+    PlaySoundEffect(run.sound, 1);
     PressMenuItem(run, item + 5, kEntryCol, MenuLabels[(item - 1) / 2]);
-    if (item == 3) ScreenWipe(run, 0);
+    if (item == 3) ScreenWipe(run.pc, 0);
     runScreen(run, item);
     run.ProtocolScreenActive = 0;
   }

@@ -96,15 +96,15 @@ bool CheckDataFile(Run& run, std::string& value) {
   value = UpperAscii(value);
   for (const char* f : kDropFiles)
     if (value.find(f) != std::string::npos) return true;
-  SetEditColour(run);
+  SetEditColour(run.pc);
   Blank(run, 10, 51, 21);
-  run.con.Locate(10, 52, 1);
+  run.pc.con.Locate(10, 52, 1);
   value.clear();
-  run.host.Bell();
-  run.con.Write("NOT SUPPORTED");
-  ShowPrompt(run, "}DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS");
-  SetEditColour(run);
-  Pause(run, 4);
+  run.pc.host.Bell();
+  run.pc.con.Write("NOT SUPPORTED");
+  ShowPrompt(run.pc, "}DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS");
+  SetEditColour(run.pc);
+  Pause(run.pc, 4);
   return false;
 }
 
@@ -121,7 +121,7 @@ bool AppendDropFile(Run& run, std::string& value) {
 // --- the toggles ------------------------------------------------------------
 
 void StartBbsType(Run& run, int& pos) {
-  SetEditColour(run);
+  SetEditColour(run.pc);
   Blank(run, 8, 25, 11);
   for (const BbsType& t : kBbsTypes)
     if (run.cfg.bbsType == t.code) WriteValue(run, 8, 25, t.displayName);
@@ -133,7 +133,7 @@ void StartBbsType(Run& run, int& pos) {
 void StepBbsType(Run& run, int& pos) {
   pos = pos % static_cast<int>(kBbsTypes.size()) + 1;
   const BbsType& t = kBbsTypes[pos - 1];
-  SetEditColour(run);
+  SetEditColour(run.pc);
   WriteValue(run, 8, 26, t.toggleName);
   run.cfg.bbsType = t.code;
   run.cfg.bbsData = *t.dropFile ? std::string(t.dropFile) : "DORINFO" + run.currentNode + ".DEF";
@@ -145,7 +145,7 @@ void ShowPortNumber(Run& run, int port) { WriteValue(run, 14, 20, " " + std::to_
 
 void StartComPort(Run& run, int& pos) {
   pos = static_cast<int>(TextToNumber(CurrentNodeEntry(run).comPort));
-  SetEditColour(run);
+  SetEditColour(run.pc);
   Blank(run, 14, 20, 3);
   ShowPortNumber(run, pos);
 }
@@ -153,7 +153,7 @@ void StartComPort(Run& run, int& pos) {
 void StepComPort(Run& run, int& pos) {
   pos = (pos < 1 || pos >= kMaxComPorts) ? 1 : pos + 1;
   CurrentNodeEntry(run).comPort = std::to_string(pos);
-  SetEditColour(run);
+  SetEditColour(run.pc);
   ShowPortNumber(run, pos);
   ComPortEntry& port = run.cfg.comPorts[pos];
   port.irq = kStandardPorts[pos].irq;
@@ -178,7 +178,7 @@ int BaudPosition(const std::string& baud) {
 void StartBaudRate(Run& run, int& pos) {
   const std::string& baud = CurrentNodeEntry(run).baud;
   pos = BaudPosition(baud);
-  SetEditColour(run);
+  SetEditColour(run.pc);
   Blank(run, 14, 33, 9);
   // A rate outside the list is shown as stored; the first press gives 300.
   WriteValue(run, 14, 35, pos ? std::string(kBaudRates[pos - 1]) : baud, 7);
@@ -186,14 +186,14 @@ void StartBaudRate(Run& run, int& pos) {
 
 void StepBaudRate(Run& run, int& pos) {
   pos = pos % static_cast<int>(kBaudRates.size()) + 1;
-  SetEditColour(run);
+  SetEditColour(run.pc);
   Blank(run, 14, 33, 9);
   WriteValue(run, 14, 35, kBaudRates[pos - 1]);
   CurrentNodeEntry(run).baud = TrimSpaces(kBaudRates[pos - 1]);
 }
 
 void StartPortLock(Run& run, int& pos) {
-  SetEditColour(run);
+  SetEditColour(run.pc);
   Blank(run, 14, 63, 9);
   WriteValue(run, 14, 64, CurrentNodeEntry(run).lock, 8);
   pos = 0;
@@ -203,13 +203,13 @@ void StepPortLock(Run& run, int& pos) {
   pos = pos % 2 + 1;
   std::string& lock = CurrentNodeEntry(run).lock;
   lock = kPortLocks[static_cast<size_t>(pos - 1)];
-  SetEditColour(run);
+  SetEditColour(run.pc);
   Blank(run, 14, 63, 9);
   WriteValue(run, 14, 64, lock);
 }
 
 void StartIrq(Run& run, int& pos) {
-  SetEditColour(run);
+  SetEditColour(run.pc);
   Blank(run, 16, 40, 4);
   WriteValue(run, 16, 41, CurrentComPort(run).irq, 3);
   pos = 0;
@@ -218,7 +218,7 @@ void StartIrq(Run& run, int& pos) {
 void StepIrq(Run& run, int& pos) {
   pos = pos % 15 + 1;
   CurrentComPort(run).irq = std::to_string(pos);
-  SetEditColour(run);
+  SetEditColour(run.pc);
   WriteValue(run, 16, 40, " " + std::to_string(pos) + " ");
 }
 
@@ -229,11 +229,11 @@ void StartNode(Run& run, int& pos) {
 
 void StepNode(Run& run, int&) {
   run.currentNode = SteppedNode(run, +1);
-  if (run.MousePresent) HideMouse(run);
+  if (run.pc.MousePresent) HideMouse(run.pc);
   ShowNodeIndicator(run, true);
   ShowNodeValues(run);
-  ShowPrompt(run, run.MousePresent ? kNodeMousePrompt : kNodeKeyPrompt);
-  if (run.MousePresent) ShowMouse(run);
+  ShowPrompt(run.pc, run.pc.MousePresent ? kNodeMousePrompt : kNodeKeyPrompt);
+  if (run.pc.MousePresent) ShowMouse(run.pc);
 }
 
 }  // namespace
@@ -296,16 +296,16 @@ const std::array<NodeToggleField, 6> kNodeToggleFields = {{
 }};
 // clang-format on
 
-void SetValueColour(Run& run) { run.con.SetColour(kBlack, run.ColorMode == kBlue ? kLightCyan : kWhite); }
+void SetValueColour(Run& run) { run.pc.con.SetColour(kBlack, run.pc.ColorMode ? kLightCyan : kWhite); }
 
 void Blank(Run& run, int row, int col, int width) {
-  run.con.Locate(row, col);
-  run.con.Write(std::string(width, ' '));
+  run.pc.con.Locate(row, col);
+  run.pc.con.Write(std::string(width, ' '));
 }
 
 void WriteValue(Run& run, int row, int col, std::string_view text, int width) {
-  int n = run.con.PutGlyphs(row, col, text, col + width - 1);
-  run.con.Locate(row, std::min(col + n, kCols));
+  int n = run.pc.con.PutGlyphs(row, col, text, col + width - 1);
+  run.pc.con.Locate(row, std::min(col + n, kCols));
 }
 
 std::vector<PromptPart> ExpandPrompt(const Run& run, std::string_view prompt) {

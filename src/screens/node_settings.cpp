@@ -49,19 +49,19 @@ void ApplyNavigation(Run& run, int field) {
 void RunTextField(Run& run, const NodeTextField& tf) {
   bool accepted = false;
   while (!accepted) {
-    if (run.MousePresent) HideMouse(run);
-    ShowPrompt(run, ExpandPrompt(run, tf.prompt));
-    SetEditColour(run);
+    if (run.pc.MousePresent) HideMouse(run.pc);
+    ShowPrompt(run.pc, ExpandPrompt(run, tf.prompt));
+    SetEditColour(run.pc);
     Blank(run, tf.row, tf.clearCol, tf.clearWidth);
-    run.con.Locate(tf.row, tf.valueCol, 1);
+    run.pc.con.Locate(tf.row, tf.valueCol, 1);
     if (tf.caseRule == CaseRule::KeepCase) run.AllowLowerCase = 1;
     if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 0;
 
     // Taken before the edit: Page Up and Page Down change the node under it.
     std::string& value = tf.value(run);
-    const Console before = run.con;
+    const Console before = run.pc.con;
     EditTextField(run, tf.maxLength, value);
-    PutBackOutsideField(run.con, before, tf.row, tf.clearCol, tf.clearCol + tf.clearWidth - 1);
+    PutBackOutsideField(run.pc.con, before, tf.row, tf.clearCol, tf.clearCol + tf.clearWidth - 1);
     if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 1;
 
     if (run.LastKey == kScanPgUp || run.LastKey == kScanPgDn) {
@@ -78,24 +78,25 @@ void RunTextField(Run& run, const NodeTextField& tf) {
 }
 
 void RunToggleField(Run& run, const NodeToggleField& tg) {
-  if (run.MousePresent) HideMouse(run);
-  ShowPrompt(run, ExpandPrompt(run, run.MousePresent ? tg.mousePrompt : tg.keyPrompt));
-  run.con.SetCursorVisible(false);
+  if (run.pc.MousePresent) HideMouse(run.pc);
+  ShowPrompt(run.pc, ExpandPrompt(run, run.pc.MousePresent ? tg.mousePrompt : tg.keyPrompt));
+  run.pc.con.SetCursorVisible(false);
   int pos = 0;
   tg.start(run, pos);
-  if (run.MousePresent) ShowMouse(run);
+  if (run.pc.MousePresent) ShowMouse(run.pc);
 
   for (;;) {
-    InputEvent ev = PollFieldInput(run);
+    InputEvent ev = PollFieldInput(run.pc);
+    run.LastKey = ev.scan;
     if (LeavesColumnField(ev.scan)) {
       ApplyNavigation(run, tg.field);
-      if (ev.scan == kScanEnter && run.MousePresent && tg.parkOnEnter) MoveMouse(run, 25, 40);
+      if (ev.scan == kScanEnter && run.pc.MousePresent && tg.parkOnEnter) MoveMouse(run.pc, 25, 40);
       break;
     }
     bool held = false;
     if (ButtonHeld(run)) {
       held = true;
-      HoldRepeatPause(run);
+      HoldRepeatPause(run.pc);
     }
     if (NodeScreenHitTest(run)) break;
     if (ev.ascii == ' ' || held) tg.step(run, pos);
@@ -106,16 +107,16 @@ void RunToggleField(Run& run, const NodeToggleField& tg) {
 }  // namespace
 
 void DrawNodeScreen(Run& run) {
-  ScreenWipe(run, 0);
-  StatusClockOff(run);
-  run.con.SetColour(kWhite, kBlack);
-  run.con.ClearText();
-  if (run.MousePresent) HideMouse(run);
-  RenderAt(run, 1, 1, ArtData(run.ColorMode == 0 ? "nodes_mono" : "nodes"));
+  ScreenWipe(run.pc, 0);
+  StatusClockOff(run.pc);
+  run.pc.con.SetColour(kWhite, kBlack);
+  run.pc.con.ClearText();
+  if (run.pc.MousePresent) HideMouse(run.pc);
+  RenderAt(run.pc, 1, 1, ArtData(!run.pc.ColorMode ? "nodes_mono" : "nodes"));
 }
 
 void ShowNodeValues(Run& run) {
-  run.con.SetCursorVisible(false);
+  run.pc.con.SetCursorVisible(false);
   SetValueColour(run);
   for (const ValueBox& b : kValueBoxes) {
     Blank(run, b.row, b.clearCol, b.clearWidth);
@@ -123,15 +124,15 @@ void ShowNodeValues(Run& run) {
   }
   for (const BbsType& t : kBbsTypes)
     if (run.cfg.bbsType == t.code) WriteValue(run, 8, 25, t.displayName);
-  run.con.SetColour(kWhite, kBlack);
-  RenderAt(run, 19, 8, std::string(64, ' '));
+  run.pc.con.SetColour(kWhite, kBlack);
+  RenderAt(run.pc, 19, 8, std::string(64, ' '));
 }
 
 void ShowNodeIndicator(Run& run, bool blinking) {
   // Always two cells, so going from node 10 to node 9 leaves no digit behind.
   std::string number = run.currentNode;
   if (number.size() < 2) number.resize(2, ' ');
-  RenderAt(run, 16, 52,
+  RenderAt(run.pc, 16, 52,
            std::string(blinking ? kSgrAddBlinkYellowOnRed : kSgrAddYellowOnRed) + number + std::string(kSgrReset));
 }
 
@@ -145,30 +146,31 @@ void RunNodeField(Run& run, int field) {
 }
 
 bool NodeDoneStep(Run& run) {
-  if (run.MousePresent) {
-    ShowPrompt(run, "`Hit ^[}ENTER^] `or ^[}CLICK MOUSE^] `to Exit");
-    HideMouse(run);
+  if (run.pc.MousePresent) {
+    ShowPrompt(run.pc, "`Hit ^[}ENTER^] `or ^[}CLICK MOUSE^] `to Exit");
+    HideMouse(run.pc);
   } else {
-    ShowPrompt(run, "`Hit ^[}ENTER^] `to Exit");
+    ShowPrompt(run.pc, "`Hit ^[}ENTER^] `to Exit");
   }
-  RenderAt(run, 16, 63, DoneMarksOn());
-  if (run.MousePresent) ShowMouse(run);
+  RenderAt(run.pc, 16, 63, DoneMarksOn());
+  if (run.pc.MousePresent) ShowMouse(run.pc);
 
   for (;;) {
-    InputEvent ev = PollFieldInput(run);
+    InputEvent ev = PollFieldInput(run.pc);
+    run.LastKey = ev.scan;
     if (NodeScreenHitTest(run)) break;
     if (ev.scan == kScanUp || ev.scan == kScanDown) {
       ApplyNavigation(run, kNodeDoneField);
       break;
     }
     if (ev.scan == kScanEnter || ButtonHeld(run)) {
-      if (run.MousePresent) HideMouse(run);
+      if (run.pc.MousePresent) HideMouse(run.pc);
       WriteConfig(run);
-      PressDoneButton(run, 16, 64);
+      PressDoneButton(run.pc, run.sound, 16, 64);
       return true;
     }
   }
-  RenderAt(run, 16, 63, DoneMarksOff());
+  RenderAt(run.pc, 16, 63, DoneMarksOff());
   return false;
 }
 
@@ -176,13 +178,13 @@ void RunNodeSettings(Run& run) {
   run.NodeScreenHitTest = NodeScreenHitTest;
 
   DrawNodeScreen(run);
-  if (run.MousePresent) MoveMouse(run, 24, 40);
-  ShowPrompt(run, run.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select" : "}Use {ARROW KEYS }to Select");
+  if (run.pc.MousePresent) MoveMouse(run.pc, 24, 40);
+  ShowPrompt(run.pc, run.pc.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select" : "}Use {ARROW KEYS }to Select");
   run.currentNode.assign(1, '1');  // not = "1": g++ 12 warns falsely (-Wrestrict) here
   run.FocusField = 1;
   ShowNodeValues(run);
   ShowNodeIndicator(run, false);
-  if (run.MousePresent) ShowMouse(run);
+  if (run.pc.MousePresent) ShowMouse(run.pc);
 
   for (;;) {
     if (run.FocusField > kNodeDoneField) run.FocusField = kNodeDoneField;

@@ -95,49 +95,50 @@ constexpr TextField kPath{29, 47, 0, 75};
 
 void ShowValue(Run& run, int row, const TextField& f, const std::string& value) {
   SetFieldColour(run);
-  run.con.Locate(row, f.blankCol);
-  run.con.Write(std::string(f.width, ' '));
-  run.con.PutGlyphs(row, f.blankCol + 1, value, f.lastCol);
+  run.pc.con.Locate(row, f.blankCol);
+  run.pc.con.Write(std::string(f.width, ' '));
+  run.pc.con.PutGlyphs(row, f.blankCol + 1, value, f.lastCol);
 }
 
 void EditField(Run& run, int row, const TextField& f, std::string& value) {
-  run.con.Locate(row, f.blankCol, 1);
-  SetEditColour(run);
-  run.con.Write(std::string(f.width, ' '));
-  run.con.Locate(row, f.blankCol + 1, 1);
+  run.pc.con.Locate(row, f.blankCol, 1);
+  SetEditColour(run.pc);
+  run.pc.con.Write(std::string(f.width, ' '));
+  run.pc.con.Locate(row, f.blankCol + 1, 1);
   run.AllowLowerCase = f.allowLowerCase;
-  const Console before = run.con;
+  const Console before = run.pc.con;
   EditTextField(run, f.width, value);
-  PutBackOutsideField(run.con, before, row, f.blankCol, f.lastCol);
+  PutBackOutsideField(run.pc.con, before, row, f.blankCol, f.lastCol);
   ShowValue(run, row, f, value);
 }
 
 void ShowLetter(Run& run, int entry) {
   const std::string& letter = run.cfg.protocols[entry].menuLetter;
   SetFieldColour(run);
-  run.con.PutGlyphs(EntryRow(entry), 14, letter.empty() ? "   " : " " + letter + " ", 16);
+  run.pc.con.PutGlyphs(EntryRow(entry), 14, letter.empty() ? "   " : " " + letter + " ", 16);
 }
 
 void MenuLetterField(Run& run) {
   const int focus = run.FocusField;
   const int row = EntryRow(focus);
   std::string& letter = run.cfg.protocols[focus].menuLetter;
-  run.con.Locate(row, 14);
-  SetEditColour(run);
-  run.con.Write("   ");
-  run.con.Locate(row, 15, 1);
+  run.pc.con.Locate(row, 14);
+  SetEditColour(run.pc);
+  run.pc.con.Write("   ");
+  run.pc.con.Locate(row, 15, 1);
 
   int key = 0;
   for (;;) {
-    InputEvent ev = PollFieldInput(run);
+    InputEvent ev = PollFieldInput(run.pc);
+    run.LastKey = ev.scan;
     key = ev.scan;
     int c = ev.ascii;
     if ((c >= 49 && c <= 57) || (c >= 65 && c <= 122)) {
       if (c >= 'a' && c <= 'z') c -= 32;
       letter = std::string(1, static_cast<char>(c));
-      SetEditColour(run);
-      run.con.Locate(row, 15, 0);
-      run.con.Write(letter);
+      SetEditColour(run.pc);
+      run.pc.con.Locate(row, 15, 0);
+      run.pc.con.Write(letter);
     }
     bool moved = ProtocolHoverTest(run);
     if (LeavesField(key) || moved) break;
@@ -166,9 +167,10 @@ void BatchPathField(Run& run) {
 
 // Returns true once the configuration has been saved.
 bool DoneField(Run& run) {
-  RenderAt(run, 22, 39, DoneMarksOn());
+  RenderAt(run.pc, 22, 39, DoneMarksOn());
   for (;;) {
-    InputEvent ev = PollFieldInput(run);
+    InputEvent ev = PollFieldInput(run.pc);
+    run.LastKey = ev.scan;
     if (ProtocolHoverTest(run)) break;
     if (ev.scan == kScanUp) {
       run.FocusField = kDone - 2;  // batch file of entry 9
@@ -179,23 +181,23 @@ bool DoneField(Run& run) {
       break;
     }
     if (ev.scan == kScanEnter || ButtonHeld(run)) {
-      if (run.MousePresent) HideMouse(run);
+      if (run.pc.MousePresent) HideMouse(run.pc);
       WriteConfig(run);
-      PlaySoundEffect(run, 9);
+      PlaySoundEffect(run.sound, 9);
       return true;
     }
   }
   run.LastKey = 0;
-  RenderAt(run, 22, 39, DoneMarksOff());
+  RenderAt(run.pc, 22, 39, DoneMarksOff());
   return false;
 }
 
 void DrawScreen(Run& run) {
-  ScreenWipe(run, 0);
-  run.con.SetColour(kWhite, kBlack);
-  run.con.ClearText();
-  if (run.MousePresent) HideMouse(run);
-  RenderAt(run, 1, 1, ArtData("protocols"));
+  ScreenWipe(run.pc, 0);
+  run.pc.con.SetColour(kWhite, kBlack);
+  run.pc.con.ClearText();
+  if (run.pc.MousePresent) HideMouse(run.pc);
+  RenderAt(run.pc, 1, 1, ArtData("protocols"));
 }
 
 // Leaving the screen by any way ends the protocol context of the field editor.
@@ -233,9 +235,9 @@ void EditProtocols(Run& run) {
     ShowValue(run, EntryRow(e), kName, run.cfg.protocols[e].type);
     ShowValue(run, EntryRow(e), kBatch, run.cfg.protocols[e].batchName);
   }
-  if (run.MousePresent) {
-    ShowMouse(run);
-    MoveMouse(run, 1, 1);
+  if (run.pc.MousePresent) {
+    ShowMouse(run.pc);
+    MoveMouse(run.pc, 1, 1);
   }
 
   // Every visit starts with the batch path, then the first menu letter.

@@ -23,10 +23,10 @@ struct Session {
     }
     return std::nullopt;
   }
-  std::string Row(int r) const { return RowText(run.con, r); }
-  std::string Text(int r, int c, int len) const { return run.con.Text(r, c, len); }
-  const Cell& At(int r, int c) const { return run.con.At(r, c); }
-  std::string Dump() const { return test::Dump(run.con); }
+  std::string Row(int r) const { return RowText(run.pc.con, r); }
+  std::string Text(int r, int c, int len) const { return run.pc.con.Text(r, c, len); }
+  const Cell& At(int r, int c) const { return run.pc.con.At(r, c); }
+  std::string Dump() const { return test::Dump(run.pc.con); }
 };
 
 }  // namespace tarn::test

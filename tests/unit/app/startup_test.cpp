@@ -32,8 +32,8 @@ TEST(Options, MatchedAnywhereInTheUpperCasedLine) {
   for (const Case& k : cases) {
     Session s;
     ApplyOptions(s.run, k.line);
-    EXPECT_EQ(s.run.ColorMode, k.color) << k.line;
-    EXPECT_EQ(s.run.SoundOff, k.sound) << k.line;
+    EXPECT_EQ(s.run.pc.ColorMode, k.color) << k.line;
+    EXPECT_EQ(s.run.sound.SoundOff, k.sound) << k.line;
     EXPECT_EQ(s.run.TitleOff, k.title) << k.line;
     EXPECT_EQ(s.run.PickedDoor, k.pick) << k.line;
     EXPECT_EQ(s.run.DoorPageBase, k.base) << k.line;
@@ -49,7 +49,7 @@ TEST(StartUp, MissingDoorFileBeepsAndEnds) {
   EXPECT_EQ(s.run.ProgramDir, "C:\\TARNVIK\\");
   EXPECT_EQ(s.run.ConfigPath, "C:\\TARNVIK\\TARNVIK.INI");
   EXPECT_EQ(s.Text(1, 1, 36), "Missing file: C:\\TARNVIK\\TARNVIK.DAT");
-  EXPECT_EQ(s.run.con.Row(), 2);
+  EXPECT_EQ(s.run.pc.con.Row(), 2);
   EXPECT_EQ(s.host.bells, 1);
   EXPECT_EQ(s.host.ReadFile("TARNVIK/TARNVIK.INI"), "[BBS]\r\n");  // nothing read or written
 }
@@ -60,7 +60,7 @@ TEST(StartUp, VariableWithoutTheFileNameIsExplained) {
   auto status = s.Play(StartUp);
   ASSERT_TRUE(status.has_value());
   EXPECT_NE(*status, 0);
-  EXPECT_TRUE(s.run.con.Find("TARNVIK must hold the full path of TARNVIK.INI"));
+  EXPECT_TRUE(s.run.pc.con.Find("TARNVIK must hold the full path of TARNVIK.INI"));
 }
 
 TEST(StartUp, HostPathIsAccepted) {
@@ -69,7 +69,7 @@ TEST(StartUp, HostPathIsAccepted) {
   s.host.env["TARNVIK"] = dir + "/bbs/TARNVIK.INI";
   auto status = s.Play(StartUp);
   ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(s.run.con.Find("Missing file: "));
+  EXPECT_TRUE(s.run.pc.con.Find("Missing file: "));
 }
 
 // DOS paths in DOS form, host paths as they are on disk; a long message
@@ -93,7 +93,7 @@ TEST(StartUp, MessagesNamePathsAsTheyAre) {
     ASSERT_EQ(status, 1) << c.tarnvik;
     EXPECT_EQ(s.run.ProgramDir, base + c.dir);
     std::string path = base + c.dir + "TARNVIK.DAT";
-    std::string shown = test::RowText(s.run.con, 1) + test::RowText(s.run.con, 2);
+    std::string shown = test::RowText(s.run.pc.con, 1) + test::RowText(s.run.pc.con, 2);
     if (("Missing file: " + path).size() <= 80) {
       EXPECT_EQ(s.Text(1, 1, 14 + static_cast<int>(path.size())), "Missing file: " + path);
     } else {
@@ -108,7 +108,7 @@ TEST(StartUp, TheExampleOfAFullPathIsNotBrokenInsideIt) {
   s.host.env["TARNVIK"] = "C:\\TARNVIK\\";
   ASSERT_TRUE(s.Play(StartUp).has_value());
   int row = 0, col = 0;
-  ASSERT_TRUE(s.run.con.Find("C:\\TARNVIK\\TARNVIK.INI", &row, &col)) << test::Dump(s.run.con);
+  ASSERT_TRUE(s.run.pc.con.Find("C:\\TARNVIK\\TARNVIK.INI", &row, &col)) << test::Dump(s.run.pc.con);
   EXPECT_EQ(col, 1);
 }
 

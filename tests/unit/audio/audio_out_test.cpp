@@ -139,7 +139,7 @@ TEST(WavAudio, EffectSixFromTheQueueMeasuresAsSixToneOfNineTicks) {
   TempDir dir;
   ScriptedHost host;
   tarn::Run run(host);
-  PlaySoundEffect(run, 6);
+  PlaySoundEffect(run.sound, 6);
   double clock = 0;
   {
     auto out = Open("wav:" + (dir.path / "fx6.wav").string(), &clock);

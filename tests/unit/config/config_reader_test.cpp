@@ -369,17 +369,17 @@ TEST_F(ConfigTest, DefaultFileThatCannotBeWrittenEndsTheRunWithAMessage) {
   EXPECT_THROW(ReadConfig(run), ProgramExit);
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.INI"));
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.KEY"));
-  EXPECT_NE(run.con.Text(24, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4));
+  EXPECT_NE(run.pc.con.Text(24, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4));
   // Why, without an old file that never was; alone on the screen, with the
   // cursor below it, so the terminal keeps it once the program has ended.
-  const std::string shown = run.con.Text(23, 1, 80) + run.con.Text(24, 1, 80);
+  const std::string shown = run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80);
   EXPECT_NE(shown.find("No default configuration written. TARNVIK.INI not saved: access denied"), std::string::npos)
       << shown;
   EXPECT_EQ(shown.find("old file"), std::string::npos) << shown;
-  for (int row = 1; row <= 22; ++row) EXPECT_EQ(run.con.Text(row, 1, 80), std::string(80, ' ')) << row;
-  EXPECT_EQ(run.con.Row(), 25);
-  EXPECT_EQ(run.con.Col(), 1);
+  for (int row = 1; row <= 22; ++row) EXPECT_EQ(run.pc.con.Text(row, 1, 80), std::string(80, ' ')) << row;
+  EXPECT_EQ(run.pc.con.Row(), 25);
+  EXPECT_EQ(run.pc.con.Col(), 1);
 }
 
 }  // namespace

@@ -337,15 +337,15 @@ TEST_F(ConfigTest, FaultAtAnyStepKeepsTheOldFile) {
         seen.push_back(step);
         return step == fault ? error : 0;
       };
-      run.con.ClearText();
+      run.pc.con.ClearText();
       double start = host.Now();
       EXPECT_FALSE(WriteConfig(run)) << fault;
       EXPECT_NE(std::find(seen.begin(), seen.end(), fault), seen.end()) << fault << " never reached";
       EXPECT_EQ(Ini(), old) << fault;
       EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP")) << fault;
       // Told on screen, then a pause to read it.
-      EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4)) << fault;
-      EXPECT_NE(run.con.Text(24, 2, 78), std::string(78, ' ')) << fault;
+      EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4)) << fault;
+      EXPECT_NE(run.pc.con.Text(24, 2, 78), std::string(78, ' ')) << fault;
       EXPECT_GE(host.Now() - start, 3.0) << fault;
     }
   }
@@ -356,14 +356,14 @@ TEST_F(ConfigTest, FaultAtAnyStepKeepsTheOldFile) {
 
 TEST_F(ConfigTest, KeyEndsTheFailureMessageAndIsTaken) {
   ReadConfig(run);
-  run.ColorMode = 0;
+  run.pc.ColorMode = 0;
   host.Files().faultHook = [](const std::string& step) { return step == "write" ? kDosDiskFull : 0; };
   host.At(1.0).Key(27, 1);
   double start = host.Now();
   EXPECT_FALSE(WriteConfig(run));
   EXPECT_LT(host.Now() - start, 2.0);
   EXPECT_FALSE(host.KeyWaiting());
-  EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(0, 7));
+  EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(0, 7));
   EXPECT_EQ(host.bells, 1);
 }
 
@@ -468,19 +468,19 @@ TEST_F(ConfigTest, FileChangedSinceReadingIsKeptAsTheBackup) {
   Read(DefaultConfigLines('C'));
   run.cfg.sysop = "Ours";
   ASSERT_TRUE(WriteConfig(run));
-  EXPECT_EQ(run.con.Text(24, 1, 80), std::string(80, ' ')) << "nothing to say about our own save";
+  EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' ')) << "nothing to say about our own save";
   const std::string theirs = Ini() + "[Poker]\r\nante=5\r\n\r\n";
   host.WriteFile("TARNVIK/TARNVIK.INI", theirs);
   run.cfg.sysop = "Ours again";
   ASSERT_TRUE(WriteConfig(run));
   EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.BAK"), theirs);
   EXPECT_EQ(IniLines()[5], "sysop=Ours again");
-  EXPECT_EQ(run.con.Text(24, 2, 78), "TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK");
-  EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4));
+  EXPECT_EQ(run.pc.con.Text(24, 2, 78), "TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK");
+  EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4));
   // The file saved is now the one known: the next save says nothing.
-  run.con.ClearText();
+  run.pc.con.ClearText();
   ASSERT_TRUE(WriteConfig(run));
-  EXPECT_EQ(run.con.Text(24, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' '));
 }
 
 TEST_F(ConfigTest, ReadOnlyFileIsNotSaved) {
@@ -492,8 +492,8 @@ TEST_F(ConfigTest, ReadOnlyFileIsNotSaved) {
   run.cfg.sysop = "x";
   EXPECT_FALSE(WriteConfig(run));
   EXPECT_EQ(Ini(), old);
-  EXPECT_EQ(run.con.Text(24, 2, 35), "TARNVIK.INI is read-only: not saved");
-  EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4));
+  EXPECT_EQ(run.pc.con.Text(24, 2, 35), "TARNVIK.INI is read-only: not saved");
+  EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4));
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.BAK"));
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP"));
 }
@@ -511,8 +511,8 @@ TEST_F(ConfigTest, SaveOverAFileThatIsNoFileIsRefused) {
       std::filesystem::create_symlink("/dev/zero", path);
     }
     EXPECT_FALSE(WriteConfig(run)) << kind;
-    EXPECT_NE(run.con.Text(23, 1, 80).find("TARNVIK.INI not saved"), std::string::npos) << kind;
-    EXPECT_NE((run.con.Text(23, 1, 80) + run.con.Text(24, 1, 80)).find(std::string("is a ") + kind), std::string::npos)
+    EXPECT_NE(run.pc.con.Text(23, 1, 80).find("TARNVIK.INI not saved"), std::string::npos) << kind;
+    EXPECT_NE((run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80)).find(std::string("is a ") + kind), std::string::npos)
         << kind;
     EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP"));
     std::filesystem::remove(path);

@@ -27,7 +27,7 @@ TEST(FileMessage, RowsBreakBetweenWordsAndKeepThePathWhole) {
   };
   for (const Case& c : cases) {
     test::Session s;
-    ShowFileMessage(s.run, c.text, c.path);
+    ShowFileMessage(s.run.pc, s.run.sound, c.text, c.path);
     EXPECT_EQ(Trimmed(s.Row(23)), c.row23) << c.text;
     EXPECT_EQ(Trimmed(s.Row(24)), c.row24) << c.text;
     EXPECT_EQ(s.At(24, 80).attr, MakeAttr(15, 4));

@@ -141,7 +141,7 @@ TEST_P(FieldEditorTable, Rule) {
   tarn::Run run(host);
   run.ProtocolScreenActive = c.ctx == kProtocol;
   run.PromptRowOffset = c.ctx == kCdrom ? 2 : 0;
-  run.MousePresent = c.mouse;
+  run.pc.MousePresent = c.mouse;
   run.AllowLowerCase = c.allowLower;
   run.FocusField = 5;
   run.currentNode = c.startNode;
@@ -149,7 +149,7 @@ TEST_P(FieldEditorTable, Rule) {
   auto hover = [](int focus) {
     return [focus](tarn::Run& r) {
       MouseState ms;
-      ReadMousePosition(r, ms);
+      ReadMousePosition(r.pc, ms);
       if (ms.row != kHoverRow || r.FocusField == focus) return false;
       r.FocusField = focus;
       return true;
@@ -158,10 +158,10 @@ TEST_P(FieldEditorTable, Rule) {
   run.NodeScreenHitTest = hover(11);
   run.CdromHoverTest = hover(12);
   run.ProtocolHoverTest = hover(13);
-  MoveMouse(run, 3, 3);
+  MoveMouse(run.pc, 3, 3);
   c.script(host);
 
-  run.con.Locate(kRow, kCol, 1);
+  run.pc.con.Locate(kRow, kCol, 1);
   std::string value = c.initial;
   EditTextField(run, c.maxLength, value);
 
@@ -170,15 +170,15 @@ TEST_P(FieldEditorTable, Rule) {
   EXPECT_EQ(run.FocusField, c.focus);
   EXPECT_EQ(run.currentNode, c.node);
   MouseState ms;
-  ReadMousePosition(run, ms);
+  ReadMousePosition(run.pc, ms);
   EXPECT_EQ(ms.row == 25 && ms.col == 40, c.parked) << "pointer at " << ms.row << "," << ms.col;
   if (c.shown) {
-    EXPECT_EQ(run.con.Text(kRow, kCol, static_cast<int>(std::string(c.shown).size())), c.shown);
+    EXPECT_EQ(run.pc.con.Text(kRow, kCol, static_cast<int>(std::string(c.shown).size())), c.shown);
   }
   bool paging = c.lastKey == kScanPgUp || c.lastKey == kScanPgDn;
   if (!paging) {
-    EXPECT_EQ(run.con.Row(), kRow + 1);
-    EXPECT_EQ(run.con.Col(), 1);
+    EXPECT_EQ(run.pc.con.Row(), kRow + 1);
+    EXPECT_EQ(run.pc.con.Col(), 1);
   }
 }
 
@@ -192,14 +192,14 @@ TEST(FieldEditor, PageKeysShowTheNewNodeInYellowOnRedWithoutALineEnd) {
   run.cfg.nodeCount = "12";
   run.currentNode = "1";
   host.Key(0, kScanPgUp);
-  run.con.Locate(kRow, kCol);
+  run.pc.con.Locate(kRow, kCol);
   std::string value = "AB";
   EditTextField(run, 10, value);
-  EXPECT_EQ(run.con.Text(16, 52, 2), "12");
-  EXPECT_EQ(run.con.At(16, 52).attr, MakeAttr(14, 4));
-  EXPECT_EQ(run.con.At(16, 53).attr, MakeAttr(14, 4));
-  EXPECT_EQ(run.con.Row(), 16);  // the cursor stays after the number
-  EXPECT_EQ(run.con.Col(), 54);
+  EXPECT_EQ(run.pc.con.Text(16, 52, 2), "12");
+  EXPECT_EQ(run.pc.con.At(16, 52).attr, MakeAttr(14, 4));
+  EXPECT_EQ(run.pc.con.At(16, 53).attr, MakeAttr(14, 4));
+  EXPECT_EQ(run.pc.con.Row(), 16);  // the cursor stays after the number
+  EXPECT_EQ(run.pc.con.Col(), 54);
 }
 
 TEST(FieldEditor, TypedCharactersShowInTheEditColourAndValueRaw) {
@@ -207,17 +207,17 @@ TEST(FieldEditor, TypedCharactersShowInTheEditColourAndValueRaw) {
     ScriptedHost host;
     host.timeLimit = 60;
     tarn::Run run(host);
-    run.ColorMode = colour;
+    run.pc.ColorMode = colour;
     run.AllowLowerCase = 1;
-    run.con.SetColour(7, 0);
+    run.pc.con.SetColour(7, 0);
     host.Type("{x}").Key(13, kScanEnter);
-    run.con.Locate(kRow, kCol);
+    run.pc.con.Locate(kRow, kCol);
     std::string value = "*~";
     EditTextField(run, 10, value);
     EXPECT_EQ(value, "*~{x}");
-    EXPECT_EQ(run.con.Text(kRow, kCol, 5), "*~{x}");  // nothing taken as a colour code
+    EXPECT_EQ(run.pc.con.Text(kRow, kCol, 5), "*~{x}");  // nothing taken as a colour code
     uint8_t edit = colour ? MakeAttr(14, 4) : MakeAttr(15, 0);
-    for (int c = kCol + 2; c < kCol + 5; ++c) EXPECT_EQ(run.con.At(kRow, c).attr, edit) << "colour " << colour;
+    for (int c = kCol + 2; c < kCol + 5; ++c) EXPECT_EQ(run.pc.con.At(kRow, c).attr, edit) << "colour " << colour;
   }
 }
 
@@ -227,14 +227,14 @@ TEST(FieldEditor, ControlBytesInTheStoredValueShowAsGlyphsAndTypingLandsAfterThe
   ScriptedHost host;
   host.timeLimit = 60;
   tarn::Run run(host);
-  run.con.Locate(1, 1);
-  run.con.Write("ART");
+  run.pc.con.Locate(1, 1);
+  run.pc.con.Write("ART");
   host.Type("z").Key(13, kScanEnter);
-  run.con.Locate(kRow, kCol, 1);
+  run.pc.con.Locate(kRow, kCol, 1);
   std::string value = stored;
   EditTextField(run, 30, value);
-  EXPECT_EQ(run.con.Text(1, 1, 3), "ART");  // nothing cleared
-  EXPECT_EQ(run.con.Text(kRow, kCol, static_cast<int>(stored.size()) + 1), stored + "Z");
+  EXPECT_EQ(run.pc.con.Text(1, 1, 3), "ART");  // nothing cleared
+  EXPECT_EQ(run.pc.con.Text(kRow, kCol, static_cast<int>(stored.size()) + 1), stored + "Z");
   EXPECT_EQ(value, stored + "Z");
 }
 
@@ -245,7 +245,7 @@ TEST(FieldEditor, EscapeQuitsWithoutTouchingTheValue) {
   host.Type("ab").Key(27, kScanEsc);
   std::string value = "Q";
   EXPECT_THROW(EditTextField(run, 10, value), ProgramExit);
-  EXPECT_TRUE(run.con.Find("  ESC Key Pressed - Quick Exit To DOS!  "));
+  EXPECT_TRUE(run.pc.con.Find("  ESC Key Pressed - Quick Exit To DOS!  "));
   EXPECT_EQ(run.LastKey, kScanEsc);
 }
 
@@ -253,7 +253,7 @@ TEST(FieldEditor, MouseWithoutHoverTestsStillEdits) {
   ScriptedHost host;
   host.timeLimit = 60;
   tarn::Run run(host);
-  run.MousePresent = 1;
+  run.pc.MousePresent = 1;
   host.Mouse(kHoverRow, 30).Type("z").Key(0, kScanDown);
   std::string value;
   EditTextField(run, 3, value);
@@ -264,13 +264,13 @@ TEST(FieldEditor, MouseWithoutHoverTestsStillEdits) {
 TEST(FieldEditor, EraseLeftBlanksCellsAndShowsTheCursor) {
   ScriptedHost host;
   tarn::Run run(host);
-  run.con.Locate(4, 1);
-  run.con.Write("HELLO");
-  run.con.SetCursorVisible(false);
-  EraseLeft(run, 3);
-  EXPECT_EQ(run.con.Text(4, 1, 5), "HE   ");
-  EXPECT_EQ(run.con.Col(), 3);
-  EXPECT_TRUE(run.con.CursorVisible());
+  run.pc.con.Locate(4, 1);
+  run.pc.con.Write("HELLO");
+  run.pc.con.SetCursorVisible(false);
+  EraseLeft(run.pc, 3);
+  EXPECT_EQ(run.pc.con.Text(4, 1, 5), "HE   ");
+  EXPECT_EQ(run.pc.con.Col(), 3);
+  EXPECT_TRUE(run.pc.con.CursorVisible());
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ TEST_P(LineEditorTable, KeyRule) {
   tarn::Run run(host);
   run.OverwriteMode = tc.overwrite;
   for (const PcKey& k : tc.keys) host.Key(k.ascii, k.scan);
-  run.con.SetColour(15, 0);
-  run.con.Locate(21, 6);
+  run.pc.con.SetColour(15, 0);
+  run.pc.con.Locate(21, 6);
   std::string text = tc.text;
   int max = tc.maxLength;
   EditLineInPlace(run, max, text, 1);
@@ -83,7 +83,7 @@ TEST_P(LineEditorTable, KeyRule) {
   }
   EXPECT_EQ(beeps, tc.wantBeeps);
   if (!tc.wantShown.empty()) {
-    EXPECT_EQ(run.con.Text(21, 6, static_cast<int>(tc.wantShown.size())), tc.wantShown);
+    EXPECT_EQ(run.pc.con.Text(21, 6, static_cast<int>(tc.wantShown.size())), tc.wantShown);
   }
   EXPECT_TRUE(host.ScriptDone()) << "keys left over";
 }
@@ -139,18 +139,18 @@ TEST(LineEditor, RefusalsChangeNothing) {
   for (const Refusal& r : cases) {
     ScriptedHost host;
     tarn::Run run(host);
-    run.con.SetCursorShape(3, 4);
-    run.con.SetCursorVisible(false);
+    run.pc.con.SetCursorShape(3, 4);
+    run.pc.con.SetCursorVisible(false);
     host.Key(13, kScanEnter);
-    run.con.Locate(21, r.col);
+    run.pc.con.Locate(21, r.col);
     std::string text = r.text;
     int max = r.maxLength;
     EditLineInPlace(run, max, text, 1);
     if (r.want < 0) {
       EXPECT_EQ(max, r.want) << r.maxLength;
       EXPECT_EQ(text, r.text);
-      EXPECT_EQ(run.con.Text(21, 6, 3), "   ") << "nothing shown";
-      EXPECT_EQ(run.con.Shape(), (CursorShape{3, 4})) << "shape untouched";
+      EXPECT_EQ(run.pc.con.Text(21, 6, 3), "   ") << "nothing shown";
+      EXPECT_EQ(run.pc.con.Shape(), (CursorShape{3, 4})) << "shape untouched";
       EXPECT_FALSE(host.ScriptDone()) << "no key read";
     } else {
       EXPECT_EQ(max, 3);
@@ -167,7 +167,7 @@ TEST(LineEditor, InsertKeyShapesAndModeOutlivesTheCall) {
     ShapeHost host;
     tarn::Run run(host);
     host.Key(0, kScanInsert).Key('x', ScanCodeFor('x')).Key(13, kScanEnter);
-    run.con.Locate(21, 6);
+    run.pc.con.Locate(21, 6);
     std::string text;
     int max = 10;
     EditLineInPlace(run, max, text, d.colour);
@@ -175,16 +175,16 @@ TEST(LineEditor, InsertKeyShapesAndModeOutlivesTheCall) {
     EXPECT_EQ(host.shapes[0], d.insert) << "starts in insert mode";
     EXPECT_EQ(host.shapes[1], d.block) << "Insert turned the block cursor on";
     EXPECT_EQ(run.OverwriteMode, -1);
-    EXPECT_EQ(run.con.Shape(), d.insert) << "leaves with the insert shape";
-    EXPECT_TRUE(run.con.CursorVisible());
+    EXPECT_EQ(run.pc.con.Shape(), d.insert) << "leaves with the insert shape";
+    EXPECT_TRUE(run.pc.con.CursorVisible());
 
     // The next call starts in overwrite mode with the block cursor.
     host.shapes.clear();
     host.Key('Y', ScanCodeFor('Y')).Key(27, kScanEsc);
-    run.con.Locate(21, 6);
+    run.pc.con.Locate(21, 6);
     text = "ab";
     max = 10;
-    run.con.Locate(21, 6);
+    run.pc.con.Locate(21, 6);
     EditLineInPlace(run, max, text, d.colour);
     ASSERT_EQ(host.shapes.size(), 2u);
     EXPECT_EQ(host.shapes[0], d.block);
@@ -196,39 +196,39 @@ TEST(LineEditor, InsertKeyShapesAndModeOutlivesTheCall) {
 TEST(LineEditor, CursorFollowsItsColumnAndWritesOnlyItsRow) {
   ScriptedHost host;
   tarn::Run run(host);
-  run.con.Locate(20, 1);
-  run.con.Write(std::string(80, '#'));
-  run.con.Locate(22, 1);
-  run.con.Write(std::string(80, '#'));
+  run.pc.con.Locate(20, 1);
+  run.pc.con.Write(std::string(80, '#'));
+  run.pc.con.Locate(22, 1);
+  run.pc.con.Write(std::string(80, '#'));
   host.Key(0, kScanHome).Key(0, kScanRight).Key(13, kScanEnter);
-  run.con.Locate(21, 6);
+  run.pc.con.Locate(21, 6);
   std::string text = "abc";
   int max = 70;
   EditLineInPlace(run, max, text, 1);
-  EXPECT_EQ(run.con.Row(), 21);
-  EXPECT_EQ(run.con.Col(), 7);
-  EXPECT_EQ(run.con.Text(20, 1, 80), std::string(80, '#'));
-  EXPECT_EQ(run.con.Text(22, 1, 80), std::string(80, '#'));
+  EXPECT_EQ(run.pc.con.Row(), 21);
+  EXPECT_EQ(run.pc.con.Col(), 7);
+  EXPECT_EQ(run.pc.con.Text(20, 1, 80), std::string(80, '#'));
+  EXPECT_EQ(run.pc.con.Text(22, 1, 80), std::string(80, '#'));
 }
 
 TEST(LineEditor, ControlBytesInTheTextShowAsGlyphsAndEditsLandUnderTheCursor) {
   const std::string stored = "a\fb\bc\td\x1b[2J\x1b[5;5H\x9b";
   ScriptedHost host;
   tarn::Run run(host);
-  run.con.Locate(1, 1);
-  run.con.Write("ART");
+  run.pc.con.Locate(1, 1);
+  run.pc.con.Write("ART");
   // Home, three to the right, then an insert: it goes before the backspace byte.
   host.Key(0, kScanHome).Key(0, kScanRight).Key(0, kScanRight).Key(0, kScanRight).Type("#").Key(13, kScanEnter);
-  run.con.Locate(10, 5);
+  run.pc.con.Locate(10, 5);
   std::string text = stored;
   int max = 40;
   EditLineInPlace(run, max, text, 1);
   const std::string edited = "a\fb#\bc\td\x1b[2J\x1b[5;5H\x9b";
   EXPECT_EQ(text, edited);
-  EXPECT_EQ(run.con.Text(1, 1, 3), "ART");  // nothing cleared
-  EXPECT_EQ(run.con.Text(10, 5, static_cast<int>(edited.size())), edited);
-  EXPECT_EQ(run.con.Row(), 10);
-  EXPECT_EQ(run.con.Col(), 9);  // after the typed character, one cell per byte
+  EXPECT_EQ(run.pc.con.Text(1, 1, 3), "ART");  // nothing cleared
+  EXPECT_EQ(run.pc.con.Text(10, 5, static_cast<int>(edited.size())), edited);
+  EXPECT_EQ(run.pc.con.Row(), 10);
+  EXPECT_EQ(run.pc.con.Col(), 9);  // after the typed character, one cell per byte
 }
 
 }  // namespace

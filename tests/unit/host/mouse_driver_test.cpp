@@ -142,22 +142,22 @@ TEST(MouseDriver, ScriptedClickInTheMouseCellKeepsAParkedPointer) {
   ScriptedHost host;
   tarn::Run run(host);
   host.Mouse(10, 20).When("parked").Click(10, 20).After(0.1).Click(11, 20);
-  ASSERT_EQ(InitMouse(run), 3);
+  ASSERT_EQ(InitMouse(run.pc), 3);
   MouseState ms;
   for (int i = 0; i < 5; ++i) host.Idle();
-  ReadMousePosition(run, ms);
+  ReadMousePosition(run.pc, ms);
   EXPECT_EQ(ms.row, 10);
   EXPECT_EQ(ms.col, 20);
-  MoveMouse(run, 25, 40);
-  run.con.Write("parked");
+  MoveMouse(run.pc, 25, 40);
+  run.pc.con.Write("parked");
   for (int i = 0; i < 3; ++i) host.Idle();
-  ReadMousePosition(run, ms);
+  ReadMousePosition(run.pc, ms);
   EXPECT_EQ(ms.row, 25);
   EXPECT_EQ(ms.col, 40);
   EXPECT_EQ(host.MousePresses(0), 1);
   EXPECT_FALSE(host.mouse.AtRealMouse());
   for (int i = 0; i < 20; ++i) host.Idle();  // the next click, one cell down
-  ReadMousePosition(run, ms);
+  ReadMousePosition(run.pc, ms);
   EXPECT_EQ(ms.row, 11);
   EXPECT_EQ(ms.col, 20);
   EXPECT_TRUE(host.mouse.AtRealMouse());

@@ -30,8 +30,8 @@ std::pair<int, int> Extent(const Console& con, int row) {
 TEST(ShowTitleLogo, DrawsTheLogoInItsRowsAndColours) {
   ScriptedHost host;
   tarn::Run run(host);
-  run.con.ClearText();
-  ShowTitleLogo(run);
+  run.pc.con.ClearText();
+  ShowTitleLogo(run.pc);
   const Console& con = host.Screen();
   SCOPED_TRACE(test::Dump(con));
   for (int r : {1, 2, 3, 4, 16, 19, 20}) EXPECT_EQ(Extent(con, r).first, 0) << "row " << r << " stays empty";
@@ -86,8 +86,8 @@ TEST(ShowTitleLogo, DrawsTheLogoInItsRowsAndColours) {
 TEST(ShowTitleLogo, MonochromeShowsTheBandInReverse) {
   ScriptedHost host;
   tarn::Run run(host);
-  run.ColorMode = 0;
-  ShowTitleLogo(run);
+  run.pc.ColorMode = 0;
+  ShowTitleLogo(run.pc);
   const Console& con = host.Screen();
   EXPECT_EQ(con.Text(12, 26, 28), "Advanced BBS Door Management");
   EXPECT_TRUE(test::AttrRun(con, 12, 21, 38, MakeAttr(0, 15)));

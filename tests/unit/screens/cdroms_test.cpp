@@ -59,12 +59,12 @@ struct Session : test::ProgramRunOn<test::ProbeHost> {
     }
   }
   bool RunScreen() { return Play([&] { EditCdroms(runs.back()); }).has_value(); }
-  const Console& Screen() { return run.con; }
+  const Console& Screen() { return run.pc.con; }
 
  private:
   void Start(Run& r, int mouse, int colour) {
-    r.MousePresent = mouse;
-    r.ColorMode = colour;
+    r.pc.MousePresent = mouse;
+    r.pc.ColorMode = colour;
     host.WriteFile("TARNVIK/TARNVIK.DAT", "");
     ReadConfig(r);
   }

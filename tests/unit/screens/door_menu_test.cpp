@@ -326,7 +326,7 @@ TEST_F(DoorPager, EscapeInTheGridQuitsWithoutSaving) {
 TEST_F(DoorPager, DoneSavesWithItsSound) {
   for (int soundOff : {0, 1}) {
     PagerRun pager;
-    pager.run.SoundOff = soundOff;
+    pager.run.sound.SoundOff = soundOff;
     pager.Start(MakeDat(3, {}));
     pager.host.Key(0, kScanLeft).Key(13, kScanEnter);
     DoorMenu(pager.run);
@@ -336,7 +336,7 @@ TEST_F(DoorPager, DoneSavesWithItsSound) {
 }
 
 TEST_F(DoorPager, MonochromeLooks) {
-  run.ColorMode = 0;
+  run.pc.ColorMode = 0;
   Start(MakeDat(3, {{1, {{"TURNS=", "1", "desc {yellow"}}}}));
   Keys({kEnter, kEnter, kLeft, kEnter});
   DoorMenu(run);
@@ -353,7 +353,7 @@ class DoorPagerMouse : public DoorPager {
  protected:
   DoorPagerMouse() {
     host.mouseButtons = 3;
-    run.MousePresent = 1;
+    run.pc.MousePresent = 1;
   }
 };
 
@@ -413,7 +413,7 @@ TEST_F(DoorPagerMouse, HoverTestAreas) {
       EXPECT_FALSE(DoorHoverTest(run));
     }
   }
-  run.MousePresent = 0;
+  run.pc.MousePresent = 0;
   run.FocusField = 5;
   host.MouseMoveTo(4 * 8 - 5, 4 * 8 - 5);
   EXPECT_FALSE(DoorHoverTest(run)) << "no mouse, no hover";
@@ -435,7 +435,7 @@ TEST_F(PickedDoor, EditsTheDoorAtOnceAndEnds) {
   host.mouseButtons = 3;  // a mouse on the system is not used on this path
   host.When("Third door").Key(25, 21).Type("abc").Key(13, kScanEnter);
   EXPECT_EQ(RunPicked(3), 0);
-  EXPECT_EQ(run.MousePresent, 0);
+  EXPECT_EQ(run.pc.MousePresent, 0);
   EXPECT_EQ(run.PickedDoor, 0);
   const Console& grid = host.shots[0].screen;
   EXPECT_EQ(Focused(grid), 3) << test::Dump(grid);

@@ -118,9 +118,9 @@ struct Visit {
     host.landmark = landmark;
     if (artName) {
       ScriptedHost artHost;
-      tarn::Run artRun(artHost);
-      RenderAt(artRun, 1, 1, ArtData(artName));
-      host.art = artRun.con;
+      tarn::Pc artPc(artHost);
+      RenderAt(artPc, 1, 1, ArtData(artName));
+      host.art = artPc.con;
     }
   }
   // Backspace and the mark in the field, then the key that moves on.
@@ -135,7 +135,7 @@ struct Visit {
       screen(run);
     } catch (const ProgramExit&) {
     }
-    EXPECT_TRUE(host.artShown) << test::Dump(run.con);
+    EXPECT_TRUE(host.artShown) << test::Dump(run.pc.con);
     EXPECT_TRUE(host.ScriptDone());
     for (const auto& f : host.faults) ADD_FAILURE() << f;
   }

@@ -83,10 +83,10 @@ class NodeScreen : public ::testing::Test, protected test::ProgramRun {
     EXPECT_TRUE(host.ScriptDone());
   }
 
-  std::string At(int row, int col, int len) { return run.con.Text(row, col, len); }
+  std::string At(int row, int col, int len) { return run.pc.con.Text(row, col, len); }
   MouseState Pointer() {
     MouseState ms;
-    ReadMousePosition(run, ms);
+    ReadMousePosition(run.pc, ms);
     return ms;
   }
 };
@@ -122,9 +122,9 @@ TEST_F(NodeScreen, EveryNavigationKeyFromEveryField) {
       for (const Key& k : keys) {
         SCOPED_TRACE(std::string("field ") + std::to_string(r.field) + " key " + k.name + " mouse " +
                      std::to_string(mouse));
-        run.MousePresent = mouse;
+        run.pc.MousePresent = mouse;
         Open(r.field, "2");
-        MoveMouse(run, 1, 1);
+        MoveMouse(run.pc, 1, 1);
         int expect = k.expect;
         k.press(host);
         if (expect == 0) {
@@ -157,7 +157,7 @@ TEST_F(NodeScreen, DoneMovesUpToIrqAndDownToTotalNodes) {
     // The blinking marks beside the label become red spaces again.
     EXPECT_EQ(At(16, 63, 1), " ");
     EXPECT_EQ(At(16, 70, 1), " ");
-    EXPECT_EQ(run.con.At(16, 63).attr, MakeAttr(7, 4));
+    EXPECT_EQ(run.pc.con.At(16, 63).attr, MakeAttr(7, 4));
   }
 }
 
@@ -166,9 +166,9 @@ TEST_F(NodeScreen, DoneShowsBlinkingMarksWhileFocused) {
   RunFor(1, [&] { NodeDoneStep(run); });
   EXPECT_EQ(At(16, 63, 1), "█"_cp);
   EXPECT_EQ(At(16, 70, 1), "█"_cp);
-  EXPECT_EQ(run.con.At(16, 63).attr, MakeAttr(31, 4));
+  EXPECT_EQ(run.pc.con.At(16, 63).attr, MakeAttr(31, 4));
   EXPECT_EQ(At(16, 65, 4), "Done");
-  EXPECT_TRUE(run.con.Find("Hit [ENTER] to Exit"));
+  EXPECT_TRUE(run.pc.con.Find("Hit [ENTER] to Exit"));
 }
 
 TEST_F(NodeScreen, CtrlMEndsATextFieldWithoutMovingTheFocus) {
@@ -255,10 +255,10 @@ TEST_P(ToggleTable, Presses) {
   for (int i = 0; i < c.presses; ++i) Space(host);
   Down(host);
   RunNodeField(run, c.field);
-  EXPECT_EQ(c.value(run), c.expect) << Dump(run.con);
-  EXPECT_EQ(At(c.row, c.col, static_cast<int>(std::string(c.shown).size())), c.shown) << Dump(run.con);
+  EXPECT_EQ(c.value(run), c.expect) << Dump(run.pc.con);
+  EXPECT_EQ(At(c.row, c.col, static_cast<int>(std::string(c.shown).size())), c.shown) << Dump(run.pc.con);
   uint8_t attr = c.field == 13 ? MakeAttr(14, 4) : kEditAttr;
-  EXPECT_EQ(run.con.At(c.row, c.col + 1).attr, attr);
+  EXPECT_EQ(run.pc.con.At(c.row, c.col + 1).attr, attr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Node, ToggleTable, ::testing::ValuesIn(kToggles),
@@ -272,7 +272,7 @@ TEST_F(NodeScreen, ComPortToggleShowsTheRestoredIrqAndBase) {
   RunNodeField(run, 8);
   EXPECT_EQ(At(16, 40, 4), " 3  ");
   EXPECT_EQ(At(16, 25, 6), " 02F8 ");
-  EXPECT_EQ(run.con.At(16, 41).attr, kValueAttr);
+  EXPECT_EQ(run.pc.con.At(16, 41).attr, kValueAttr);
 }
 
 struct BaudEntry {
@@ -294,7 +294,7 @@ TEST_F(NodeScreen, BaudFieldOnEntry) {
     Open(9);
     RunFor(1, [&] { RunNodeField(run, 9); });
     EXPECT_EQ(At(14, 33, 9), std::string("  ") + b.shown);  // the box blanked, the rate from 35
-    EXPECT_EQ(run.con.At(14, 33).attr, kEditAttr);
+    EXPECT_EQ(run.pc.con.At(14, 33).attr, kEditAttr);
     EXPECT_EQ(run.cfg.nodes[1].baud, b.stored);  // entering changes nothing
 
     Open(9);
@@ -310,8 +310,8 @@ TEST_F(NodeScreen, NodeFieldBlinksWhileFocusedAndStopsWhenLeft) {
   Open(13, "10");
   RunFor(1, [&] { RunNodeField(run, 13); });
   EXPECT_EQ(At(16, 52, 2), "10");
-  EXPECT_EQ(run.con.At(16, 52).attr, MakeAttr(30, 4));
-  EXPECT_TRUE(run.con.Find("Use [SPACEBAR] to View NEXT NODE")) << Dump(run.con);
+  EXPECT_EQ(run.pc.con.At(16, 52).attr, MakeAttr(30, 4));
+  EXPECT_TRUE(run.pc.con.Find("Use [SPACEBAR] to View NEXT NODE")) << Dump(run.pc.con);
 
   Space(host);
   Space(host);
@@ -320,14 +320,14 @@ TEST_F(NodeScreen, NodeFieldBlinksWhileFocusedAndStopsWhenLeft) {
   RunNodeField(run, 13);
   EXPECT_EQ(run.currentNode, "1");
   EXPECT_EQ(At(16, 52, 3), "1  ");
-  EXPECT_EQ(run.con.At(16, 52).attr, MakeAttr(14, 4));
+  EXPECT_EQ(run.pc.con.At(16, 52).attr, MakeAttr(14, 4));
   EXPECT_EQ(At(12, 26, 21), "C:\\PCB\\NODE1\\DOOR.SYS");  // the values follow the node
 }
 
 TEST_F(NodeScreen, HeldButtonStepsAboutEveryThirteenHundredths) {
-  run.MousePresent = 1;
+  run.pc.MousePresent = 1;
   Open(12);
-  MoveMouse(run, 16, 41);  // over the IRQ field itself
+  MoveMouse(run.pc, 16, 41);  // over the IRQ field itself
   host.Button(1).After(1.0).Button(0).After(0.5);
   Down(host);
   RunNodeField(run, 12);
@@ -337,9 +337,9 @@ TEST_F(NodeScreen, HeldButtonStepsAboutEveryThirteenHundredths) {
 }
 
 TEST_F(NodeScreen, HeldButtonStopsWhenThePointerLeavesTheField) {
-  run.MousePresent = 1;
+  run.pc.MousePresent = 1;
   Open(12);
-  MoveMouse(run, 16, 41);
+  MoveMouse(run.pc, 16, 41);
   host.Button(1).After(0.3).Mouse(16, 50);
   RunNodeField(run, 12);
   EXPECT_EQ(run.FocusField, 13);
@@ -426,8 +426,8 @@ TEST_F(NodeScreen, DataFileRejectionShowsNotSupportedInTheField) {
   Enter(host);
   RunFor(2, [&] { RunNodeField(run, 6); });
   EXPECT_EQ(At(10, 51, 21), " NOT SUPPORTED       ");
-  EXPECT_EQ(run.con.At(10, 52).attr, kEditAttr);
-  EXPECT_TRUE(run.con.Find("DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS"));
+  EXPECT_EQ(run.pc.con.At(10, 52).attr, kEditAttr);
+  EXPECT_TRUE(run.pc.con.Find("DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS"));
   EXPECT_EQ(run.cfg.bbsData, "");
 }
 
@@ -466,7 +466,7 @@ TEST_F(NodeScreen, PathToDataNamesTheDropFile) {
 TEST_F(NodeScreen, PathPromptNamesDropFileAndNode) {
   Open(7, "2");
   RunFor(1, [&] { RunNodeField(run, 7); });
-  EXPECT_TRUE(run.con.Find("Enter the Drive and Path to DOOR.SYS for NODE 2")) << Dump(run.con);
+  EXPECT_TRUE(run.pc.con.Find("Enter the Drive and Path to DOOR.SYS for NODE 2")) << Dump(run.pc.con);
 }
 
 TEST_F(NodeScreen, CaseRules) {
@@ -542,7 +542,7 @@ TEST_F(NodeScreen, PageUpAndDownInEveryTextField) {
       EXPECT_EQ(run.FocusField, field);
       std::string shown = std::string(p.to) + (std::string(p.to).size() == 1 ? " " : "");
       EXPECT_EQ(At(16, 52, 2), shown);  // the whole number replaced
-      EXPECT_EQ(run.con.At(16, 52).attr, MakeAttr(14, 4));
+      EXPECT_EQ(run.pc.con.At(16, 52).attr, MakeAttr(14, 4));
     }
   }
 }
@@ -560,7 +560,7 @@ TEST_F(NodeScreen, AnOverlongValueFromTheFileLeavesTheArtWhole) {
       cases, [](const Case& c) { return "field " + std::to_string(c.field); },
       [&](const Case& c) {
         Open(c.field);
-        const Console art = run.con;  // the value shown cut, the art around it
+        const Console art = run.pc.con;  // the value shown cut, the art around it
         const std::string longer = std::string(60, 'W') + "\\DOOR.SYS";
         c.value(run) = longer;
         Open(c.field);
@@ -568,8 +568,8 @@ TEST_F(NodeScreen, AnOverlongValueFromTheFileLeavesTheArtWhole) {
         RunNodeField(run, c.field);
         ShowNodeValues(run);  // as the screen's loop does after each field
         EXPECT_EQ(c.value(run), longer) << "kept whole";
-        EXPECT_EQ(test::Region(run.con, c.row, c.row + 1, 72, 80), test::Region(art, c.row, c.row + 1, 72, 80));
-        EXPECT_EQ(test::Region(run.con, c.row + 1, c.row + 1, 1, 80), test::Region(art, c.row + 1, c.row + 1, 1, 80));
+        EXPECT_EQ(test::Region(run.pc.con, c.row, c.row + 1, 72, 80), test::Region(art, c.row, c.row + 1, 72, 80));
+        EXPECT_EQ(test::Region(run.pc.con, c.row + 1, c.row + 1, 1, 80), test::Region(art, c.row + 1, c.row + 1, 1, 80));
       });
 }
 
@@ -622,9 +622,9 @@ TEST_F(NodeScreen, HoverMovesTheFocus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("field " + std::to_string(c.field) + " at " + std::to_string(c.row) + "," + std::to_string(c.col));
-    run.MousePresent = 1;
+    run.pc.MousePresent = 1;
     Open(c.field);
-    MoveMouse(run, 1, 1);
+    MoveMouse(run.pc, 1, 1);
     host.After(0.2).Mouse(c.row, c.col);
     if (c.field == 14)
       EXPECT_FALSE(NodeDoneStep(run));
@@ -643,9 +643,9 @@ TEST_F(NodeScreen, HoverNeedsAMouseAndAnotherField) {
   const Case cases[] = {{0, 6, 30}, {1, 6, 24}, {1, 6, 72}, {1, 5, 30}, {1, 8, 30}, {1, 16, 55}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mouse) + " " + std::to_string(c.row) + "," + std::to_string(c.col));
-    run.MousePresent = c.mouse;
+    run.pc.MousePresent = c.mouse;
     Open(3);
-    MoveMouse(run, c.row, c.col);
+    MoveMouse(run.pc, c.row, c.col);
     host.After(0.3).Key(0, kScanDown);
     RunNodeField(run, 3);
     EXPECT_EQ(run.FocusField, 4);
@@ -653,14 +653,14 @@ TEST_F(NodeScreen, HoverNeedsAMouseAndAnotherField) {
 }
 
 TEST_F(NodeScreen, HeldButtonOnDoneSavesOnlyOutsideTheFields) {
-  run.MousePresent = 1;
+  run.pc.MousePresent = 1;
   Open(14);
-  MoveMouse(run, 16, 65);
+  MoveMouse(run.pc, 16, 65);
   host.After(0.2).Mouse(22, 40).Button(1);
   EXPECT_TRUE(NodeDoneStep(run));
 
   Open(14);
-  MoveMouse(run, 16, 65);
+  MoveMouse(run.pc, 16, 65);
   host.After(0.2).Mouse(10, 30).Button(1);
   EXPECT_FALSE(NodeDoneStep(run));
   EXPECT_EQ(run.FocusField, 5);
@@ -678,7 +678,7 @@ TEST_F(NodeScreen, EscapeAnywhereQuitsWithoutSaving) {
       EXPECT_THROW(NodeDoneStep(run), ProgramExit);
     else
       EXPECT_THROW(RunNodeField(run, field), ProgramExit);
-    EXPECT_TRUE(run.con.Find("  ESC Key Pressed - Quick Exit To DOS!  "));
+    EXPECT_TRUE(run.pc.con.Find("  ESC Key Pressed - Quick Exit To DOS!  "));
     EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.INI"), savedIni);
   }
 }
@@ -704,9 +704,9 @@ constexpr Box kBoxes[] = {
 
 TEST_F(NodeScreen, ColourArt) {
   run.cfg = SetupConfig{};
-  run.MousePresent = 0;
+  run.pc.MousePresent = 0;
   DrawNodeScreen(run);
-  const Console& con = run.con;
+  const Console& con = run.pc.con;
   EXPECT_EQ(con.At(1, 1).ch, 0xB0);
   EXPECT_EQ(con.At(1, 1).attr, MakeAttr(6, 0));
   EXPECT_EQ(con.At(24, 80).ch, 0xB0);
@@ -760,9 +760,9 @@ TEST_F(NodeScreen, ColourArt) {
 }
 
 TEST_F(NodeScreen, MonochromePanel) {
-  run.ColorMode = 0;
+  run.pc.ColorMode = 0;
   DrawNodeScreen(run);
-  const Console& con = run.con;
+  const Console& con = run.pc.con;
   for (int c = 5; c <= 74; ++c) {
     EXPECT_EQ(con.At(2, c).ch, 0xDC);
     EXPECT_EQ(con.At(21, c).ch, 0xDF);
@@ -812,12 +812,12 @@ TEST_F(NodeScreen, ValuesOfTheCurrentNode) {
       {16, 40, " 3  "},
   };
   for (const Shown& s : shown) {
-    EXPECT_EQ(At(s.row, s.col, static_cast<int>(std::string(s.text).size())), s.text) << Dump(run.con);
-    EXPECT_EQ(run.con.At(s.row, s.col).attr, kValueAttr);
+    EXPECT_EQ(At(s.row, s.col, static_cast<int>(std::string(s.text).size())), s.text) << Dump(run.pc.con);
+    EXPECT_EQ(run.pc.con.At(s.row, s.col).attr, kValueAttr);
   }
   EXPECT_EQ(At(16, 52, 2), "2 ");
   EXPECT_EQ(At(19, 8, 64), std::string(64, ' '));
-  EXPECT_FALSE(run.con.CursorVisible());
+  EXPECT_FALSE(run.pc.con.CursorVisible());
 }
 
 TEST_F(NodeScreen, OverlongValuesStayInsideTheirBoxes) {
@@ -827,7 +827,7 @@ TEST_F(NodeScreen, OverlongValuesStayInsideTheirBoxes) {
   EXPECT_EQ(At(10, 26, 9), std::string(9, 'V'));
   EXPECT_EQ(At(10, 39, 9), "Data File");
   EXPECT_EQ(At(6, 26, 46), std::string(46, 'N'));
-  EXPECT_EQ(run.con.At(6, 72).ch, 0xDB);
+  EXPECT_EQ(run.pc.con.At(6, 72).ch, 0xDB);
   EXPECT_EQ(run.cfg.bbsName.size(), 70u);  // the value itself is kept whole
 }
 
@@ -841,19 +841,19 @@ TEST_F(NodeScreen, OpensAtNodeOneAndFieldOne) {
   EXPECT_EQ(run.FocusField, 1);
   EXPECT_EQ(At(16, 52, 1), "1");
   EXPECT_EQ(At(12, 26, 21), "C:\\PCB\\NODE1\\DOOR.SYS");
-  EXPECT_TRUE(run.con.Find("Enter The Total Number of BBS NODES (Page Up/Down to View)")) << Dump(run.con);
-  EXPECT_TRUE(run.con.CursorVisible());
-  EXPECT_EQ(run.con.Row(), 4);
-  EXPECT_EQ(run.con.Col(), 27);  // after the count, ready to type
+  EXPECT_TRUE(run.pc.con.Find("Enter The Total Number of BBS NODES (Page Up/Down to View)")) << Dump(run.pc.con);
+  EXPECT_TRUE(run.pc.con.CursorVisible());
+  EXPECT_EQ(run.pc.con.Row(), 4);
+  EXPECT_EQ(run.pc.con.Col(), 27);  // after the count, ready to type
 }
 
 TEST_F(NodeScreen, ArrowsAreTakenBackByAPointerLeftOverAField) {
-  run.MousePresent = 1;
+  run.pc.MousePresent = 1;
   // The pointer rests on the BBS Name box: Down from it is taken back at once.
   Down(host);
   host.When("Enter Your BBS Name").Mouse(6, 40).After(0.2).Key(0, kScanDown).After(0.5).Mouse(23, 40);
   RunFor(3, [&] { RunNodeSettings(run); });
-  EXPECT_EQ(run.FocusField, 2) << Dump(run.con);
+  EXPECT_EQ(run.FocusField, 2) << Dump(run.pc.con);
 }
 
 TEST_F(NodeScreen, TypicalSessionIsSaved) {

@@ -36,7 +36,7 @@ const Key kEnter{13, kScanEnter}, kDown{0, kScanDown}, kUp{0, kScanUp}, kLeft{0,
 struct Session : test::ProgramRun {
   explicit Session(int mouse = 0) {
     host.mouseButtons = mouse ? 3 : 0;
-    run.MousePresent = mouse;
+    run.pc.MousePresent = mouse;
     host.WriteFile("TARNVIK/TARNVIK.DAT", "");
     ReadConfig(run);
   }
@@ -141,7 +141,7 @@ TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
   host.WriteFile("TARNVIK/TARNVIK.DAT", "");
   ReadConfig(run);
   run.cfg.protocols[8].type = "Q\fR";  // from a hand-edited file
-  Console& c = run.con;
+  Console& c = run.pc.con;
   bool seen = false;
   host.probe = [&] {
     if (seen || !c.Find("Path to Batch Files")) return;

@@ -136,12 +136,12 @@ TEST(ParseMusic, SixteenSixteenthsAtT132LastAboutOnePointEightTwoSeconds) {
 TEST(PlayMusic, QueuesNotesWithTheirRestsAndKeepsSettingsInTheRun) {
   ScriptedHost host;
   tarn::Run run(host);
-  EXPECT_FALSE(run.tones.Background());
-  PlayMusic(run, "MBL16T132MS");
-  EXPECT_TRUE(run.tones.Background());
+  EXPECT_FALSE(run.sound.tones.Background());
+  PlayMusic(run.sound, "MBL16T132MS");
+  EXPECT_TRUE(run.sound.tones.Background());
   EXPECT_TRUE(host.tones.empty());
-  PlayMusic(run, "O2A");
-  PlayMusic(run, "B");  // octave, length, tempo and articulation carried over
+  PlayMusic(run.sound, "O2A");
+  PlayMusic(run.sound, "B");  // octave, length, tempo and articulation carried over
   ASSERT_EQ(host.tones.size(), 4u);
   const double note = 240.0 / (132 * 16);
   EXPECT_EQ(host.tones[0].hz, 440);
@@ -157,8 +157,8 @@ TEST(PlayMusic, QueuesNotesWithTheirRestsAndKeepsSettingsInTheRun) {
 TEST(PlayMusic, AnUnreadableStringPlaysUpToTheFaultAndTheNextStringStillPlays) {
   ScriptedHost host;
   tarn::Run run(host);
-  PlayMusic(run, "MBO2AQ!B");
-  PlayMusic(run, "C");
+  PlayMusic(run.sound, "MBO2AQ!B");
+  PlayMusic(run.sound, "C");
   ASSERT_EQ(host.tones.size(), 4u);
   EXPECT_EQ(host.tones[0].hz, 440);
   EXPECT_EQ(host.tones[2].hz, 262);

@@ -37,8 +37,8 @@ TEST(PlaySoundEffect, FirstAndLastTonesAndStepCounts) {
     SCOPED_TRACE(testing::Message() << "effect " << c.effect);
     ScriptedHost host;
     tarn::Run run(host);
-    run.tones.SetBackground(true);
-    PlaySoundEffect(run, c.effect);
+    run.sound.tones.SetBackground(true);
+    PlaySoundEffect(run.sound, c.effect);
     const auto& t = host.tones;
     ASSERT_EQ(t.size(), c.tones);
     for (size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(t[i].hz, c.first[i]) << "tone " << i;
@@ -57,8 +57,8 @@ TEST(PlaySoundEffect, SecondToneLengthsOfTheTwoToneSteps) {
   for (const Case& c : cases) {
     ScriptedHost host;
     tarn::Run run(host);
-    run.tones.SetBackground(true);
-    PlaySoundEffect(run, c.effect);
+    run.sound.tones.SetBackground(true);
+    PlaySoundEffect(run.sound, c.effect);
     EXPECT_NEAR(host.tones[1].seconds, c.ticks / 18.2, 1e-12) << "effect " << c.effect;
   }
 }
@@ -66,7 +66,7 @@ TEST(PlaySoundEffect, SecondToneLengthsOfTheTwoToneSteps) {
 TEST(PlaySoundEffect, EffectSixLastsAboutThreeSecondsInTheForeground) {
   ScriptedHost host;
   tarn::Run run(host);
-  PlaySoundEffect(run, 6);
+  PlaySoundEffect(run.sound, 6);
   EXPECT_NEAR(host.Now(), 54 / 18.2, host.idleStep);
   EXPECT_NEAR(host.tones.back().start + host.tones.back().seconds, 54 / 18.2, 1e-9);
 }
@@ -74,11 +74,11 @@ TEST(PlaySoundEffect, EffectSixLastsAboutThreeSecondsInTheForeground) {
 TEST(PlaySoundEffect, BackgroundReturnsWithTheLastToneQueued) {
   ScriptedHost host;
   tarn::Run run(host);
-  run.tones.SetBackground(true);
-  PlaySoundEffect(run, 9);  // 130 tones: more than the queue holds
+  run.sound.tones.SetBackground(true);
+  PlaySoundEffect(run.sound, 9);  // 130 tones: more than the queue holds
   ASSERT_EQ(host.tones.size(), 130u);
-  EXPECT_LE(run.tones.Pending(), 32);
-  EXPECT_GT(run.tones.Pending(), 30);
+  EXPECT_LE(run.sound.tones.Pending(), 32);
+  EXPECT_GT(run.sound.tones.Pending(), 30);
   EXPECT_GT(host.tones.back().start, host.Now()) << "the effect is still sounding";
 }
 
@@ -86,15 +86,15 @@ TEST(PlaySoundEffect, NothingForUnknownNumbersOrUnderSoundOff) {
   for (int effect : {0, 13, -1, 100}) {
     ScriptedHost host;
     tarn::Run run(host);
-    PlaySoundEffect(run, effect);
+    PlaySoundEffect(run.sound, effect);
     EXPECT_TRUE(host.tones.empty()) << "effect " << effect;
     EXPECT_EQ(host.Now(), 0);
   }
   for (int effect = 1; effect <= 12; ++effect) {
     ScriptedHost host;
     tarn::Run run(host);
-    run.SoundOff = 1;
-    PlaySoundEffect(run, effect);
+    run.sound.SoundOff = 1;
+    PlaySoundEffect(run.sound, effect);
     EXPECT_TRUE(host.tones.empty()) << "effect " << effect;
   }
 }
