@@ -1,7 +1,6 @@
 #pragma once
 // One run of the program: every process-wide value under its own name, the
 // configuration tables and the host. Tests build a fresh Run per case.
-#include <functional>
 #include <string>
 
 #include "config/config_lock.h"
@@ -38,17 +37,10 @@ struct Run {
   int FocusField = 0;
   int LastKey = 0;
   int AllowLowerCase = 0;
-  int ProtocolScreenActive = 0;
   int PromptRowOffset = 0;
   int DoorTextMode = 0;
   std::string currentNode = "1";
-  int OverwriteMode = 0;
-
-  // The hover test of each screen that uses the field editor; the screen sets
-  // its own when it opens. Each returns whether it moved FocusField.
-  std::function<bool(Run&)> NodeScreenHitTest;
-  std::function<bool(Run&)> ProtocolHoverTest;
-  std::function<bool(Run&)> CdromHoverTest;
+  bool OverwriteMode = false;  // the door settings' line editor: overwrite, not insert
 };
 
 }  // namespace tarn

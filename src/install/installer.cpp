@@ -48,8 +48,9 @@ void Line(Run& run, const std::string& text = "") { ShowRaw(run, text); }
 
 std::string Ask(Run& run, int maxLength) {
   std::string answer;
-  run.AllowLowerCase = 0;
-  EditTextField(run, maxLength, answer);
+  FieldEditOptions options;
+  options.maxLength = maxLength;
+  EditTextField(run.pc, options, answer);
   return answer;
 }
 

@@ -52,16 +52,17 @@ constexpr std::array<Display, 6> kShown = {{
 struct TextField {
   int field;
   const char* prompt;
-  int row, editBlanks, afterBlanks, maxLength, allowLowerCase;
+  int row, editBlanks, afterBlanks, maxLength;
+  LetterCase letterCase;
   std::string CdromEntry::*member;
 };
 constexpr std::array<TextField, 4> kTextFields = {{
-    {kTitle, "`Enter the {Title` of this disk", 8, 30, 29, 28, 1, &CdromEntry::name},
-    {kPath, "`Enter the {DRIVE` and{ PATH `to }DISCWICK CDTYPE `files", 10, 30, 29, 30, 0,
+    {kTitle, "`Enter the {Title` of this disk", 8, 30, 29, 28, LetterCase::AsTyped, &CdromEntry::name},
+    {kPath, "`Enter the {DRIVE` and{ PATH `to }DISCWICK CDTYPE `files", 10, 30, 29, 30, LetterCase::Upper,
      &CdromEntry::typeFilePath},
-    {kAccess, "`Enter {USER LEVEL `allowed to }ACCESS` this CDROM", 14, 5, 5, 3, 0,
+    {kAccess, "`Enter {USER LEVEL `allowed to }ACCESS` this CDROM", 14, 5, 5, 3, LetterCase::Upper,
      &CdromEntry::viewLevel},
-    {kDownload, "`Enter the {USER LEVEL `allowed to }DOWNLOAD` files", 16, 5, 5, 3, 0,
+    {kDownload, "`Enter the {USER LEVEL `allowed to }DOWNLOAD` files", 16, 5, 5, 3, LetterCase::Upper,
      &CdromEntry::downloadLevel},
 }};
 
@@ -237,9 +238,14 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
   con_.Locate(f.row, 43);
   con_.Write(std::string(f.editBlanks, ' '));
   con_.Locate(f.row, 44, 1);
-  run_.AllowLowerCase = f.allowLowerCase;
+  run_.AllowLowerCase = f.letterCase == LetterCase::AsTyped;
+  FieldEditOptions options;
+  options.maxLength = f.maxLength;
+  options.letterCase = f.letterCase;
+  options.hover = [this] { return CdromHoverTest(run_); };
   const Console before = con_;
-  EditTextField(run_, f.maxLength, value);
+  run_.LastKey = EditTextField(run_.pc, options, value);
+  if (run_.LastKey == kScanEnter && run_.pc.MousePresent) ++run_.FocusField;
   PutBackOutsideField(con_, before, f.row, 43, 43 + f.editBlanks - 1);
   SetFieldColour();
   con_.Locate(f.row, 43);
@@ -436,7 +442,6 @@ void CdromScreen::Loop() {
   run_.FocusField = kDrive;
   run_.PromptRowOffset = 2;
   run_.LastKey = 0;
-  run_.CdromHoverTest = CdromHoverTest;
   ShowRecord();
   Park(25, 40);
 

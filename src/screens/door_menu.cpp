@@ -142,8 +142,10 @@ void EditDoorSettings(Run& run, int door) {
       // A limit above 71 lets the value run past column 76 onto the frame;
       // what it covered there is put back after the edit.
       const Console before = con;
-      int limit = DoorInputLimit(s.description);
-      EditLineInPlace(run, limit, value, 1);
+      LineEditOptions options;
+      options.maxLength = DoorInputLimit(s.description);
+      options.overwrite = &run.OverwriteMode;
+      EditLineInPlace(run.pc, run.sound.tones, options, value);
       PutBackOutsideField(con, before, kButtonRow, 4, kInputLast);
       con.SetCursorVisible(false);
       text += s.key + value + "\r\n";

@@ -172,7 +172,6 @@ void RunMainMenu(Run& run, const std::function<void(Run&, int)>& runScreen) {
     PressMenuItem(run, item + 5, kEntryCol, MenuLabels[(item - 1) / 2]);
     if (item == 3) ScreenWipe(run.pc, 0);
     runScreen(run, item);
-    run.ProtocolScreenActive = 0;
   }
 }
 

@@ -322,6 +322,16 @@ std::vector<PromptPart> ExpandPrompt(const Run& run, std::string_view prompt) {
   return parts;
 }
 
+std::string SteppedNode(const Run& run, int delta) {
+  long count = std::clamp<long>(TextToNumber(run.cfg.nodeCount), 1, kMaxNodes);
+  long n = TextToNumber(run.currentNode) + delta;
+  // Only a step up wraps at the count: a step down from a node above a
+  // lowered count goes to the node below it, not round to 1.
+  if (delta > 0 && n > count) n = 1;
+  if (n < 1) n = count;
+  return std::to_string(n);
+}
+
 int CurrentNodeIndex(const Run& run) {
   long n = TextToNumber(run.currentNode);
   return (n >= 1 && n <= kMaxNodes) ? static_cast<int>(n) : 1;

@@ -74,6 +74,11 @@ void WriteValue(Run& run, int row, int col, std::string_view text, int width = 8
 // parts: a value from the file is shown, never read as colour codes.
 std::vector<PromptPart> ExpandPrompt(const Run& run, std::string_view prompt);
 int CurrentNodeIndex(const Run& run);  // 1-99
+// The node a step of delta (+1 or -1) from currentNode lands on: past the
+// node count a step up gives 1, below 1 a step down gives the count. The
+// count is kept to the node table, so a count in the file of 0, of letters
+// or of more than 99 never selects a missing node.
+std::string SteppedNode(const Run& run, int delta);
 int CurrentComPortIndex(const Run& run);  // 1-4, or 0 for a port outside the table
 // The entries the node-specific fields work on: node currentNode and its port.
 NodeEntry& CurrentNodeEntry(Run& run);

@@ -57,18 +57,24 @@ void RunTextField(Run& run, const NodeTextField& tf) {
     if (tf.caseRule == CaseRule::KeepCase) run.AllowLowerCase = 1;
     if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 0;
 
-    // Taken before the edit: Page Up and Page Down change the node under it.
+    FieldEditOptions options;
+    options.maxLength = tf.maxLength;
+    options.letterCase = run.AllowLowerCase == 1 ? LetterCase::AsTyped : LetterCase::Upper;
+    options.pageKeys = {kScanPgUp, kScanPgDn};
+    options.hover = [&run] { return NodeScreenHitTest(run); };
     std::string& value = tf.value(run);
     const Console before = run.pc.con;
-    EditTextField(run, tf.maxLength, value);
+    run.LastKey = EditTextField(run.pc, options, value);
+    if (run.LastKey == kScanEnter && run.pc.MousePresent) ++run.FocusField;
     PutBackOutsideField(run.pc.con, before, tf.row, tf.clearCol, tf.clearCol + tf.clearWidth - 1);
     if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 1;
 
     if (run.LastKey == kScanPgUp || run.LastKey == kScanPgDn) {
-      // The editor stepped the node; the whole indicator is drawn again so
-      // no digit of a longer number stays behind. The value comes back
-      // padded by the editor; stored like that, a path would get the drop
-      // file appended after the padding.
+      // The neighbouring node; the whole indicator is drawn, so no digit of
+      // a longer number stays behind. The value comes back padded by the
+      // editor; stored like that, a path would get the drop file appended
+      // after the padding.
+      run.currentNode = SteppedNode(run, run.LastKey == kScanPgUp ? -1 : +1);
       ShowNodeIndicator(run, false);
       TrimTrailingSpaces(value);
     }
@@ -175,8 +181,6 @@ bool NodeDoneStep(Run& run) {
 }
 
 void RunNodeSettings(Run& run) {
-  run.NodeScreenHitTest = NodeScreenHitTest;
-
   DrawNodeScreen(run);
   if (run.pc.MousePresent) MoveMouse(run.pc, 24, 40);
   ShowPrompt(run.pc, run.pc.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select" : "}Use {ARROW KEYS }to Select");

@@ -86,12 +86,12 @@ constexpr std::array<HitRegion, kDone> kRegions = {{
 struct TextField {
   int blankCol;
   int width;  // blanks written and the editor's maximum
-  int allowLowerCase;
+  LetterCase letterCase;
   int lastCol;
 };
-constexpr TextField kName{29, 20, 1, 49};
-constexpr TextField kBatch{63, 12, 0, 75};
-constexpr TextField kPath{29, 47, 0, 75};
+constexpr TextField kName{29, 20, LetterCase::AsTyped, 49};
+constexpr TextField kBatch{63, 12, LetterCase::Upper, 75};
+constexpr TextField kPath{29, 47, LetterCase::Upper, 75};
 
 void ShowValue(Run& run, int row, const TextField& f, const std::string& value) {
   SetFieldColour(run);
@@ -105,9 +105,14 @@ void EditField(Run& run, int row, const TextField& f, std::string& value) {
   SetEditColour(run.pc);
   run.pc.con.Write(std::string(f.width, ' '));
   run.pc.con.Locate(row, f.blankCol + 1, 1);
-  run.AllowLowerCase = f.allowLowerCase;
+  run.AllowLowerCase = f.letterCase == LetterCase::AsTyped;
+  FieldEditOptions options;
+  options.maxLength = f.width;
+  options.letterCase = f.letterCase;
+  options.leaveKeys = {kScanLeft, kScanRight};
+  options.hover = [&run] { return ProtocolHoverTest(run); };
   const Console before = run.pc.con;
-  EditTextField(run, f.width, value);
+  run.LastKey = EditTextField(run.pc, options, value);
   PutBackOutsideField(run.pc.con, before, row, f.blankCol, f.lastCol);
   ShowValue(run, row, f, value);
 }
@@ -200,16 +205,6 @@ void DrawScreen(Run& run) {
   RenderAt(run.pc, 1, 1, ArtData("protocols"));
 }
 
-// Leaving the screen by any way ends the protocol context of the field editor.
-struct ScreenFlag {
-  Run& run;
-  explicit ScreenFlag(Run& r) : run(r) {
-    run.ProtocolScreenActive = 1;
-    run.ProtocolHoverTest = tarn::ProtocolHoverTest;
-  }
-  ~ScreenFlag() { run.ProtocolScreenActive = 0; }
-};
-
 }  // namespace
 
 int ProtocolNavigate(int f, int key) {
@@ -229,7 +224,6 @@ bool ProtocolHoverTest(Run& run) { return HoverToFocus(run, kRegions); }
 
 void EditProtocols(Run& run) {
   DrawScreen(run);
-  ScreenFlag flag(run);
   for (int e = 1; e <= kMaxProtocols; ++e) {
     ShowLetter(run, e);
     ShowValue(run, EntryRow(e), kName, run.cfg.protocols[e].type);

@@ -353,10 +353,8 @@ TEST(MainMenu, DispatchPressesTheEntryStopsTheClockAndRedrawsWithTheFirstEntry) 
       Pause(r.pc, 3);
       EXPECT_EQ(c.Text(25, 1, 80), bar);
     }
-    r.ProtocolScreenActive = 1;
   });
   EXPECT_EQ(s.opened, (std::vector<int>{5, 7, 1, 3}));
-  EXPECT_EQ(s.run.ProtocolScreenActive, 0);
 }
 
 TEST(MainMenu, StatusLineTicksOncePerSecondWhileTheMenuIsShown) {

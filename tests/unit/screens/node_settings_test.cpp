@@ -62,7 +62,6 @@ class NodeScreen : public ::testing::Test, protected test::ProgramRun {
   // The screen as RunNodeSettings leaves it before the first field runs.
   void Open(int field, const char* node = "1") {
     host.timeLimit = host.Now() + kPatience;
-    run.NodeScreenHitTest = NodeScreenHitTest;
     DrawNodeScreen(run);
     run.currentNode = node;
     run.FocusField = field;

@@ -118,6 +118,22 @@ TEST(ProtocolScreen, KeyTableFromEveryKindOfPosition) {
   }
 }
 
+TEST(ProtocolScreen, EnterWithAMouseMovesTheFocusAsWithout) {
+  // The field editor parks the pointer; where the focus goes is the table's
+  // alone, with or without a mouse.
+  for (const Move& m : KeyTable()) {
+    if (m.key.scan != kScanEnter || m.from < Name(1) || m.from > kPath) continue;
+    SCOPED_TRACE(std::string(m.what) + " from " + std::to_string(m.from));
+    Session s(1);
+    std::vector<Key> keys = Reach(m.from);
+    keys.push_back(m.key);
+    keys.push_back(kEsc);
+    s.Press(keys);
+    ASSERT_TRUE(s.RunScreen());
+    EXPECT_EQ(s.run.FocusField, m.to);
+  }
+}
+
 TEST(ProtocolScreen, NavigationStepRulesInOrder) {
   // The step alone: the handlers' own moves are not part of it.
   struct Case {
@@ -175,7 +191,6 @@ TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
     // The batch path is shown by its first edit, in the edit colour.
     EXPECT_EQ(c.Text(2, 30, 10), "C:\\TARNVIK");
     EXPECT_EQ(c.At(2, 30).attr, MakeAttr(14, 4));
-    EXPECT_EQ(run.ProtocolScreenActive, 1);
     EXPECT_EQ(run.FocusField, kPath);
   };
   host.When("Path to Batch Files").Key(0, 0);  // a key that does nothing, to time the next
@@ -225,7 +240,6 @@ TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
   EXPECT_EQ(cfg.protocols[4].menuLetter, "Q");
   EXPECT_EQ(cfg.protocols[4].type, "zMod");
   EXPECT_EQ(cfg.protocols[4].batchName, "AB.BAT");
-  EXPECT_EQ(s.run.ProtocolScreenActive, 0);
 
   std::string ini = s.Ini();
   const char* expected =
