@@ -33,13 +33,8 @@ struct Run {
   int PickedDoor = 0;
   int DoorPageBase = 0;
 
-  // Shared by the settings screens.
-  int FocusField = 0;
-  int LastKey = 0;
-  int AllowLowerCase = 0;
-  int PromptRowOffset = 0;
-  int DoorTextMode = 0;
-  std::string currentNode = "1";
+  // Kept from one screen, or one visit of it, to the next.
+  int AllowLowerCase = 0;  // the case rule the last typed field set
   bool OverwriteMode = false;  // the door settings' line editor: overwrite, not insert
 };
 

@@ -81,15 +81,16 @@ constexpr std::array<HitRegion, 10> kRegions = {{
 
 class CdromScreen {
  public:
-  explicit CdromScreen(Run& run) : run_(run), con_(run.pc.con) {}
+  CdromScreen(Run& run, CdromScreenState& state)
+      : run_(run), pc_(run.pc), cfg_(run.cfg), con_(run.pc.con), state_(state) {}
 
   void Loop();
 
  private:
-  CdromEntry& Record() { return run_.cfg.cdroms[CurrentDisk]; }
+  CdromEntry& Record() { return cfg_.cdroms[CurrentDisk]; }
 
   void DrawScreen();
-  void SetFieldColour() { tarn::SetFieldColour(run_); }
+  void SetFieldColour() { tarn::SetFieldColour(pc_); }
   void RestoreArt(int row, int first, int last) {
     for (int c = first; c <= last; ++c) {
       const Cell& cell = art_[(row - 1) * kCols + (c - 1)];
@@ -103,8 +104,9 @@ class CdromScreen {
   void ShowSelectPrompt();
   void ClearPromptRow(int row);
   void Park(int row, int col) {
-    if (run_.pc.MousePresent) MoveMouse(run_.pc, row, col);
+    if (pc_.MousePresent) MoveMouse(pc_, row, col);
   }
+  bool Hover() { return CdromHoverTest(pc_, state_.FocusField); }
 
   void DriveField();
   void NumberField();
@@ -115,18 +117,21 @@ class CdromScreen {
   bool DoneField();
 
   Run& run_;
+  Pc& pc_;
+  SetupConfig& cfg_;
   Console& con_;
+  CdromScreenState& state_;
   int CurrentDisk = 1;
   std::array<Cell, kRows * kCols> art_{};
 };
 
 void CdromScreen::DrawScreen() {
-  if (run_.pc.MousePresent) HideMouse(run_.pc);
+  if (pc_.MousePresent) HideMouse(pc_);
   con_.SetColour(kWhite, kBlack);
   con_.ClearText();
-  RenderAt(run_.pc, 1, 1, ArtData(run_.pc.ColorMode ? "cdroms" : "cdroms_mono"));
+  RenderAt(pc_, 1, 1, ArtData(pc_.ColorMode ? "cdroms" : "cdroms_mono"));
   art_ = con_.Cells();
-  if (run_.pc.MousePresent) ShowMouse(run_.pc);
+  if (pc_.MousePresent) ShowMouse(pc_);
 }
 
 void CdromScreen::Show(const Display& d, const std::string& value) {
@@ -138,7 +143,7 @@ void CdromScreen::Show(const Display& d, const std::string& value) {
 
 void CdromScreen::ShowDrive(bool editing) {
   if (editing)
-    SetEditColour(run_.pc);
+    SetEditColour(pc_);
   else
     SetFieldColour();
   Show(kDriveShown, "Drive " + Record().driveLetter + ":");
@@ -152,8 +157,8 @@ void CdromScreen::ShowRecord() {
 
 void CdromScreen::ShowNumber(bool editing) {
   if (editing)
-    SetEditColour(run_.pc);
-  else if (run_.pc.ColorMode)
+    SetEditColour(pc_);
+  else if (pc_.ColorMode)
     con_.SetColour(kBlack, kGreen);
   else
     con_.SetColour(kBlack, kLightGrey);
@@ -164,8 +169,8 @@ void CdromScreen::ShowNumber(bool editing) {
 }
 
 void CdromScreen::ShowSelectPrompt() {
-  ShowPrompt(run_.pc, run_.pc.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select"
-                                     : "}Use {ARROW KEYS }to Select", run_.PromptRowOffset);
+  ShowPrompt(pc_, pc_.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select"
+                                     : "}Use {ARROW KEYS }to Select", state_.PromptRowOffset);
 }
 
 void CdromScreen::ClearPromptRow(int row) {
@@ -175,21 +180,21 @@ void CdromScreen::ClearPromptRow(int row) {
 }
 
 void CdromScreen::DriveField() {
-  ShowPrompt(run_.pc, "`Enter }CDROM `Drive Letter for this DISK", run_.PromptRowOffset);
+  ShowPrompt(pc_, "`Enter }CDROM `Drive Letter for this DISK", state_.PromptRowOffset);
   ShowDrive(true);
   for (;;) {
-    InputEvent ev = PollFieldInput(run_.pc);
-    run_.LastKey = ev.scan;
+    InputEvent ev = PollFieldInput(pc_);
+    state_.LastKey = ev.scan;
     int c = ev.ascii;
     if (c >= 65 && c <= 122) {
       if (c >= 'a' && c <= 'z') c -= 32;
       Record().driveLetter = std::string(1, static_cast<char>(c));
       ShowDrive(true);
     }
-    bool moved = CdromHoverTest(run_);
+    bool moved = Hover();
     if (Record().driveLetter.empty()) {
       // No way out until the record has a drive: not by key, not by pointer.
-      run_.FocusField = kDrive;
+      state_.FocusField = kDrive;
       continue;
     }
     if (LeavesField(ev.scan) || moved) break;
@@ -198,43 +203,43 @@ void CdromScreen::DriveField() {
 }
 
 void CdromScreen::NumberField() {
-  ShowPrompt(run_.pc, "`Hit ^[{+ or -^] or ^[{CLICK LEFT/RIGHT BUTTON^] `for Next Disk", run_.PromptRowOffset);
+  ShowPrompt(pc_, "`Hit ^[{+ or -^] or ^[{CLICK LEFT/RIGHT BUTTON^] `for Next Disk", state_.PromptRowOffset);
   con_.SetCursorVisible(false);
   ShowNumber(true);
   int key = 0;
   for (;;) {
-    key = run_.LastKey = PollFieldInput(run_.pc).scan;
+    key = state_.LastKey = PollFieldInput(pc_).scan;
     MouseState ms;
-    bool held = ButtonHeld(run_, ms);
-    if (held) HoldRepeatPause(run_.pc);
+    bool held = ButtonHeld(pc_, ms);
+    if (held) HoldRepeatPause(pc_);
     bool next = key == kScanPadPlus || key == kScanEquals || ms.left;
     bool previous = key == kScanPadMinus || key == kScanMinus || ms.right;
     if (next) {
-      ShowPrompt(run_.pc, " ", run_.PromptRowOffset);
+      ShowPrompt(pc_, " ", state_.PromptRowOffset);
       CurrentDisk = CurrentDisk >= kMaxCdroms ? 1 : CurrentDisk + 1;
     }
     if (previous) {
-      ShowPrompt(run_.pc, " ", run_.PromptRowOffset);
+      ShowPrompt(pc_, " ", state_.PromptRowOffset);
       CurrentDisk = CurrentDisk <= 1 ? kMaxCdroms : CurrentDisk - 1;
     }
     if (next || previous || held) {
       ShowNumber(true);
       ShowRecord();
     }
-    bool moved = CdromHoverTest(run_);
+    bool moved = Hover();
     if (LeavesField(key) || moved) break;
   }
   ShowNumber(false);
-  if (key == kScanLeft || (key == kScanUp && run_.FocusField == kNumber)) {
-    run_.FocusField = kDrive;
-    run_.LastKey = 0;
+  if (key == kScanLeft || (key == kScanUp && state_.FocusField == kNumber)) {
+    state_.FocusField = kDrive;
+    state_.LastKey = 0;
   }
 }
 
 void CdromScreen::TextFieldEdit(const TextField& f) {
   std::string& value = Record().*f.member;
-  ShowPrompt(run_.pc, f.prompt, run_.PromptRowOffset);
-  SetEditColour(run_.pc);
+  ShowPrompt(pc_, f.prompt, state_.PromptRowOffset);
+  SetEditColour(pc_);
   con_.Locate(f.row, 43);
   con_.Write(std::string(f.editBlanks, ' '));
   con_.Locate(f.row, 44, 1);
@@ -242,10 +247,10 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
   FieldEditOptions options;
   options.maxLength = f.maxLength;
   options.letterCase = f.letterCase;
-  options.hover = [this] { return CdromHoverTest(run_); };
+  options.hover = [this] { return Hover(); };
   const Console before = con_;
-  run_.LastKey = EditTextField(run_.pc, options, value);
-  if (run_.LastKey == kScanEnter && run_.pc.MousePresent) ++run_.FocusField;
+  state_.LastKey = EditTextField(pc_, options, value);
+  if (state_.LastKey == kScanEnter && pc_.MousePresent) ++state_.FocusField;
   PutBackOutsideField(con_, before, f.row, 43, 43 + f.editBlanks - 1);
   SetFieldColour();
   con_.Locate(f.row, 43);
@@ -255,15 +260,15 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
 }
 
 void CdromScreen::LabelField() {
-  ShowPrompt(run_.pc, "`To Read Label, Insert }CDROM` then hit ^[{ENTER^]", run_.PromptRowOffset);
-  SetEditColour(run_.pc);
+  ShowPrompt(pc_, "`To Read Label, Insert }CDROM` then hit ^[{ENTER^]", state_.PromptRowOffset);
+  SetEditColour(pc_);
   con_.Locate(12, 43);
   con_.Write(std::string(13, ' '));
   con_.Locate(12, 44, 1);
   int key = 0;
   for (;;) {
-    key = run_.LastKey = PollFieldInput(run_.pc).scan;
-    bool moved = CdromHoverTest(run_);
+    key = state_.LastKey = PollFieldInput(pc_).scan;
+    bool moved = Hover();
     if (LeavesField(key) || moved) break;
   }
   // A label can only be read from a drive; a record without one leaves the
@@ -274,7 +279,7 @@ void CdromScreen::LabelField() {
     Park(23, 40);
     con_.Locate(12, 43);
     con_.Write(std::string(13, ' '));
-    rec.volume = ReadDiscLabel(run_.pc.host.Files(), rec.driveLetter, rec.name);
+    rec.volume = ReadDiscLabel(pc_.host.Files(), rec.driveLetter, rec.name);
     SetFieldColour();
     Show(kShown[2], rec.volume);
   }
@@ -285,27 +290,27 @@ void CdromScreen::TypeField() {
   CdromEntry& rec = Record();
   if (rec.type.empty()) rec.type = "A";
   auto showLetter = [&] {
-    SetEditColour(run_.pc);
+    SetEditColour(pc_);
     con_.Locate(18, 43);
     con_.Write("   ");
     con_.Locate(18, 44);
     con_.WriteGlyphs(std::string_view(rec.type).substr(0, 2));  // as stored, controls too
   };
   auto describe = [&] {
-    ShowPrompt(run_.pc, std::string("@Filebase Code for: }") + kDiskTypes[selection].name, run_.PromptRowOffset);
+    ShowPrompt(pc_, std::string("@Filebase Code for: }") + kDiskTypes[selection].name, state_.PromptRowOffset);
   };
   showLetter();
-  run_.PromptRowOffset = 3;
-  ShowPrompt(run_.pc, run_.pc.MousePresent ? "`Use + - keys or ^[{CLICK MOUSE^]` to Toggle Disk Types"
-                                     : "`Use + or - keys to Toggle Disk Types", run_.PromptRowOffset);
-  run_.PromptRowOffset = 2;
+  state_.PromptRowOffset = 3;
+  ShowPrompt(pc_, pc_.MousePresent ? "`Use + - keys or ^[{CLICK MOUSE^]` to Toggle Disk Types"
+                                     : "`Use + or - keys to Toggle Disk Types", state_.PromptRowOffset);
+  state_.PromptRowOffset = 2;
   describe();
 
   int key = 0;
   for (;;) {
-    key = run_.LastKey = PollFieldInput(run_.pc).scan;
+    key = state_.LastKey = PollFieldInput(pc_).scan;
     MouseState ms;
-    if (ButtonHeld(run_, ms)) HoldRepeatPause(run_.pc);
+    if (ButtonHeld(pc_, ms)) HoldRepeatPause(pc_);
     bool changed = false;
     if (key == kScanPadPlus || ms.left) {
       selection = selection >= 7 ? 1 : selection + 1;
@@ -320,12 +325,12 @@ void CdromScreen::TypeField() {
       showLetter();
       describe();
     }
-    bool moved = CdromHoverTest(run_);
+    bool moved = Hover();
     if (LeavesField(key) || moved) break;
   }
   if (key == kScanLeft) {
-    run_.FocusField = kDrive;
-    run_.LastKey = 0;
+    state_.FocusField = kDrive;
+    state_.LastKey = 0;
   }
   SetFieldColour();
   Show(kShown[5], rec.type);
@@ -333,12 +338,12 @@ void CdromScreen::TypeField() {
 }
 
 void CdromScreen::DeleteField() {
-  const bool colour = run_.pc.ColorMode;
+  const bool colour = pc_.ColorMode;
   // Marks and their removal; without colour plain blocks, which show there.
   const std::string_view mark = colour ? kSgrBlinkWhiteOnCyan : kSgrWhiteOnBlack;
   const std::string_view unmark = colour ? kSgrYellowOnCyan : kSgrWhiteOnBlack;
-  ShowPrompt(run_.pc, "`Hit ^[{D^]` to ^*DELETE* }CDROM RECORD " + std::to_string(CurrentDisk), run_.PromptRowOffset);
-  RenderAt(run_.pc, 15, 61, ButtonMarks(mark, 10, Block()));
+  ShowPrompt(pc_, "`Hit ^[{D^]` to ^*DELETE* }CDROM RECORD " + std::to_string(CurrentDisk), state_.PromptRowOffset);
+  RenderAt(pc_, 15, 61, ButtonMarks(mark, 10, Block()));
 
   auto drawButton = [&](bool pressed) {
     if (!colour) {
@@ -371,29 +376,29 @@ void CdromScreen::DeleteField() {
   };
 
   for (;;) {
-    InputEvent ev = PollInput(run_.pc);
-    if (ev.scan == kScanEsc) QuickExit(run_.pc);
-    if (CdromHoverTest(run_)) {
-      run_.LastKey = 0;
-      RenderAt(run_.pc, 15, 61, ButtonMarks(unmark, 10, " "));
+    InputEvent ev = PollInput(pc_);
+    if (ev.scan == kScanEsc) QuickExit(pc_);
+    if (Hover()) {
+      state_.LastKey = 0;
+      RenderAt(pc_, 15, 61, ButtonMarks(unmark, 10, " "));
       return;
     }
     if (ev.scan == kScanEnter || ev.scan == kScanDown) {
-      run_.FocusField = kDone;
-      run_.LastKey = 0;
+      state_.FocusField = kDone;
+      state_.LastKey = 0;
       Park(24, 40);
       break;
     }
     if (ev.scan == kScanUp) {
-      run_.LastKey = kScanUp;
+      state_.LastKey = kScanUp;
       Park(25, 40);
       break;
     }
     if (ev.scan == kScanD) {
-      run_.LastKey = 0;
+      state_.LastKey = 0;
       drawButton(true);
-      Pause(run_.pc, 1);
-      auto& table = run_.cfg.cdroms;
+      Pause(pc_, 1);
+      auto& table = cfg_.cdroms;
       for (int n = CurrentDisk; n < kMaxCdroms; ++n) table[n] = table[n + 1];
       table[kMaxCdroms] = CdromEntry{};
       if (CurrentDisk > 1) {
@@ -407,29 +412,29 @@ void CdromScreen::DeleteField() {
 }
 
 bool CdromScreen::DoneField() {
-  ShowPrompt(run_.pc, run_.pc.MousePresent ? "`Hit ^[{ENTER^]` or ^[{CLICK MOUSE^]` to Exit"
-                                     : "`Hit ^[{ENTER^]` to Exit", run_.PromptRowOffset);
-  RenderAt(run_.pc, 17, 62, DoneMarksOn());
+  ShowPrompt(pc_, pc_.MousePresent ? "`Hit ^[{ENTER^]` or ^[{CLICK MOUSE^]` to Exit"
+                                     : "`Hit ^[{ENTER^]` to Exit", state_.PromptRowOffset);
+  RenderAt(pc_, 17, 62, DoneMarksOn());
   for (;;) {
-    InputEvent ev = PollInput(run_.pc);
-    if (ev.scan == kScanEsc) QuickExit(run_.pc);
-    bool moved = CdromHoverTest(run_);
+    InputEvent ev = PollInput(pc_);
+    if (ev.scan == kScanEsc) QuickExit(pc_);
+    bool moved = Hover();
     if (!moved && (ev.scan == kScanDown || ev.scan == kScanUp)) {
-      run_.FocusField = ev.scan == kScanDown ? kDrive : kDelete;
+      state_.FocusField = ev.scan == kScanDown ? kDrive : kDelete;
       Park(25, 40);
       moved = true;
     }
     if (moved) {
-      run_.LastKey = 0;
-      RenderAt(run_.pc, 17, 62, DoneMarksOff(kSgrWhiteOnRed));
+      state_.LastKey = 0;
+      RenderAt(pc_, 17, 62, DoneMarksOff(kSgrWhiteOnRed));
       ShowRecord();
       ShowSelectPrompt();
       return false;
     }
     MouseState ms;
-    if (ev.scan == kScanEnter || ButtonHeld(run_, ms)) {
-      PressDoneButton(run_.pc, run_.sound, 17, 63);
-      run_.PromptRowOffset = 0;
+    if (ev.scan == kScanEnter || ButtonHeld(pc_, ms)) {
+      PressDoneButton(pc_, run_.sound, 17, 63);
+      state_.PromptRowOffset = 0;
       WriteConfig(run_);
       return true;
     }
@@ -439,20 +444,20 @@ bool CdromScreen::DoneField() {
 void CdromScreen::Loop() {
   DrawScreen();
   CurrentDisk = 1;
-  run_.FocusField = kDrive;
-  run_.PromptRowOffset = 2;
-  run_.LastKey = 0;
+  state_.FocusField = kDrive;
+  state_.PromptRowOffset = 2;
+  state_.LastKey = 0;
   ShowRecord();
   Park(25, 40);
 
   for (;;) {
-    int& f = run_.FocusField;
-    CdromHoverTest(run_);
-    int key = run_.LastKey;
+    int& f = state_.FocusField;
+    Hover();
+    int key = state_.LastKey;
     if (key == kScanDown || key == kScanEnter || (key == kScanRight && f == kDrive))
       f = f >= kDone ? kDrive : f + 1;
     if (key == kScanUp || (key == kScanLeft && f == kNumber)) f = f <= kDrive ? kDone : f - 1;
-    run_.LastKey = 0;
+    state_.LastKey = 0;
 
     // One pass in field order: a field that moves the focus on to a later
     // field (a hover, Delete's Down to Done) lets that field run in the same
@@ -481,12 +486,16 @@ void CdromScreen::Loop() {
 
 }  // namespace
 
-bool CdromHoverTest(Run& run) { return HoverToFocus(run, kRegions); }
+bool CdromHoverTest(Pc& pc, int& focus) { return HoverToFocus(pc, focus, kRegions); }
 
 void EditCdroms(Run& run) {
-  CdromScreen screen(run);
+  CdromScreenState state;
+  EditCdroms(run, state);
+}
+
+void EditCdroms(Run& run, CdromScreenState& state) {
+  CdromScreen screen(run, state);
   screen.Loop();
-  run.PromptRowOffset = 0;
 }
 
 }  // namespace tarn

@@ -5,6 +5,7 @@
 
 namespace tarn {
 
+struct Pc;
 struct Run;
 
 // The disk types the Disk Type field steps through: the letter the file
@@ -24,9 +25,18 @@ inline constexpr std::array<DiskType, 8> kDiskTypes = {{
     {'W', "Walnut Creek"},
 }};
 
+// Where the screen stands while it is open.
+struct CdromScreenState {
+  int FocusField = 1;
+  int LastKey = 0;
+  int PromptRowOffset = 0;  // the prompt line's rows below row 19
+};
+
 // Runs the screen until Done, which saves the configuration; then returns.
 void EditCdroms(Run& run);
-// Moves FocusField to the field under the resting pointer; true if it moved.
-bool CdromHoverTest(Run& run);
+// The same on a state the caller keeps, to see where the screen was left.
+void EditCdroms(Run& run, CdromScreenState& state);
+// Moves focus to the field under the resting pointer; true if it moved.
+bool CdromHoverTest(Pc& pc, int& focus);
 
 }  // namespace tarn

@@ -5,7 +5,24 @@
 
 namespace tarn {
 
+struct Pc;
 struct Run;
+struct SetupConfig;
+
+// The pager while it is open: the focused element and whether a cell is
+// being served, which makes the renderer break door descriptions at "_".
+// The page shown (DoorPageBase) outlives the visit, in the run.
+struct DoorPager {
+  explicit DoorPager(Run& r);
+  DoorPager(const DoorPager&) = delete;
+  DoorPager& operator=(const DoorPager&) = delete;
+
+  Run& run;
+  Pc& pc;
+  SetupConfig& cfg;
+  int FocusField = 1;
+  bool DoorTextMode = false;
+};
 
 // Runs the pager until Done (or, with PickedDoor set, until that door's
 // settings are done). Every chosen door and Done save the configuration.
@@ -14,17 +31,18 @@ void DoorMenu(Run& run);
 // Serves the focused grid cell once: highlights it and either moves the
 // focus or goes through the door's settings and saves. Returns false only
 // when that save failed.
-bool DoorCell(Run& run);
+bool DoorCell(DoorPager& pager);
 
 // Writes doorNames DoorPageBase + 1 to + 20 into the twenty cells.
-void DrawDoorPage(Run& run);
+void DrawDoorPage(DoorPager& pager);
 // Blanks the message area (rows 15-19, columns 4-76) in the current colour.
-void ClearDoorMessages(Run& run);
+void ClearDoorMessages(Pc& pc);
 // For a picked door (FocusField holds its number): the cursor to its cell
 // when the page shown holds it; otherwise the cursor stays.
-void PlaceDoorCursor(Run& run);
-// Moves FocusField to the element under the pointer; true when it moved.
-bool DoorHoverTest(Run& run);
+void PlaceDoorCursor(DoorPager& pager);
+// Moves focus to the element under the pointer (Next Page only when there
+// are more than twenty doors); true when it moved.
+bool DoorHoverTest(Pc& pc, int& focus, int doorCount);
 
 // Focus after a key, from a grid cell (1-20), from Next Page (21) and from
 // Done (22). Keys other than the four arrows leave the focus unchanged.

@@ -64,7 +64,7 @@ int ChooseItem(Run& run, int& item) {
       if (item < 0) item = kMenuDone;
       HighlightMenuItem(run, item);
     }
-    if (ev.ascii == 13 || ev.scan == kScanD || ev.scan == kScanEsc || ButtonHeld(run))
+    if (ev.ascii == 13 || ev.scan == kScanD || ev.scan == kScanEsc || ButtonHeld(run.pc))
       return ev.scan;
   }
 }

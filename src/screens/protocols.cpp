@@ -93,116 +93,116 @@ constexpr TextField kName{29, 20, LetterCase::AsTyped, 49};
 constexpr TextField kBatch{63, 12, LetterCase::Upper, 75};
 constexpr TextField kPath{29, 47, LetterCase::Upper, 75};
 
-void ShowValue(Run& run, int row, const TextField& f, const std::string& value) {
-  SetFieldColour(run);
-  run.pc.con.Locate(row, f.blankCol);
-  run.pc.con.Write(std::string(f.width, ' '));
-  run.pc.con.PutGlyphs(row, f.blankCol + 1, value, f.lastCol);
+void ShowValue(ProtocolScreen& screen, int row, const TextField& f, const std::string& value) {
+  SetFieldColour(screen.pc);
+  screen.pc.con.Locate(row, f.blankCol);
+  screen.pc.con.Write(std::string(f.width, ' '));
+  screen.pc.con.PutGlyphs(row, f.blankCol + 1, value, f.lastCol);
 }
 
-void EditField(Run& run, int row, const TextField& f, std::string& value) {
-  run.pc.con.Locate(row, f.blankCol, 1);
-  SetEditColour(run.pc);
-  run.pc.con.Write(std::string(f.width, ' '));
-  run.pc.con.Locate(row, f.blankCol + 1, 1);
-  run.AllowLowerCase = f.letterCase == LetterCase::AsTyped;
+void EditField(ProtocolScreen& screen, int row, const TextField& f, std::string& value) {
+  screen.pc.con.Locate(row, f.blankCol, 1);
+  SetEditColour(screen.pc);
+  screen.pc.con.Write(std::string(f.width, ' '));
+  screen.pc.con.Locate(row, f.blankCol + 1, 1);
+  screen.run.AllowLowerCase = f.letterCase == LetterCase::AsTyped;
   FieldEditOptions options;
   options.maxLength = f.width;
   options.letterCase = f.letterCase;
   options.leaveKeys = {kScanLeft, kScanRight};
-  options.hover = [&run] { return ProtocolHoverTest(run); };
-  const Console before = run.pc.con;
-  run.LastKey = EditTextField(run.pc, options, value);
-  PutBackOutsideField(run.pc.con, before, row, f.blankCol, f.lastCol);
-  ShowValue(run, row, f, value);
+  options.hover = [&screen] { return ProtocolHoverTest(screen.pc, screen.FocusField); };
+  const Console before = screen.pc.con;
+  screen.LastKey = EditTextField(screen.pc, options, value);
+  PutBackOutsideField(screen.pc.con, before, row, f.blankCol, f.lastCol);
+  ShowValue(screen, row, f, value);
 }
 
-void ShowLetter(Run& run, int entry) {
-  const std::string& letter = run.cfg.protocols[entry].menuLetter;
-  SetFieldColour(run);
-  run.pc.con.PutGlyphs(EntryRow(entry), 14, letter.empty() ? "   " : " " + letter + " ", 16);
+void ShowLetter(ProtocolScreen& screen, int entry) {
+  const std::string& letter = screen.cfg.protocols[entry].menuLetter;
+  SetFieldColour(screen.pc);
+  screen.pc.con.PutGlyphs(EntryRow(entry), 14, letter.empty() ? "   " : " " + letter + " ", 16);
 }
 
-void MenuLetterField(Run& run) {
-  const int focus = run.FocusField;
+void MenuLetterField(ProtocolScreen& screen) {
+  const int focus = screen.FocusField;
   const int row = EntryRow(focus);
-  std::string& letter = run.cfg.protocols[focus].menuLetter;
-  run.pc.con.Locate(row, 14);
-  SetEditColour(run.pc);
-  run.pc.con.Write("   ");
-  run.pc.con.Locate(row, 15, 1);
+  std::string& letter = screen.cfg.protocols[focus].menuLetter;
+  screen.pc.con.Locate(row, 14);
+  SetEditColour(screen.pc);
+  screen.pc.con.Write("   ");
+  screen.pc.con.Locate(row, 15, 1);
 
   int key = 0;
   for (;;) {
-    InputEvent ev = PollFieldInput(run.pc);
-    run.LastKey = ev.scan;
+    InputEvent ev = PollFieldInput(screen.pc);
+    screen.LastKey = ev.scan;
     key = ev.scan;
     int c = ev.ascii;
     if ((c >= 49 && c <= 57) || (c >= 65 && c <= 122)) {
       if (c >= 'a' && c <= 'z') c -= 32;
       letter = std::string(1, static_cast<char>(c));
-      SetEditColour(run.pc);
-      run.pc.con.Locate(row, 15, 0);
-      run.pc.con.Write(letter);
+      SetEditColour(screen.pc);
+      screen.pc.con.Locate(row, 15, 0);
+      screen.pc.con.Write(letter);
     }
-    bool moved = ProtocolHoverTest(run);
+    bool moved = ProtocolHoverTest(screen.pc, screen.FocusField);
     if (LeavesField(key) || moved) break;
   }
 
-  ShowLetter(run, focus);
+  ShowLetter(screen, focus);
   if (key == kScanLeft || (key == kScanUp && focus == 1)) {
-    run.FocusField = kBatchPath;
-    run.LastKey = 0;
+    screen.FocusField = kBatchPath;
+    screen.LastKey = 0;
   } else if (key == kScanRight && focus == 1) {
-    run.FocusField = kFirstName;
-    run.LastKey = 0;
+    screen.FocusField = kFirstName;
+    screen.LastKey = 0;
   }
 }
 
-void BatchPathField(Run& run) {
-  EditField(run, 2, kPath, run.cfg.batchDirectory);
-  if (run.LastKey == kScanEnter || run.LastKey == kScanDown) {
-    run.FocusField = 1;
-    run.LastKey = 0;
-  } else if (run.LastKey == kScanUp) {
-    run.FocusField = kDone;
-    run.LastKey = 0;
+void BatchPathField(ProtocolScreen& screen) {
+  EditField(screen, 2, kPath, screen.cfg.batchDirectory);
+  if (screen.LastKey == kScanEnter || screen.LastKey == kScanDown) {
+    screen.FocusField = 1;
+    screen.LastKey = 0;
+  } else if (screen.LastKey == kScanUp) {
+    screen.FocusField = kDone;
+    screen.LastKey = 0;
   }
 }
 
 // Returns true once the configuration has been saved.
-bool DoneField(Run& run) {
-  RenderAt(run.pc, 22, 39, DoneMarksOn());
+bool DoneField(ProtocolScreen& screen) {
+  RenderAt(screen.pc, 22, 39, DoneMarksOn());
   for (;;) {
-    InputEvent ev = PollFieldInput(run.pc);
-    run.LastKey = ev.scan;
-    if (ProtocolHoverTest(run)) break;
+    InputEvent ev = PollFieldInput(screen.pc);
+    screen.LastKey = ev.scan;
+    if (ProtocolHoverTest(screen.pc, screen.FocusField)) break;
     if (ev.scan == kScanUp) {
-      run.FocusField = kDone - 2;  // batch file of entry 9
+      screen.FocusField = kDone - 2;  // batch file of entry 9
       break;
     }
     if (ev.scan == kScanDown) {
-      run.FocusField = kBatchPath;
+      screen.FocusField = kBatchPath;
       break;
     }
-    if (ev.scan == kScanEnter || ButtonHeld(run)) {
-      if (run.pc.MousePresent) HideMouse(run.pc);
-      WriteConfig(run);
-      PlaySoundEffect(run.sound, 9);
+    if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
+      if (screen.pc.MousePresent) HideMouse(screen.pc);
+      WriteConfig(screen.run);
+      PlaySoundEffect(screen.run.sound, 9);
       return true;
     }
   }
-  run.LastKey = 0;
-  RenderAt(run.pc, 22, 39, DoneMarksOff());
+  screen.LastKey = 0;
+  RenderAt(screen.pc, 22, 39, DoneMarksOff());
   return false;
 }
 
-void DrawScreen(Run& run) {
-  ScreenWipe(run.pc, 0);
-  run.pc.con.SetColour(kWhite, kBlack);
-  run.pc.con.ClearText();
-  if (run.pc.MousePresent) HideMouse(run.pc);
-  RenderAt(run.pc, 1, 1, ArtData("protocols"));
+void DrawScreen(ProtocolScreen& screen) {
+  ScreenWipe(screen.pc, 0);
+  screen.pc.con.SetColour(kWhite, kBlack);
+  screen.pc.con.ClearText();
+  if (screen.pc.MousePresent) HideMouse(screen.pc);
+  RenderAt(screen.pc, 1, 1, ArtData("protocols"));
 }
 
 }  // namespace
@@ -220,44 +220,51 @@ int ProtocolNavigate(int f, int key) {
   }
 }
 
-bool ProtocolHoverTest(Run& run) { return HoverToFocus(run, kRegions); }
+bool ProtocolHoverTest(Pc& pc, int& focus) { return HoverToFocus(pc, focus, kRegions); }
+
+ProtocolScreen::ProtocolScreen(Run& r) : run(r), pc(r.pc), cfg(r.cfg) {}
 
 void EditProtocols(Run& run) {
-  DrawScreen(run);
+  ProtocolScreen screen(run);
+  EditProtocols(screen);
+}
+
+void EditProtocols(ProtocolScreen& screen) {
+  DrawScreen(screen);
   for (int e = 1; e <= kMaxProtocols; ++e) {
-    ShowLetter(run, e);
-    ShowValue(run, EntryRow(e), kName, run.cfg.protocols[e].type);
-    ShowValue(run, EntryRow(e), kBatch, run.cfg.protocols[e].batchName);
+    ShowLetter(screen, e);
+    ShowValue(screen, EntryRow(e), kName, screen.cfg.protocols[e].type);
+    ShowValue(screen, EntryRow(e), kBatch, screen.cfg.protocols[e].batchName);
   }
-  if (run.pc.MousePresent) {
-    ShowMouse(run.pc);
-    MoveMouse(run.pc, 1, 1);
+  if (screen.pc.MousePresent) {
+    ShowMouse(screen.pc);
+    MoveMouse(screen.pc, 1, 1);
   }
 
   // Every visit starts with the batch path, then the first menu letter.
-  run.FocusField = kBatchPath;
-  BatchPathField(run);
-  run.FocusField = 0;
-  run.LastKey = kScanDown;
+  screen.FocusField = kBatchPath;
+  BatchPathField(screen);
+  screen.FocusField = 0;
+  screen.LastKey = kScanDown;
 
   for (;;) {
-    run.FocusField = ProtocolNavigate(run.FocusField, run.LastKey);
-    run.LastKey = 0;
-    int& f = run.FocusField;
+    screen.FocusField = ProtocolNavigate(screen.FocusField, screen.LastKey);
+    screen.LastKey = 0;
+    int& f = screen.FocusField;
     // Deliberately not else-if: a field that moves the focus itself (Right on
     // the first letter, a hover) runs straight into the new field's handler
     // in the same pass, without a navigation step between.
-    if (f >= 1 && f <= 9) MenuLetterField(run);
+    if (f >= 1 && f <= 9) MenuLetterField(screen);
     if (f >= kFirstName && f < kFirstBatch) {
       int entry = f - 9;
-      EditField(run, EntryRow(entry), kName, run.cfg.protocols[entry].type);
+      EditField(screen, EntryRow(entry), kName, screen.cfg.protocols[entry].type);
     }
     if (f >= kFirstBatch && f < kBatchPath) {
       int entry = f - 18;
-      EditField(run, EntryRow(entry), kBatch, run.cfg.protocols[entry].batchName);
+      EditField(screen, EntryRow(entry), kBatch, screen.cfg.protocols[entry].batchName);
     }
-    if (f == kBatchPath) BatchPathField(run);
-    if (f == kDone && DoneField(run)) return;
+    if (f == kBatchPath) BatchPathField(screen);
+    if (f == kDone && DoneField(screen)) return;
   }
 }
 

@@ -4,12 +4,30 @@
 
 namespace tarn {
 
+struct Pc;
 struct Run;
+struct SetupConfig;
+
+// The protocol editor while it is open: the focused position and the key
+// that ended the last field.
+struct ProtocolScreen {
+  explicit ProtocolScreen(Run& r);
+  ProtocolScreen(const ProtocolScreen&) = delete;
+  ProtocolScreen& operator=(const ProtocolScreen&) = delete;
+
+  Run& run;
+  Pc& pc;
+  SetupConfig& cfg;
+  int FocusField = 0;
+  int LastKey = 0;
+};
 
 // Runs the screen until Done, which saves the configuration; then returns.
 void EditProtocols(Run& run);
-// Moves FocusField to the field under the resting pointer; true if it moved.
-bool ProtocolHoverTest(Run& run);
+// The same on a screen the caller keeps.
+void EditProtocols(ProtocolScreen& screen);
+// Moves focus to the field under the resting pointer; true if it moved.
+bool ProtocolHoverTest(Pc& pc, int& focus);
 // The navigation step: the focus that key (a scan code) leads to from focus.
 int ProtocolNavigate(int focus, int key);
 

@@ -37,6 +37,7 @@ const Key kEnter{13, kScanEnter}, kDown{0, kScanDown}, kUp{0, kScanUp}, kLeft{0,
     kD{'d', kScanD};
 
 struct Session : test::ProgramRunOn<test::ProbeHost> {
+  CdromScreenState screen;  // where the screen was left
   explicit Session(int mouse = 0, int colour = 1) {
     host.mouseButtons = mouse ? 3 : 0;
     host.timeLimit = 120;
@@ -58,7 +59,7 @@ struct Session : test::ProgramRunOn<test::ProbeHost> {
       host.Key(k.ascii, k.scan);
     }
   }
-  bool RunScreen() { return Play([&] { EditCdroms(runs.back()); }).has_value(); }
+  bool RunScreen() { return Play([&] { EditCdroms(runs.back(), screen); }).has_value(); }
   const Console& Screen() { return run.pc.con; }
 
  private:
@@ -123,7 +124,7 @@ TEST(CdromScreen, MoveTable) {
       keys.push_back(kEsc);
       s.Press(keys);
       ASSERT_TRUE(s.RunScreen());
-      EXPECT_EQ(s.run.FocusField, withKey ? m.to : m.from);
+      EXPECT_EQ(s.screen.FocusField, withKey ? m.to : m.from);
       EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, "E");
     }
   }
@@ -145,7 +146,7 @@ TEST(CdromScreen, DriveFieldCannotBeLeftWithoutADrive) {
     s.host.After(0.3).Key(27, kScanEsc);
     std::vector<int> focus;
     s.host.probe = [&] {
-      if (focus.empty() || focus.back() != s.run.FocusField) focus.push_back(s.run.FocusField);
+      if (focus.empty() || focus.back() != s.screen.FocusField) focus.push_back(s.screen.FocusField);
     };
     ASSERT_TRUE(s.RunScreen());
     EXPECT_EQ(focus, (std::vector<int>{kDrive, pointerStays ? kTitle : kNumber}));
@@ -170,7 +171,7 @@ TEST(CdromScreen, DiskNumberStepsAndWraps) {
       " 3  |Disc 3 ", " 2  |Disc 2 ", " 3  |Disc 3 ", " 4  |       ",
   };
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(s.run.FocusField, kNumber);  // Right stays
+  EXPECT_EQ(s.screen.FocusField, kNumber);  // Right stays
 }
 
 TEST(CdromScreen, HeldLeftButtonKeepsSteppingOncePerPause) {
@@ -221,7 +222,7 @@ TEST(CdromScreen, DeleteRecordThreeOfFive) {
   EXPECT_EQ(cd[4].volume, "VOL5");
   EXPECT_EQ(cd[5].name, "");
   EXPECT_EQ(cd[5].driveLetter, "OFFLINE");  // saved without a drive
-  EXPECT_EQ(s.run.PromptRowOffset, 0);
+  EXPECT_EQ(s.screen.PromptRowOffset, 0);
   std::string ini = s.Ini();
   EXPECT_NE(ini.find("[CDROMS]\r\ncdroms=4\r\nvolume=VOL1\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("cdrom name=Disc 2\r\n"), std::string::npos);
@@ -329,7 +330,7 @@ TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
   std::vector<std::string> seen;  // letter and description, at each change
   std::string toggleHelp;
   s.host.probe = [&] {
-    if (s.run.FocusField != kType) return;
+    if (s.screen.FocusField != kType) return;
     std::string text = s.Screen().Text(21, 8, 64);
     text.erase(0, text.find_first_not_of(' '));
     text.erase(text.find_last_not_of(' ') + 1);
@@ -347,7 +348,7 @@ TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
   EXPECT_EQ(seen, expected);
   EXPECT_NE(toggleHelp.find("Use + or - keys to Toggle Disk Types"), std::string::npos) << toggleHelp;
   EXPECT_EQ(s.run.cfg.cdroms[1].type, "W");
-  EXPECT_EQ(s.run.FocusField, kDownload);
+  EXPECT_EQ(s.screen.FocusField, kDownload);
 }
 
 TEST(CdromScreen, EmptyTypeBecomesA) {
@@ -386,7 +387,7 @@ TEST_F(CdromLabelTest, EnterReadsTheLabelFromTheRecordsDrive) {
   };
   ASSERT_TRUE(s.RunScreen());
   EXPECT_EQ(s.run.cfg.cdroms[1].volume, "ROM1");
-  EXPECT_EQ(s.run.FocusField, kAccess);
+  EXPECT_EQ(s.screen.FocusField, kAccess);
   EXPECT_TRUE(shown);
 }
 
@@ -398,7 +399,7 @@ TEST_F(CdromLabelTest, RecordWithoutDriveLeavesTheLabelAlone) {
   s.host.When("To Read Label").Key(13, kScanEnter).Key(0, kScanUp).Key(0, kScanDown).Key(27, kScanEsc);
   ASSERT_TRUE(s.RunScreen());
   EXPECT_EQ(s.run.cfg.cdroms[2].volume, "OLD");
-  EXPECT_EQ(s.run.FocusField, kAccess);
+  EXPECT_EQ(s.screen.FocusField, kAccess);
 }
 
 TEST(CdromScreen, HoverRegions) {
@@ -414,18 +415,18 @@ TEST(CdromScreen, HoverRegions) {
       cases, [](const Case& c) { return std::to_string(c.row) + "," + std::to_string(c.col); },
       [](const Case& c) {
         Session s(1);
-        s.run.FocusField = 0;
+        s.screen.FocusField = 0;
         s.host.Mouse(c.row, c.col);
-        EXPECT_TRUE(CdromHoverTest(s.run));
-        EXPECT_EQ(s.run.FocusField, c.field);
-        EXPECT_FALSE(CdromHoverTest(s.run));  // already focused
+        EXPECT_TRUE(CdromHoverTest(s.run.pc, s.screen.FocusField));
+        EXPECT_EQ(s.screen.FocusField, c.field);
+        EXPECT_FALSE(CdromHoverTest(s.run.pc, s.screen.FocusField));  // already focused
       });
   for (auto [row, col] : {std::pair{6, 53}, {6, 55}, {12, 56}, {15, 61}, {15, 70}, {17, 62}, {17, 69}, {25, 40}}) {
     Session s(1);
-    s.run.FocusField = 4;
+    s.screen.FocusField = 4;
     s.host.Mouse(row, col);
-    EXPECT_FALSE(CdromHoverTest(s.run)) << row << "," << col;
-    EXPECT_EQ(s.run.FocusField, 4);
+    EXPECT_FALSE(CdromHoverTest(s.run.pc, s.screen.FocusField)) << row << "," << col;
+    EXPECT_EQ(s.screen.FocusField, 4);
   }
 }
 
@@ -492,7 +493,7 @@ TEST(CdromScreen, MonochromeDeleteLeavesNoMarksBehind) {
   s.host.After(0.2).Key(27, kScanEsc);
   bool checked = false;
   s.host.probe = [&] {
-    if (s.run.FocusField != kType || checked) return;
+    if (s.screen.FocusField != kType || checked) return;
     checked = true;
     EXPECT_EQ(s.Screen().Text(15, 61, 10), "  Delete  ");
     EXPECT_TRUE(test::AttrRun(s.Screen(), 15, 61, 10, MakeAttr(15, 0)));
@@ -513,7 +514,7 @@ TEST(CdromScreen, DonePressesTheButtonAndSaves) {
   s.host.When("to Exit").Key(13, kScanEnter);
   ASSERT_FALSE(s.RunScreen());
   EXPECT_TRUE(pressed);
-  EXPECT_EQ(s.run.PromptRowOffset, 0);
+  EXPECT_EQ(s.screen.PromptRowOffset, 0);
   EXPECT_FALSE(s.host.tones.empty());
   EXPECT_NE(s.Ini().find("[CDROMS]\r\ncdroms=1\r\nvolume=VOL1\r\ncdrom name=Disc 1\r\ncdrom drive letter=E\r\n"
                          "view directory level=11\r\ndownload level=21\r\ncdtype filepath=C:\\CD\\1\r\ncdtype=A\r\n"),

@@ -84,7 +84,7 @@ struct PagerRun : test::ProgramRunOn<RecordingHost> {
   }
 };
 
-class DoorPager : public ::testing::Test, public PagerRun {
+class DoorPagerTest : public ::testing::Test, public PagerRun {
  protected:
   void AppendToIni(const std::string& text) {
     host.WriteFile("TARNVIK/TARNVIK.INI", Ini() + text);
@@ -126,7 +126,7 @@ TEST(DoorPagerKeys, FocusTable) {
   }
 }
 
-TEST_F(DoorPager, KeysMoveTheHighlightThroughCellsAndDone) {
+TEST_F(DoorPagerTest, KeysMoveTheHighlightThroughCellsAndDone) {
   Start(MakeDat(45, {}));
   Keys({kRight, kDown, kLeft, kUp, kLeft, kRight, kLeft, kEnter});
   DoorMenu(run);
@@ -143,7 +143,7 @@ TEST_F(DoorPager, KeysMoveTheHighlightThroughCellsAndDone) {
   EXPECT_EQ(done.Text(21, 70, 6), " Done ");
 }
 
-TEST_F(DoorPager, PagesCycleWithTheDoorCount) {
+TEST_F(DoorPagerTest, PagesCycleWithTheDoorCount) {
   struct Case {
     int doors;
     std::vector<int> pageStarts;  // first door of each page visited, in order
@@ -184,7 +184,7 @@ TEST_F(DoorPager, PagesCycleWithTheDoorCount) {
   }
 }
 
-TEST_F(DoorPager, ScreenArt) {
+TEST_F(DoorPagerTest, ScreenArt) {
   Start(MakeDat(3, {}));
   Keys({kLeft, kEnter});
   DoorMenu(run);
@@ -212,7 +212,7 @@ TEST_F(DoorPager, ScreenArt) {
   EXPECT_TRUE(s.Find("Use [ARROW KEYS] to Move, [ENTER] to Select"));
 }
 
-TEST_F(DoorPager, ChosenDoorGoesThroughItsSettingsAndSaves) {
+TEST_F(DoorPagerTest, ChosenDoorGoesThroughItsSettingsAndSaves) {
   Start(MakeDat(3, {{2,
                      {{"Title=", "guest", "Board name {shown_@second line }(10 Characters Max.)"},
                       {"folder=", "C:\\Keep", "Path of the keep files"}}}}));
@@ -257,7 +257,7 @@ TEST_F(DoorPager, ChosenDoorGoesThroughItsSettingsAndSaves) {
   EXPECT_EQ(beeps, 3);
 }
 
-TEST_F(DoorPager, ALongSettingLeavesTheFrameAsItWas) {
+TEST_F(DoorPagerTest, ALongSettingLeavesTheFrameAsItWas) {
   const std::string value = std::string(72, 'x') + "y";  // the whole 73 characters
   Start(MakeDat(3, {{1, {{"notes=", value, "Notes (73 Characters Max.)"}}}}));
   Keys({kEnter, kEnter, kLeft, kEnter});  // door 1, take the value, Done
@@ -271,7 +271,7 @@ TEST_F(DoorPager, ALongSettingLeavesTheFrameAsItWas) {
   EXPECT_EQ(run.cfg.doorTexts[1], "[Door 1]\r\nnotes=" + value + "\r\n");
 }
 
-TEST_F(DoorPager, ValueCaseRuleAndOwnSection) {
+TEST_F(DoorPagerTest, ValueCaseRuleAndOwnSection) {
   Start(MakeDat(3, {{1, {{"REGISTRATION=", "", "Code"}}},
                     {2,
                      {{"REGISTRATION=", "", "Code"},
@@ -290,7 +290,7 @@ TEST_F(DoorPager, ValueCaseRuleAndOwnSection) {
   EXPECT_NE(Ini().find("[Door 1]\r\nREGISTRATION=one-111\r\n"), std::string::npos);
 }
 
-TEST_F(DoorPager, DoorWithoutSectionAndEmptyCellShowNothingAndStillSave) {
+TEST_F(DoorPagerTest, DoorWithoutSectionAndEmptyCellShowNothingAndStillSave) {
   const PcKey kEsc{27, kScanEsc};
   struct Case {
     const char* name;
@@ -314,7 +314,7 @@ TEST_F(DoorPager, DoorWithoutSectionAndEmptyCellShowNothingAndStillSave) {
   }
 }
 
-TEST_F(DoorPager, EscapeInTheGridQuitsWithoutSaving) {
+TEST_F(DoorPagerTest, EscapeInTheGridQuitsWithoutSaving) {
   Start(MakeDat(3, {}));
   std::string before = Ini();
   host.Key(27, kScanEsc);
@@ -323,7 +323,7 @@ TEST_F(DoorPager, EscapeInTheGridQuitsWithoutSaving) {
   EXPECT_TRUE(host.Screen().Find("ESC Key Pressed"));
 }
 
-TEST_F(DoorPager, DoneSavesWithItsSound) {
+TEST_F(DoorPagerTest, DoneSavesWithItsSound) {
   for (int soundOff : {0, 1}) {
     PagerRun pager;
     pager.run.sound.SoundOff = soundOff;
@@ -335,7 +335,7 @@ TEST_F(DoorPager, DoneSavesWithItsSound) {
   }
 }
 
-TEST_F(DoorPager, MonochromeLooks) {
+TEST_F(DoorPagerTest, MonochromeLooks) {
   run.pc.ColorMode = 0;
   Start(MakeDat(3, {{1, {{"TURNS=", "1", "desc {yellow"}}}}));
   Keys({kEnter, kEnter, kLeft, kEnter});
@@ -349,7 +349,7 @@ TEST_F(DoorPager, MonochromeLooks) {
   EXPECT_EQ(edit.At(21, 4).attr, MakeAttr(15, 0));
 }
 
-class DoorPagerMouse : public DoorPager {
+class DoorPagerMouse : public DoorPagerTest {
  protected:
   DoorPagerMouse() {
     host.mouseButtons = 3;
@@ -403,23 +403,23 @@ TEST_F(DoorPagerMouse, HoverTestAreas) {
   };
   for (const Case& c : cases) {
     run.cfg.doorCount = c.doorCount;
-    run.FocusField = 99;
+    int focus = 99;
     host.MouseMoveTo(c.col * 8 - 5, c.row * 8 - 5);
-    bool moved = DoorHoverTest(run);
+    bool moved = DoorHoverTest(run.pc, focus, run.cfg.doorCount);
     EXPECT_EQ(moved, c.want != 0) << c.row << "," << c.col;
-    EXPECT_EQ(run.FocusField, c.want ? c.want : 99) << c.row << "," << c.col;
+    EXPECT_EQ(focus, c.want ? c.want : 99) << c.row << "," << c.col;
     // Resting on the focused element is no move.
     if (c.want) {
-      EXPECT_FALSE(DoorHoverTest(run));
+      EXPECT_FALSE(DoorHoverTest(run.pc, focus, run.cfg.doorCount));
     }
   }
-  run.pc.MousePresent = 0;
-  run.FocusField = 5;
+  run.pc.MousePresent = false;
+  int focus = 5;
   host.MouseMoveTo(4 * 8 - 5, 4 * 8 - 5);
-  EXPECT_FALSE(DoorHoverTest(run)) << "no mouse, no hover";
+  EXPECT_FALSE(DoorHoverTest(run.pc, focus, run.cfg.doorCount)) << "no mouse, no hover";
 }
 
-class PickedDoor : public DoorPager {
+class PickedDoor : public DoorPagerTest {
  protected:
   int RunPicked(int door) {
     run.PickedDoor = door;

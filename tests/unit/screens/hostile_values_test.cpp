@@ -145,7 +145,7 @@ TEST(HostileValues, NodeScreen) {
   Visit v("nodes", "Total Nodes");
   v.EditAndMove(16, 0, kScanDown);
   v.End();
-  v.Play(RunNodeSettings);
+  v.Play([](tarn::Run& r) { RunNodeSettings(r); });
   // Seven typed fields, each typed into once; every field's own prompt seen.
   EXPECT_GE(v.host.typedChecks, 7);
   EXPECT_GE(v.host.prompts.size(), 13u);
@@ -162,7 +162,7 @@ TEST(HostileValues, ProtocolScreen) {
     v.host.After(0.05).Key(0, kScanDown);
   }
   v.End();
-  v.Play(EditProtocols);
+  v.Play([](tarn::Run& r) { EditProtocols(r); });
   EXPECT_GE(v.host.typedChecks, 19);
 }
 
@@ -174,7 +174,7 @@ TEST(HostileValues, CdromScreen) {
     v.host.After(0.05).Key('+', kScanPadPlus);
   }
   v.End();
-  v.Play(EditCdroms);
+  v.Play([](tarn::Run& r) { EditCdroms(r); });
   EXPECT_GE(v.host.typedChecks, 8);
   EXPECT_GE(v.host.prompts.size(), 5u);
 }

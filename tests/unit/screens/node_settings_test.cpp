@@ -35,11 +35,12 @@ void Up(ScriptedHost& h) { h.Key(0, kScanUp); }
 void Down(ScriptedHost& h) { h.Key(0, kScanDown); }
 void Space(ScriptedHost& h) { h.Key(' ', kScanSpace); }
 
-class NodeScreen : public ::testing::Test, protected test::ProgramRun {
+class NodeScreenTest : public ::testing::Test, protected test::ProgramRun {
  protected:
+  tarn::NodeScreen screen{run};
   std::string savedIni;
 
-  NodeScreen() {
+  NodeScreenTest() {
     host.timeLimit = kPatience;
     WriteDefaultConfig(run);  // the old file the save walks over
     savedIni = host.ReadFile("TARNVIK/TARNVIK.INI");
@@ -62,11 +63,11 @@ class NodeScreen : public ::testing::Test, protected test::ProgramRun {
   // The screen as RunNodeSettings leaves it before the first field runs.
   void Open(int field, const char* node = "1") {
     host.timeLimit = host.Now() + kPatience;
-    DrawNodeScreen(run);
-    run.currentNode = node;
-    run.FocusField = field;
-    ShowNodeValues(run);
-    ShowNodeIndicator(run, false);
+    DrawNodeScreen(screen);
+    screen.currentNode = node;
+    screen.FocusField = field;
+    ShowNodeValues(screen);
+    ShowNodeIndicator(screen, false);
   }
 
   // Runs a field, a step or the screen for `seconds` of virtual time and
@@ -101,7 +102,7 @@ constexpr FocusRow kFocus[] = {
 };
 constexpr bool IsText(int f) { return f == 1 || f == 2 || f == 4 || f == 5 || f == 6 || f == 7 || f == 11; }
 
-TEST_F(NodeScreen, EveryNavigationKeyFromEveryField) {
+TEST_F(NodeScreenTest, EveryNavigationKeyFromEveryField) {
   for (int mouse : {0, 1}) {
     for (const FocusRow& r : kFocus) {
       struct Key {
@@ -136,9 +137,9 @@ TEST_F(NodeScreen, EveryNavigationKeyFromEveryField) {
             expect = r.down;
           }
         }
-        RunNodeField(run, r.field);
+        RunNodeField(screen, r.field);
         EXPECT_TRUE(host.ScriptDone());
-        EXPECT_EQ(run.FocusField, expect);
+        EXPECT_EQ(screen.FocusField, expect);
         MouseState p = Pointer();
         bool parked = p.row == 25 && p.col == 40;
         EXPECT_EQ(parked, mouse == 1 && std::string(k.name) == "Enter" && r.field != 13);
@@ -147,12 +148,12 @@ TEST_F(NodeScreen, EveryNavigationKeyFromEveryField) {
   }
 }
 
-TEST_F(NodeScreen, DoneMovesUpToIrqAndDownToTotalNodes) {
+TEST_F(NodeScreenTest, DoneMovesUpToIrqAndDownToTotalNodes) {
   for (auto [press, expect] : {std::pair<void (*)(ScriptedHost&), int>{Up, 12}, {Down, 1}}) {
     Open(14);
     press(host);
-    EXPECT_FALSE(NodeDoneStep(run));
-    EXPECT_EQ(run.FocusField, expect);
+    EXPECT_FALSE(NodeDoneStep(screen));
+    EXPECT_EQ(screen.FocusField, expect);
     // The blinking marks beside the label become red spaces again.
     EXPECT_EQ(At(16, 63, 1), " ");
     EXPECT_EQ(At(16, 70, 1), " ");
@@ -160,9 +161,9 @@ TEST_F(NodeScreen, DoneMovesUpToIrqAndDownToTotalNodes) {
   }
 }
 
-TEST_F(NodeScreen, DoneShowsBlinkingMarksWhileFocused) {
+TEST_F(NodeScreenTest, DoneShowsBlinkingMarksWhileFocused) {
   Open(14);
-  RunFor(1, [&] { NodeDoneStep(run); });
+  RunFor(1, [&] { NodeDoneStep(screen); });
   EXPECT_EQ(At(16, 63, 1), "█"_cp);
   EXPECT_EQ(At(16, 70, 1), "█"_cp);
   EXPECT_EQ(run.pc.con.At(16, 63).attr, MakeAttr(31, 4));
@@ -170,11 +171,11 @@ TEST_F(NodeScreen, DoneShowsBlinkingMarksWhileFocused) {
   EXPECT_TRUE(run.pc.con.Find("Hit [ENTER] to Exit"));
 }
 
-TEST_F(NodeScreen, CtrlMEndsATextFieldWithoutMovingTheFocus) {
+TEST_F(NodeScreenTest, CtrlMEndsATextFieldWithoutMovingTheFocus) {
   Open(4);
   host.Type("X").Key(13, 50);
-  RunNodeField(run, 4);
-  EXPECT_EQ(run.FocusField, 4);
+  RunNodeField(screen, 4);
+  EXPECT_EQ(screen.FocusField, 4);
   EXPECT_EQ(run.cfg.sysop, "Ada ByronX");
 }
 
@@ -183,78 +184,78 @@ TEST_F(NodeScreen, CtrlMEndsATextFieldWithoutMovingTheFocus) {
 struct ToggleCase {
   const char* name;
   int field;
-  std::function<void(Run&)> setup;
+  std::function<void(NodeScreen&)> setup;
   int presses;
-  std::function<std::string(const Run&)> value;
+  std::function<std::string(const NodeScreen&)> value;
   const char* expect;
   int row, col;        // where the stepped value shows, in the edit colour
   const char* shown;
 };
 
 const ToggleCase kToggles[] = {
-    {"BbsTypeFirstPressIsPCBoardWhateverIsStored", 3, [](Run& r) { r.cfg.bbsType = "WWIV"; }, 1,
-     [](const Run& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "PCB DOOR.SYS", 8, 26, " PCBoard "},
-    {"BbsTypeFourthPressIsRbbsWithTheNodesDropFile", 3, [](Run& r) { r.currentNode = "3"; }, 4,
-     [](const Run& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "RBBS DORINFO3.DEF", 8, 26, "  RBBS  "},
+    {"BbsTypeFirstPressIsPCBoardWhateverIsStored", 3, [](NodeScreen& r) { r.cfg.bbsType = "WWIV"; }, 1,
+     [](const NodeScreen& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "PCB DOOR.SYS", 8, 26, " PCBoard "},
+    {"BbsTypeFourthPressIsRbbsWithTheNodesDropFile", 3, [](NodeScreen& r) { r.currentNode = "3"; }, 4,
+     [](const NodeScreen& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "RBBS DORINFO3.DEF", 8, 26, "  RBBS  "},
     {"BbsTypeEighthPressIsGeneric", 3, nullptr, 8,
-     [](const Run& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "GEN DOOR.SYS", 8, 26, " Generic "},
+     [](const NodeScreen& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "GEN DOOR.SYS", 8, 26, " Generic "},
     {"BbsTypeNinthPressWrapsToGap", 3, nullptr, 9,
-     [](const Run& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "GAP DOOR.SYS", 8, 26, "   GAP   "},
+     [](const NodeScreen& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "GAP DOOR.SYS", 8, 26, "   GAP   "},
     {"BbsTypeSpitfire", 3, nullptr, 5,
-     [](const Run& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "SF SFDOORS.DAT", 8, 26, "Spitfire"},
+     [](const NodeScreen& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "SF SFDOORS.DAT", 8, 26, "Spitfire"},
     {"ComPortStepsFromStoredAndRestoresStandardSettings", 8,
-     [](Run& r) { r.cfg.comPorts[2] = {"7", "0300"}; }, 1,
-     [](const Run& r) { return r.cfg.nodes[1].comPort + " " + r.cfg.comPorts[2].irq + " " + r.cfg.comPorts[2].base; },
+     [](NodeScreen& r) { r.cfg.comPorts[2] = {"7", "0300"}; }, 1,
+     [](const NodeScreen& r) { return r.cfg.nodes[1].comPort + " " + r.cfg.comPorts[2].irq + " " + r.cfg.comPorts[2].base; },
      "2 3 02F8", 14, 20, " 2"},
-    {"ComPortFourPressesWrapToOne", 8, [](Run& r) { r.cfg.comPorts[1] = {"9", "1234"}; }, 4,
-     [](const Run& r) { return r.cfg.nodes[1].comPort + " " + r.cfg.comPorts[1].irq + " " + r.cfg.comPorts[1].base; },
+    {"ComPortFourPressesWrapToOne", 8, [](NodeScreen& r) { r.cfg.comPorts[1] = {"9", "1234"}; }, 4,
+     [](const NodeScreen& r) { return r.cfg.nodes[1].comPort + " " + r.cfg.comPorts[1].irq + " " + r.cfg.comPorts[1].base; },
      "1 4 03F8", 14, 20, " 1"},
-    {"ComPortFromFourIsOne", 8, [](Run& r) { r.cfg.nodes[1].comPort = "4"; }, 1,
-     [](const Run& r) { return r.cfg.nodes[1].comPort; }, "1", 14, 20, " 1"},
-    {"BaudStepsOnFromStoredRate", 9, [](Run& r) { r.currentNode = "2"; }, 1,
-     [](const Run& r) { return r.cfg.nodes[2].baud; }, "4800", 14, 35, "4800  "},
-    {"BaudWrapsFromLocalTo300", 9, [](Run& r) { r.cfg.nodes[1].baud = "115200"; }, 3,
-     [](const Run& r) { return r.cfg.nodes[1].baud; }, "300", 14, 35, " 300  "},
-    {"LockFirstPressIsNoLockWhateverIsStored", 10, [](Run& r) { r.currentNode = "2"; }, 1,
-     [](const Run& r) { return r.cfg.nodes[2].lock; }, "NO LOCK", 14, 64, "NO LOCK"},
-    {"LockSecondPressIsLocked", 10, nullptr, 2, [](const Run& r) { return r.cfg.nodes[1].lock; }, "LOCKED", 14, 64,
+    {"ComPortFromFourIsOne", 8, [](NodeScreen& r) { r.cfg.nodes[1].comPort = "4"; }, 1,
+     [](const NodeScreen& r) { return r.cfg.nodes[1].comPort; }, "1", 14, 20, " 1"},
+    {"BaudStepsOnFromStoredRate", 9, [](NodeScreen& r) { r.currentNode = "2"; }, 1,
+     [](const NodeScreen& r) { return r.cfg.nodes[2].baud; }, "4800", 14, 35, "4800  "},
+    {"BaudWrapsFromLocalTo300", 9, [](NodeScreen& r) { r.cfg.nodes[1].baud = "115200"; }, 3,
+     [](const NodeScreen& r) { return r.cfg.nodes[1].baud; }, "300", 14, 35, " 300  "},
+    {"LockFirstPressIsNoLockWhateverIsStored", 10, [](NodeScreen& r) { r.currentNode = "2"; }, 1,
+     [](const NodeScreen& r) { return r.cfg.nodes[2].lock; }, "NO LOCK", 14, 64, "NO LOCK"},
+    {"LockSecondPressIsLocked", 10, nullptr, 2, [](const NodeScreen& r) { return r.cfg.nodes[1].lock; }, "LOCKED", 14, 64,
      "LOCKED "},
-    {"LockThirdPressWrapsToNoLock", 10, nullptr, 3, [](const Run& r) { return r.cfg.nodes[1].lock; }, "NO LOCK", 14,
+    {"LockThirdPressWrapsToNoLock", 10, nullptr, 3, [](const NodeScreen& r) { return r.cfg.nodes[1].lock; }, "NO LOCK", 14,
      64, "NO LOCK"},
-    {"IrqFirstPressIsOneWhateverIsStored", 12, nullptr, 1, [](const Run& r) { return r.cfg.comPorts[1].irq; }, "1",
+    {"IrqFirstPressIsOneWhateverIsStored", 12, nullptr, 1, [](const NodeScreen& r) { return r.cfg.comPorts[1].irq; }, "1",
      16, 40, " 1 "},
-    {"IrqOfTheNodesOwnPort", 12, [](Run& r) { r.currentNode = "2"; }, 10,
-     [](const Run& r) { return r.cfg.comPorts[2].irq + "/" + r.cfg.comPorts[1].irq; }, "10/4", 16, 40, " 10 "},
-    {"IrqFifteenthPressIsFifteen", 12, nullptr, 15, [](const Run& r) { return r.cfg.comPorts[1].irq; }, "15", 16, 40,
+    {"IrqOfTheNodesOwnPort", 12, [](NodeScreen& r) { r.currentNode = "2"; }, 10,
+     [](const NodeScreen& r) { return r.cfg.comPorts[2].irq + "/" + r.cfg.comPorts[1].irq; }, "10/4", 16, 40, " 10 "},
+    {"IrqFifteenthPressIsFifteen", 12, nullptr, 15, [](const NodeScreen& r) { return r.cfg.comPorts[1].irq; }, "15", 16, 40,
      " 15 "},
-    {"IrqSixteenthPressWrapsToOne", 12, nullptr, 16, [](const Run& r) { return r.cfg.comPorts[1].irq; }, "1", 16, 40,
+    {"IrqSixteenthPressWrapsToOne", 12, nullptr, 16, [](const NodeScreen& r) { return r.cfg.comPorts[1].irq; }, "1", 16, 40,
      " 1  "},
-    {"NodeStepsToNext", 13, nullptr, 1, [](const Run& r) { return r.currentNode; }, "2", 16, 52, "2 "},
-    {"NodeWrapsAfterTheLastNode", 13, nullptr, 3, [](const Run& r) { return r.currentNode; }, "1", 16, 52, "1 "},
-    {"NodeWithCountZeroStaysOnOne", 13, [](Run& r) { r.cfg.nodeCount = "0"; }, 2,
-     [](const Run& r) { return r.currentNode; }, "1", 16, 52, "1 "},
-    {"NodeWithCountNotANumberStaysOnOne", 13, [](Run& r) { r.cfg.nodeCount = "abc"; }, 1,
-     [](const Run& r) { return r.currentNode; }, "1", 16, 52, "1 "},
+    {"NodeStepsToNext", 13, nullptr, 1, [](const NodeScreen& r) { return r.currentNode; }, "2", 16, 52, "2 "},
+    {"NodeWrapsAfterTheLastNode", 13, nullptr, 3, [](const NodeScreen& r) { return r.currentNode; }, "1", 16, 52, "1 "},
+    {"NodeWithCountZeroStaysOnOne", 13, [](NodeScreen& r) { r.cfg.nodeCount = "0"; }, 2,
+     [](const NodeScreen& r) { return r.currentNode; }, "1", 16, 52, "1 "},
+    {"NodeWithCountNotANumberStaysOnOne", 13, [](NodeScreen& r) { r.cfg.nodeCount = "abc"; }, 1,
+     [](const NodeScreen& r) { return r.currentNode; }, "1", 16, 52, "1 "},
     {"NodeCountBeyondTableStepsTo99ThenWraps", 13,
-     [](Run& r) { r.cfg.nodeCount = "150"; r.currentNode = "98"; }, 2, [](const Run& r) { return r.currentNode; },
+     [](NodeScreen& r) { r.cfg.nodeCount = "150"; r.currentNode = "98"; }, 2, [](const NodeScreen& r) { return r.currentNode; },
      "1", 16, 52, "1 "},
 };
 
 // Test lines name the case, not the bytes of the struct.
 void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 
-class ToggleTable : public NodeScreen, public ::testing::WithParamInterface<ToggleCase> {};
+class ToggleTable : public NodeScreenTest, public ::testing::WithParamInterface<ToggleCase> {};
 
 TEST_P(ToggleTable, Presses) {
   const ToggleCase& c = GetParam();
   Open(c.field);
-  if (c.setup) c.setup(run);
-  const std::string node = run.currentNode;
-  ShowNodeValues(run);
+  if (c.setup) c.setup(screen);
+  const std::string node = screen.currentNode;
+  ShowNodeValues(screen);
   for (int i = 0; i < c.presses; ++i) Space(host);
   Down(host);
-  RunNodeField(run, c.field);
-  EXPECT_EQ(c.value(run), c.expect) << Dump(run.pc.con);
+  RunNodeField(screen, c.field);
+  EXPECT_EQ(c.value(screen), c.expect) << Dump(run.pc.con);
   EXPECT_EQ(At(c.row, c.col, static_cast<int>(std::string(c.shown).size())), c.shown) << Dump(run.pc.con);
   uint8_t attr = c.field == 13 ? MakeAttr(14, 4) : kEditAttr;
   EXPECT_EQ(run.pc.con.At(c.row, c.col + 1).attr, attr);
@@ -263,12 +264,12 @@ TEST_P(ToggleTable, Presses) {
 INSTANTIATE_TEST_SUITE_P(Node, ToggleTable, ::testing::ValuesIn(kToggles),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NodeScreen, ComPortToggleShowsTheRestoredIrqAndBase) {
+TEST_F(NodeScreenTest, ComPortToggleShowsTheRestoredIrqAndBase) {
   run.cfg.comPorts[2] = {"11", "0300"};
   Open(8);
   Space(host);
   Down(host);
-  RunNodeField(run, 8);
+  RunNodeField(screen, 8);
   EXPECT_EQ(At(16, 40, 4), " 3  ");
   EXPECT_EQ(At(16, 25, 6), " 02F8 ");
   EXPECT_EQ(run.pc.con.At(16, 41).attr, kValueAttr);
@@ -286,12 +287,12 @@ constexpr BaudEntry kBaudEntries[] = {
     {"14400", "14400  ", "300"},    {"28800", "28800  ", "300"},
 };
 
-TEST_F(NodeScreen, BaudFieldOnEntry) {
+TEST_F(NodeScreenTest, BaudFieldOnEntry) {
   for (const BaudEntry& b : kBaudEntries) {
     SCOPED_TRACE(b.stored);
     run.cfg.nodes[1].baud = b.stored;
     Open(9);
-    RunFor(1, [&] { RunNodeField(run, 9); });
+    RunFor(1, [&] { RunNodeField(screen, 9); });
     EXPECT_EQ(At(14, 33, 9), std::string("  ") + b.shown);  // the box blanked, the rate from 35
     EXPECT_EQ(run.pc.con.At(14, 33).attr, kEditAttr);
     EXPECT_EQ(run.cfg.nodes[1].baud, b.stored);  // entering changes nothing
@@ -299,15 +300,15 @@ TEST_F(NodeScreen, BaudFieldOnEntry) {
     Open(9);
     Space(host);
     Down(host);
-    RunNodeField(run, 9);
+    RunNodeField(screen, 9);
     EXPECT_EQ(run.cfg.nodes[1].baud, b.firstPress);
   }
 }
 
-TEST_F(NodeScreen, NodeFieldBlinksWhileFocusedAndStopsWhenLeft) {
+TEST_F(NodeScreenTest, NodeFieldBlinksWhileFocusedAndStopsWhenLeft) {
   run.cfg.nodeCount = "12";
   Open(13, "10");
-  RunFor(1, [&] { RunNodeField(run, 13); });
+  RunFor(1, [&] { RunNodeField(screen, 13); });
   EXPECT_EQ(At(16, 52, 2), "10");
   EXPECT_EQ(run.pc.con.At(16, 52).attr, MakeAttr(30, 4));
   EXPECT_TRUE(run.pc.con.Find("Use [SPACEBAR] to View NEXT NODE")) << Dump(run.pc.con);
@@ -316,32 +317,32 @@ TEST_F(NodeScreen, NodeFieldBlinksWhileFocusedAndStopsWhenLeft) {
   Space(host);
   Space(host);  // 11, 12, then 1: no digit of 12 may stay behind
   Down(host);
-  RunNodeField(run, 13);
-  EXPECT_EQ(run.currentNode, "1");
+  RunNodeField(screen, 13);
+  EXPECT_EQ(screen.currentNode, "1");
   EXPECT_EQ(At(16, 52, 3), "1  ");
   EXPECT_EQ(run.pc.con.At(16, 52).attr, MakeAttr(14, 4));
   EXPECT_EQ(At(12, 26, 21), "C:\\PCB\\NODE1\\DOOR.SYS");  // the values follow the node
 }
 
-TEST_F(NodeScreen, HeldButtonStepsAboutEveryThirteenHundredths) {
+TEST_F(NodeScreenTest, HeldButtonStepsAboutEveryThirteenHundredths) {
   run.pc.MousePresent = 1;
   Open(12);
   MoveMouse(run.pc, 16, 41);  // over the IRQ field itself
   host.Button(1).After(1.0).Button(0).After(0.5);
   Down(host);
-  RunNodeField(run, 12);
+  RunNodeField(screen, 12);
   long irq = TextToNumber(run.cfg.comPorts[1].irq);
   EXPECT_GE(irq, 6);
   EXPECT_LE(irq, 8);
 }
 
-TEST_F(NodeScreen, HeldButtonStopsWhenThePointerLeavesTheField) {
+TEST_F(NodeScreenTest, HeldButtonStopsWhenThePointerLeavesTheField) {
   run.pc.MousePresent = 1;
   Open(12);
   MoveMouse(run.pc, 16, 41);
   host.Button(1).After(0.3).Mouse(16, 50);
-  RunNodeField(run, 12);
-  EXPECT_EQ(run.FocusField, 13);
+  RunNodeField(screen, 12);
+  EXPECT_EQ(screen.FocusField, 13);
   long irq = TextToNumber(run.cfg.comPorts[1].irq);
   EXPECT_GE(irq, 1);
   EXPECT_LE(irq, 3);
@@ -349,7 +350,7 @@ TEST_F(NodeScreen, HeldButtonStopsWhenThePointerLeavesTheField) {
 
 // --- text fields -------------------------------------------------------------
 
-TEST_F(NodeScreen, DataFileCheck) {
+TEST_F(NodeScreenTest, DataFileCheck) {
   struct Case {
     const char* name;
     std::function<void(ScriptedHost&)> script;
@@ -407,30 +408,30 @@ TEST_F(NodeScreen, DataFileCheck) {
     Open(6);
     c.script(host);
     double start = host.Now();
-    RunNodeField(run, 6);
+    RunNodeField(screen, 6);
     double took = host.Now() - start;
     EXPECT_TRUE(host.ScriptDone());
     EXPECT_EQ(run.cfg.bbsData, c.stored);
-    EXPECT_EQ(run.FocusField, c.focus);
+    EXPECT_EQ(screen.FocusField, c.focus);
     EXPECT_EQ(host.bells, c.bells);
     EXPECT_GE(took, c.minSeconds);
     EXPECT_LT(took, c.maxSeconds);
   }
 }
 
-TEST_F(NodeScreen, DataFileRejectionShowsNotSupportedInTheField) {
+TEST_F(NodeScreenTest, DataFileRejectionShowsNotSupportedInTheField) {
   Open(6);
   for (int i = 0; i < 8; ++i) host.Key(8, kScanBackspace);
   host.Type("abc");
   Enter(host);
-  RunFor(2, [&] { RunNodeField(run, 6); });
+  RunFor(2, [&] { RunNodeField(screen, 6); });
   EXPECT_EQ(At(10, 51, 21), " NOT SUPPORTED       ");
   EXPECT_EQ(run.pc.con.At(10, 52).attr, kEditAttr);
   EXPECT_TRUE(run.pc.con.Find("DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS"));
   EXPECT_EQ(run.cfg.bbsData, "");
 }
 
-TEST_F(NodeScreen, PathToDataNamesTheDropFile) {
+TEST_F(NodeScreenTest, PathToDataNamesTheDropFile) {
   struct Case {
     const char* data;
     const char* before;  // the path as read from the file
@@ -455,20 +456,20 @@ TEST_F(NodeScreen, PathToDataNamesTheDropFile) {
     Open(7);
     host.Type(c.typed);
     Enter(host);
-    RunNodeField(run, 7);
+    RunNodeField(screen, 7);
     EXPECT_EQ(run.cfg.nodes[1].path, c.stored);
-    EXPECT_EQ(run.FocusField, 8);
+    EXPECT_EQ(screen.FocusField, 8);
     EXPECT_EQ(run.AllowLowerCase, 1);  // upper case only for the edit
   }
 }
 
-TEST_F(NodeScreen, PathPromptNamesDropFileAndNode) {
+TEST_F(NodeScreenTest, PathPromptNamesDropFileAndNode) {
   Open(7, "2");
-  RunFor(1, [&] { RunNodeField(run, 7); });
+  RunFor(1, [&] { RunNodeField(screen, 7); });
   EXPECT_TRUE(run.pc.con.Find("Enter the Drive and Path to DOOR.SYS for NODE 2")) << Dump(run.pc.con);
 }
 
-TEST_F(NodeScreen, CaseRules) {
+TEST_F(NodeScreenTest, CaseRules) {
   // BBS Name switches the upper-case conversion off and leaves it off; the
   // Sysop field then keeps the case too.
   run.AllowLowerCase = 0;
@@ -477,13 +478,13 @@ TEST_F(NodeScreen, CaseRules) {
   Open(2);
   host.Type("Tiny Bbs");
   Down(host);
-  RunNodeField(run, 2);
+  RunNodeField(screen, 2);
   EXPECT_EQ(run.cfg.bbsName, "Tiny Bbs");
   EXPECT_EQ(run.AllowLowerCase, 1);
   Open(4);
   host.Type("Ada");
   Down(host);
-  RunNodeField(run, 4);
+  RunNodeField(screen, 4);
   EXPECT_EQ(run.cfg.sysop, "Ada");
 
   // On a fresh run (conversion on) the Sysop field upper-cases.
@@ -493,11 +494,12 @@ TEST_F(NodeScreen, CaseRules) {
   r2.cfg.nodeCount = "1";
   h2.Type("ada");
   Down(h2);
-  RunNodeField(r2, 4);
+  tarn::NodeScreen s2(r2);
+  RunNodeField(s2, 4);
   EXPECT_EQ(r2.cfg.sysop, "ADA");
 }
 
-TEST_F(NodeScreen, TotalNodesIsLimitedToTheTable) {
+TEST_F(NodeScreenTest, TotalNodesIsLimitedToTheTable) {
   struct Case {
     const char* typed;
     const char* stored;
@@ -510,7 +512,7 @@ TEST_F(NodeScreen, TotalNodesIsLimitedToTheTable) {
     Open(1);
     host.Type(c.typed);
     Enter(host);
-    RunNodeField(run, 1);
+    RunNodeField(screen, 1);
     EXPECT_EQ(run.cfg.nodeCount, c.stored);
   }
 }
@@ -529,16 +531,16 @@ constexpr PageCase kPages[] = {
     {"5", "12", kScanPgUp, "11"}, {"5", "12", kScanPgDn, "1"},
 };
 
-TEST_F(NodeScreen, PageUpAndDownInEveryTextField) {
+TEST_F(NodeScreenTest, PageUpAndDownInEveryTextField) {
   for (int field : {1, 2, 4, 5, 6, 7, 11}) {
     for (const PageCase& p : kPages) {
       SCOPED_TRACE("field " + std::to_string(field) + " count " + p.count + " from " + p.from);
       run.cfg.nodeCount = p.count;
       Open(field, p.from);
       host.Key(0, p.scan);
-      RunNodeField(run, field);
-      EXPECT_EQ(run.currentNode, p.to);
-      EXPECT_EQ(run.FocusField, field);
+      RunNodeField(screen, field);
+      EXPECT_EQ(screen.currentNode, p.to);
+      EXPECT_EQ(screen.FocusField, field);
       std::string shown = std::string(p.to) + (std::string(p.to).size() == 1 ? " " : "");
       EXPECT_EQ(At(16, 52, 2), shown);  // the whole number replaced
       EXPECT_EQ(run.pc.con.At(16, 52).attr, MakeAttr(14, 4));
@@ -546,7 +548,7 @@ TEST_F(NodeScreen, PageUpAndDownInEveryTextField) {
   }
 }
 
-TEST_F(NodeScreen, AnOverlongValueFromTheFileLeavesTheArtWhole) {
+TEST_F(NodeScreenTest, AnOverlongValueFromTheFileLeavesTheArtWhole) {
   struct Case {
     int field, row;
     std::string& (*value)(tarn::Run&);
@@ -564,54 +566,54 @@ TEST_F(NodeScreen, AnOverlongValueFromTheFileLeavesTheArtWhole) {
         c.value(run) = longer;
         Open(c.field);
         Enter(host);
-        RunNodeField(run, c.field);
-        ShowNodeValues(run);  // as the screen's loop does after each field
+        RunNodeField(screen, c.field);
+        ShowNodeValues(screen);  // as the screen's loop does after each field
         EXPECT_EQ(c.value(run), longer) << "kept whole";
         EXPECT_EQ(test::Region(run.pc.con, c.row, c.row + 1, 72, 80), test::Region(art, c.row, c.row + 1, 72, 80));
         EXPECT_EQ(test::Region(run.pc.con, c.row + 1, c.row + 1, 1, 80), test::Region(art, c.row + 1, c.row + 1, 1, 80));
       });
 }
 
-TEST_F(NodeScreen, PagingFromAPathStoresItWithoutPadding) {
+TEST_F(NodeScreenTest, PagingFromAPathStoresItWithoutPadding) {
   run.cfg.nodes[1].path.clear();
   Open(7);
   host.Type("c:\\pcb\\node1");
   host.Key(0, kScanPgDn);
-  RunNodeField(run, 7);
-  EXPECT_EQ(run.currentNode, "2");
+  RunNodeField(screen, 7);
+  EXPECT_EQ(screen.currentNode, "2");
   EXPECT_EQ(run.cfg.nodes[1].path, "C:\\PCB\\NODE1\\DOOR.SYS");
   EXPECT_EQ(run.cfg.nodes[2].path, "C:\\PCB\\NODE2\\DOOR.SYS");
 }
 
-TEST_F(NodeScreen, BaseAddressEditsTheNodesPort) {
+TEST_F(NodeScreenTest, BaseAddressEditsTheNodesPort) {
   Open(11, "2");
   for (int i = 0; i < 4; ++i) host.Key(8, kScanBackspace);
   host.Type("2f0");
   Down(host);
-  RunNodeField(run, 11);
+  RunNodeField(screen, 11);
   EXPECT_EQ(run.cfg.comPorts[2].base, "2F0");
   EXPECT_EQ(run.cfg.comPorts[1].base, "03F8");
-  EXPECT_EQ(run.FocusField, 12);
+  EXPECT_EQ(screen.FocusField, 12);
 }
 
-TEST_F(NodeScreen, PortOutsideTheTableShowsEmptyAndIsNeverTouched) {
+TEST_F(NodeScreenTest, PortOutsideTheTableShowsEmptyAndIsNeverTouched) {
   run.cfg.nodes[1].comPort = "7";
   Open(11);
   EXPECT_EQ(At(16, 25, 6), "      ");
   EXPECT_EQ(At(16, 40, 4), "    ");
   host.Type("ab");
   Down(host);
-  RunNodeField(run, 11);
+  RunNodeField(screen, 11);
   Space(host);
   Down(host);
-  RunNodeField(run, 12);
+  RunNodeField(screen, 12);
   for (int p = 1; p <= 4; ++p) EXPECT_FALSE(run.cfg.comPorts[p].base.empty());
   EXPECT_EQ(run.cfg.comPorts[1].base, "03F8");
 }
 
 // --- hover -----------------------------------------------------------------
 
-TEST_F(NodeScreen, HoverMovesTheFocus) {
+TEST_F(NodeScreenTest, HoverMovesTheFocus) {
   struct Case {
     int field, row, col, focus;
   };
@@ -626,14 +628,14 @@ TEST_F(NodeScreen, HoverMovesTheFocus) {
     MoveMouse(run.pc, 1, 1);
     host.After(0.2).Mouse(c.row, c.col);
     if (c.field == 14)
-      EXPECT_FALSE(NodeDoneStep(run));
+      EXPECT_FALSE(NodeDoneStep(screen));
     else
-      RunNodeField(run, c.field);
-    EXPECT_EQ(run.FocusField, c.focus);
+      RunNodeField(screen, c.field);
+    EXPECT_EQ(screen.FocusField, c.focus);
   }
 }
 
-TEST_F(NodeScreen, HoverNeedsAMouseAndAnotherField) {
+TEST_F(NodeScreenTest, HoverNeedsAMouseAndAnotherField) {
   struct Case {
     int mouse, row, col;
   };
@@ -646,37 +648,37 @@ TEST_F(NodeScreen, HoverNeedsAMouseAndAnotherField) {
     Open(3);
     MoveMouse(run.pc, c.row, c.col);
     host.After(0.3).Key(0, kScanDown);
-    RunNodeField(run, 3);
-    EXPECT_EQ(run.FocusField, 4);
+    RunNodeField(screen, 3);
+    EXPECT_EQ(screen.FocusField, 4);
   }
 }
 
-TEST_F(NodeScreen, HeldButtonOnDoneSavesOnlyOutsideTheFields) {
+TEST_F(NodeScreenTest, HeldButtonOnDoneSavesOnlyOutsideTheFields) {
   run.pc.MousePresent = 1;
   Open(14);
   MoveMouse(run.pc, 16, 65);
   host.After(0.2).Mouse(22, 40).Button(1);
-  EXPECT_TRUE(NodeDoneStep(run));
+  EXPECT_TRUE(NodeDoneStep(screen));
 
   Open(14);
   MoveMouse(run.pc, 16, 65);
   host.After(0.2).Mouse(10, 30).Button(1);
-  EXPECT_FALSE(NodeDoneStep(run));
-  EXPECT_EQ(run.FocusField, 5);
+  EXPECT_FALSE(NodeDoneStep(screen));
+  EXPECT_EQ(screen.FocusField, 5);
   host.Button(0);
 }
 
 // --- escape -------------------------------------------------------------
 
-TEST_F(NodeScreen, EscapeAnywhereQuitsWithoutSaving) {
+TEST_F(NodeScreenTest, EscapeAnywhereQuitsWithoutSaving) {
   for (int field = 1; field <= 14; ++field) {
     SCOPED_TRACE(field);
     Open(field);
     host.Type("x").Key(27, kScanEsc);
     if (field == 14)
-      EXPECT_THROW(NodeDoneStep(run), ProgramExit);
+      EXPECT_THROW(NodeDoneStep(screen), ProgramExit);
     else
-      EXPECT_THROW(RunNodeField(run, field), ProgramExit);
+      EXPECT_THROW(RunNodeField(screen, field), ProgramExit);
     EXPECT_TRUE(run.pc.con.Find("  ESC Key Pressed - Quick Exit To DOS!  "));
     EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.INI"), savedIni);
   }
@@ -701,10 +703,10 @@ constexpr Box kBoxes[] = {
     {12, 25, 71}, {14, 20, 22}, {14, 33, 41}, {14, 63, 71}, {16, 25, 30}, {16, 40, 43},
 };
 
-TEST_F(NodeScreen, ColourArt) {
+TEST_F(NodeScreenTest, ColourArt) {
   run.cfg = SetupConfig{};
   run.pc.MousePresent = 0;
-  DrawNodeScreen(run);
+  DrawNodeScreen(screen);
   const Console& con = run.pc.con;
   EXPECT_EQ(con.At(1, 1).ch, 0xB0);
   EXPECT_EQ(con.At(1, 1).attr, MakeAttr(6, 0));
@@ -758,9 +760,9 @@ TEST_F(NodeScreen, ColourArt) {
   EXPECT_EQ(con.At(19, 72).attr >> 4, 1);
 }
 
-TEST_F(NodeScreen, MonochromePanel) {
+TEST_F(NodeScreenTest, MonochromePanel) {
   run.pc.ColorMode = 0;
-  DrawNodeScreen(run);
+  DrawNodeScreen(screen);
   const Console& con = run.pc.con;
   for (int c = 5; c <= 74; ++c) {
     EXPECT_EQ(con.At(2, c).ch, 0xDC);
@@ -782,7 +784,7 @@ TEST_F(NodeScreen, MonochromePanel) {
       ASSERT_TRUE(a == MakeAttr(15, 0) || con.At(r, c).ch == ' ') << r << "," << c;
     }
 
-  ShowNodeValues(run);
+  ShowNodeValues(screen);
   EXPECT_EQ(con.Text(6, 26, 14), "Harbour Lights");
   for (const Box& b : kBoxes)
     if (b.row != 8 || b.first != 25) {
@@ -790,7 +792,7 @@ TEST_F(NodeScreen, MonochromePanel) {
     }
 }
 
-TEST_F(NodeScreen, ValuesOfTheCurrentNode) {
+TEST_F(NodeScreenTest, ValuesOfTheCurrentNode) {
   Open(1, "2");
   struct Shown {
     int row, col;
@@ -819,7 +821,7 @@ TEST_F(NodeScreen, ValuesOfTheCurrentNode) {
   EXPECT_FALSE(run.pc.con.CursorVisible());
 }
 
-TEST_F(NodeScreen, OverlongValuesStayInsideTheirBoxes) {
+TEST_F(NodeScreenTest, OverlongValuesStayInsideTheirBoxes) {
   run.cfg.bbsVersion = std::string(30, 'V');
   run.cfg.bbsName = std::string(70, 'N');
   Open(1);
@@ -832,12 +834,12 @@ TEST_F(NodeScreen, OverlongValuesStayInsideTheirBoxes) {
 
 // --- whole screen -----------------------------------------------------------
 
-TEST_F(NodeScreen, OpensAtNodeOneAndFieldOne) {
-  run.currentNode = "3";
-  run.FocusField = 9;
-  RunFor(2, [&] { RunNodeSettings(run); });
-  EXPECT_EQ(run.currentNode, "1");
-  EXPECT_EQ(run.FocusField, 1);
+TEST_F(NodeScreenTest, OpensAtNodeOneAndFieldOne) {
+  screen.currentNode = "3";
+  screen.FocusField = 9;
+  RunFor(2, [&] { RunNodeSettings(screen); });
+  EXPECT_EQ(screen.currentNode, "1");
+  EXPECT_EQ(screen.FocusField, 1);
   EXPECT_EQ(At(16, 52, 1), "1");
   EXPECT_EQ(At(12, 26, 21), "C:\\PCB\\NODE1\\DOOR.SYS");
   EXPECT_TRUE(run.pc.con.Find("Enter The Total Number of BBS NODES (Page Up/Down to View)")) << Dump(run.pc.con);
@@ -846,16 +848,16 @@ TEST_F(NodeScreen, OpensAtNodeOneAndFieldOne) {
   EXPECT_EQ(run.pc.con.Col(), 27);  // after the count, ready to type
 }
 
-TEST_F(NodeScreen, ArrowsAreTakenBackByAPointerLeftOverAField) {
+TEST_F(NodeScreenTest, ArrowsAreTakenBackByAPointerLeftOverAField) {
   run.pc.MousePresent = 1;
   // The pointer rests on the BBS Name box: Down from it is taken back at once.
   Down(host);
   host.When("Enter Your BBS Name").Mouse(6, 40).After(0.2).Key(0, kScanDown).After(0.5).Mouse(23, 40);
-  RunFor(3, [&] { RunNodeSettings(run); });
-  EXPECT_EQ(run.FocusField, 2) << Dump(run.pc.con);
+  RunFor(3, [&] { RunNodeSettings(screen); });
+  EXPECT_EQ(screen.FocusField, 2) << Dump(run.pc.con);
 }
 
-TEST_F(NodeScreen, TypicalSessionIsSaved) {
+TEST_F(NodeScreenTest, TypicalSessionIsSaved) {
   run.cfg.sysop.clear();
   run.cfg.bbsType = "GAP";
   run.cfg.nodes[1].path.clear();
@@ -873,7 +875,7 @@ TEST_F(NodeScreen, TypicalSessionIsSaved) {
   Enter(host);
   for (int i = 0; i < 6; ++i) Down(host);
   Enter(host);
-  RunNodeSettings(run);
+  RunNodeSettings(screen);
   EXPECT_TRUE(host.ScriptDone());
   EXPECT_EQ(run.cfg.sysop, "ADA BYRON");
   EXPECT_EQ(run.cfg.bbsType, "PCB");
@@ -888,10 +890,10 @@ TEST_F(NodeScreen, TypicalSessionIsSaved) {
   EXPECT_FALSE(host.tones.empty());  // the Done button's sound
 }
 
-TEST_F(NodeScreen, DoneAlwaysWritesTheFile) {
+TEST_F(NodeScreenTest, DoneAlwaysWritesTheFile) {
   host.Key(0, kScanUp).Key(0, kScanDown);  // Total Nodes -> Node -> Done
   Enter(host);
-  RunNodeSettings(run);
+  RunNodeSettings(screen);
   std::string ini = host.ReadFile("TARNVIK/TARNVIK.INI");
   EXPECT_NE(ini.find("sysop=Ada Byron\r\n"), std::string::npos) << ini;
 }

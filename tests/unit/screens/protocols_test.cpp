@@ -34,6 +34,7 @@ const Key kEnter{13, kScanEnter}, kDown{0, kScanDown}, kUp{0, kScanUp}, kLeft{0,
 
 // A run with the default configuration read from C:\TARNVIK\TARNVIK.INI.
 struct Session : test::ProgramRun {
+  ProtocolScreen screen{run};
   explicit Session(int mouse = 0) {
     host.mouseButtons = mouse ? 3 : 0;
     run.pc.MousePresent = mouse;
@@ -44,7 +45,7 @@ struct Session : test::ProgramRun {
     for (const Key& k : keys) host.Key(k.ascii, k.scan);
   }
   // Runs the screen to its end; true when it ended by the quick exit.
-  bool RunScreen() { return Play([&] { EditProtocols(run); }).has_value(); }
+  bool RunScreen() { return Play([&] { EditProtocols(screen); }).has_value(); }
 };
 
 // Keys that bring the focus to a position from the opening batch path edit,
@@ -113,7 +114,7 @@ TEST(ProtocolScreen, KeyTableFromEveryKindOfPosition) {
       keys.push_back(kEsc);
       s.Press(keys);
       ASSERT_TRUE(s.RunScreen());
-      EXPECT_EQ(s.run.FocusField, withKey ? m.to : m.from);
+      EXPECT_EQ(s.screen.FocusField, withKey ? m.to : m.from);
     }
   }
 }
@@ -130,7 +131,7 @@ TEST(ProtocolScreen, EnterWithAMouseMovesTheFocusAsWithout) {
     keys.push_back(kEsc);
     s.Press(keys);
     ASSERT_TRUE(s.RunScreen());
-    EXPECT_EQ(s.run.FocusField, m.to);
+    EXPECT_EQ(s.screen.FocusField, m.to);
   }
 }
 
@@ -158,6 +159,7 @@ TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
   ReadConfig(run);
   run.cfg.protocols[8].type = "Q\fR";  // from a hand-edited file
   Console& c = run.pc.con;
+  ProtocolScreen screen(run);
   bool seen = false;
   host.probe = [&] {
     if (seen || !c.Find("Path to Batch Files")) return;
@@ -191,11 +193,11 @@ TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
     // The batch path is shown by its first edit, in the edit colour.
     EXPECT_EQ(c.Text(2, 30, 10), "C:\\TARNVIK");
     EXPECT_EQ(c.At(2, 30).attr, MakeAttr(14, 4));
-    EXPECT_EQ(run.FocusField, kPath);
+    EXPECT_EQ(screen.FocusField, kPath);
   };
   host.When("Path to Batch Files").Key(0, 0);  // a key that does nothing, to time the next
   host.After(0.2).Key(27, kScanEsc);
-  EXPECT_THROW(EditProtocols(run), ProgramExit);
+  EXPECT_THROW(EditProtocols(screen), ProgramExit);
   EXPECT_TRUE(seen);
 }
 
@@ -265,7 +267,7 @@ TEST(ProtocolScreen, ALongPathFromTheFileLeavesTheFrameWhole) {
     s.run.cfg.batchDirectory = path;
     std::optional<Console> shot;
     s.host.onIdle = [&](ScriptedHost& h) {
-      if (!shot && s.run.FocusField == 1) shot = h.Screen();
+      if (!shot && s.screen.FocusField == 1) shot = h.Screen();
     };
     s.host.After(1.0).Key(13, kScanEnter);
     s.host.After(0.5).Key(27, kScanEsc);
@@ -304,7 +306,7 @@ TEST(ProtocolScreen, PointerMovedInOpeningEditStillVisitsLetterOne) {
   ASSERT_TRUE(s.RunScreen());
   EXPECT_EQ(s.run.cfg.batchDirectory.substr(0, 10), "C:\\TARNVIK");
   EXPECT_EQ(s.run.cfg.protocols[1].menuLetter, "R");
-  EXPECT_EQ(s.run.FocusField, Name(5));
+  EXPECT_EQ(s.screen.FocusField, Name(5));
 }
 
 TEST(ProtocolScreen, HoverFollowsThePointerInEveryRegion) {
@@ -317,23 +319,23 @@ TEST(ProtocolScreen, HoverFollowsThePointerInEveryRegion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
     Session s(1);
-    s.run.FocusField = 0;
+    s.screen.FocusField = 0;
     s.host.Mouse(c.row, c.col);
-    EXPECT_TRUE(ProtocolHoverTest(s.run));
-    EXPECT_EQ(s.run.FocusField, c.focus);
-    EXPECT_FALSE(ProtocolHoverTest(s.run));  // already focused
+    EXPECT_TRUE(ProtocolHoverTest(s.run.pc, s.screen.FocusField));
+    EXPECT_EQ(s.screen.FocusField, c.focus);
+    EXPECT_FALSE(ProtocolHoverTest(s.run.pc, s.screen.FocusField));  // already focused
   }
   // Outside every region, and without a mouse, nothing moves.
   for (auto [row, col] : {std::pair{1, 1}, {25, 40}, {4, 17}, {4, 27}, {4, 62}, {3, 30}, {22, 47}}) {
     Session s(1);
-    s.run.FocusField = 7;
+    s.screen.FocusField = 7;
     s.host.Mouse(row, col);
-    EXPECT_FALSE(ProtocolHoverTest(s.run)) << row << "," << col;
-    EXPECT_EQ(s.run.FocusField, 7);
+    EXPECT_FALSE(ProtocolHoverTest(s.run.pc, s.screen.FocusField)) << row << "," << col;
+    EXPECT_EQ(s.screen.FocusField, 7);
   }
   Session none(0);
   none.host.Mouse(2, 30);
-  EXPECT_FALSE(ProtocolHoverTest(none.run));
+  EXPECT_FALSE(ProtocolHoverTest(none.run.pc, none.screen.FocusField));
 }
 
 TEST(ProtocolScreen, HeldButtonOnDoneSavesAndLeaves) {
