@@ -31,7 +31,7 @@ struct MaximalFile {
     run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
     ReadConfig(run);  // the default file as the template
     test::FillMaximalConfig(run.cfg);
-    if (!WriteConfig(run)) std::abort();
+    if (!WriteConfig(run).saved) std::abort();
     text = host.ReadFile("TARNVIK/TARNVIK.INI");
     lines = SplitConfigLines(text);
   }
@@ -58,7 +58,7 @@ BENCHMARK(BM_ReadConfig)->Unit(benchmark::kMillisecond);
 void BM_WriteConfig(benchmark::State& state) {
   MaximalFile f;
   for (auto _ : state) {
-    if (!WriteConfig(f.run)) state.SkipWithError("save failed");
+    if (!WriteConfig(f.run).saved) state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.text.size()));
 }

@@ -68,7 +68,6 @@ bool ReadInput(const std::string& from, std::string& text, size_t limit, std::st
 int RunCheck() {
   BatchHost host;
   Run run(host);
-  run.sound.SoundOff = true;
   ConfigLines lines;
   std::string error;
   if (!LoadBatchConfig(run, lines, true, &error)) {
@@ -99,7 +98,6 @@ int RunExport() {
 int RunImport(const std::string& from) {
   BatchHost host;
   Run run(host);
-  run.sound.SoundOff = true;
   ConfigLines lines;
   std::string error;
   if (!FindConfigPaths(run, &error)) {
@@ -125,14 +123,11 @@ int RunImport(const std::string& from) {
     Fail(where + ": " + error + "; TARNVIK.INI not changed");
     return 2;
   }
-  if (!WriteConfig(run)) {
-    std::string why = host.ScreenMessage();
-    Fail(why.empty() ? std::string("TARNVIK.INI not saved") : why);
-    return 1;
-  }
-  // Saved, with something to say (another program had changed the file).
-  if (std::string note = host.ScreenMessage(); !note.empty()) Fail(note);
-  return 0;
+  const ConfigSave save = WriteConfig(run);
+  // Not saved, or saved with something to say (another program had changed
+  // the file): the same words the screens show.
+  if (std::string message = save.Message(); !message.empty()) Fail(message);
+  return save.saved ? 0 : 1;
 }
 
 }  // namespace tarn

@@ -8,10 +8,8 @@
 #include "config/config_lines.h"
 #include "config/config_lock.h"
 #include "config/file_message.h"
-#include "console/colours.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
-#include "pc/input.h"
 
 namespace tarn {
 
@@ -47,16 +45,6 @@ bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailur
   return true;
 }
 
-// Ends the run with the message `why` alone on the screen and the cursor
-// below it, so the terminal keeps it after the program is gone.
-[[noreturn]] void EndWithReason(Run& run, const std::string& why) {
-  run.pc.con.SetColour(kLightGrey, kBlack);
-  run.pc.con.ClearText();
-  DrawFileMessage(run.pc, why);
-  run.pc.con.Locate(kRows, 1);
-  EndProgram(1);
-}
-
 // TARNVIK.TMP beside the file, so the last step is a rename within one
 // directory. The file services take both names within that directory.
 constexpr const char* kTempName = "TARNVIK.TMP";
@@ -67,10 +55,6 @@ std::string BackupName(const Run& run) {
   size_t slash = p.find_last_of("\\/:");
   std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
   return (name.size() >= 4 ? name.substr(0, name.size() - 4) : name) + ".BAK";
-}
-
-std::string SaveFailure(const std::string& why) {
-  return why.empty() ? std::string("TARNVIK.INI not saved; the old file is unchanged") : why;
 }
 
 // The configuration's name alone, for messages.
@@ -87,14 +71,14 @@ std::string Today(Run& run) {
 }
 
 // The default file and the marker; the reason when the default file could
-// not be written, else empty.
-std::string WriteDefaultFiles(Run& run) {
+// not be written, else empty. A marker that could not be written is noted.
+std::string WriteDefaultFiles(Run& run, std::vector<FileNote>& notes) {
   DosFs& fs = run.pc.host.Files();
   std::string why;
   std::string text = JoinLines(DefaultConfigLines(fs.CurrentDrive()));
   if (!fs.SafeReplace(run.ConfigPath, text, kTempName, std::string(), &why)) {
     why = "No default configuration written. " + (why.empty() ? FileName(run.ConfigPath) + " not saved" : why);
-    ShowFileMessage(run.pc, run.sound, why);
+    notes.push_back({why, {}});
     return why;
   }
   SetupConfig& cfg = run.cfg;
@@ -109,33 +93,43 @@ std::string WriteDefaultFiles(Run& run) {
   auto key = fs.Open(keyPath, OpenMode::Write, &error);
   bool ok = key && key->WriteLine(Today(run));
   ok = key && key->Close() && ok;
-  if (!ok) ShowFileMessage(run.pc, run.sound, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath);
+  if (!ok) notes.push_back({"Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath});
   return std::string();
 }
 
 }  // namespace
 
-void WriteDefaultConfig(Run& run) { WriteDefaultFiles(run); }
+std::vector<FileNote> WriteDefaultConfig(Run& run) {
+  std::vector<FileNote> notes;
+  WriteDefaultFiles(run, notes);
+  return notes;
+}
 
-void ReadConfig(Run& run) {
+ConfigRead ReadConfig(Run& run) {
+  ConfigRead result;
   DosFs& fs = run.pc.host.Files();
   if (!fs.Exists(run.ConfigPath)) {
-    std::string why = WriteDefaultFiles(run);
-    // Trying again and again would hang; the reason stays on the screen.
-    if (!fs.Exists(run.ConfigPath))
-      EndWithReason(run, why.empty() ? "No default configuration written: " + run.ConfigPath : why);
+    std::string why = WriteDefaultFiles(run, result.notes);
+    // Trying again and again would hang: the run cannot go on.
+    if (!fs.Exists(run.ConfigPath)) {
+      result.fatal = why.empty() ? "No default configuration written: " + run.ConfigPath : why;
+      return result;
+    }
   }
   ConfigLines lines;
   ReadFailure why;
   if (!ReadLines(run, run.ConfigPath, lines, &why)) {
     run.cfg.nodeCount = "1";
-    ShowFileMessage(run.pc, run.sound, !why.notAFile.empty() ? why.notAFile
-                                               : "Cannot read " + run.ConfigPath + ": " + DosErrorText(why.error));
-    return;
+    result.notes.push_back({!why.notAFile.empty() ? why.notAFile
+                                                  : "Cannot read " + run.ConfigPath + ": " + DosErrorText(why.error),
+                            {}});
+    return result;
   }
   ReadConfigLines(run.cfg, lines);
   run.configOnDisk = JoinLines(lines);
   run.configRead = true;
+  result.read = true;
+  return result;
 }
 
 std::string ProgramDirOf(const std::string& tarnvik) {
@@ -145,37 +139,46 @@ std::string ProgramDirOf(const std::string& tarnvik) {
   return at == std::string::npos ? std::string() : value.substr(0, at);
 }
 
-bool WriteConfig(Run& run) {
+std::string ConfigSave::Message() const {
+  if (!saved) return failure;
+  if (!otherVersionKeptAs.empty())
+    return "TARNVIK.INI was changed by another program; its version is kept as " + otherVersionKeptAs;
+  if (savedAgainInFull) return "TARNVIK.INI had been removed by another program; it is saved again in full";
+  return std::string();
+}
+
+ConfigSave WriteConfig(Run& run) {
+  ConfigSave result;
   DosFs& fs = run.pc.host.Files();
   ConfigLines old;
-  std::string notice;  // said after a save that went ahead over another program's change
   if (fs.Exists(run.ConfigPath)) {
     ReadFailure why;
     if (!ReadLines(run, run.ConfigPath, old, &why)) {
-      ShowFileMessage(run.pc, run.sound, "TARNVIK.INI not saved: " +
-                               (!why.notAFile.empty() ? why.notAFile
-                                                      : std::string("cannot read the old file (") +
-                                                            DosErrorText(why.error) + ")") +
-                               "; it is unchanged");
-      return false;
+      result.failure = "TARNVIK.INI not saved: " +
+                       (!why.notAFile.empty()
+                            ? why.notAFile
+                            : std::string("cannot read the old file (") + DosErrorText(why.error) + ")") +
+                       "; it is unchanged";
+      return result;
     }
-    if (run.configRead && JoinLines(old) != run.configOnDisk)
-      notice = "TARNVIK.INI was changed by another program; its version is kept as " + BackupName(run);
+    if (run.configRead && JoinLines(old) != run.configOnDisk) result.otherVersionKeptAs = BackupName(run);
   } else {
     // Gone since it was read: save everything in the default layout.
     old = DefaultConfigLines(fs.CurrentDrive());
-    if (run.configRead) notice = "TARNVIK.INI had been removed by another program; it is saved again in full";
+    result.savedAgainInFull = run.configRead;
   }
   std::string text = BuildConfigText(run.cfg, old);
   std::string why;
   if (!fs.SafeReplace(run.ConfigPath, text, kTempName, BackupName(run), &why)) {
-    ShowFileMessage(run.pc, run.sound, SaveFailure(why));
-    return false;
+    result.failure = why.empty() ? std::string("TARNVIK.INI not saved; the old file is unchanged") : why;
+    result.otherVersionKeptAs.clear();
+    result.savedAgainInFull = false;
+    return result;
   }
   run.configOnDisk = JoinLines(SplitConfigLines(text));
   run.configRead = true;
-  if (!notice.empty()) ShowFileMessage(run.pc, run.sound, notice);
-  return true;
+  result.saved = true;
+  return result;
 }
 
 bool LockConfig(Run& run) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "config/config_file.h"
+#include "console/colours.h"
 #include "console/word_wrap.h"
 #include "dos/dosfs.h"
 #include "pc/input.h"
@@ -44,6 +46,23 @@ void ShowFileMessage(Pc& pc, const Sound& sound, std::string_view text, std::str
   Pause(pc, 3);
   // The key only dismissed the message; it must not act on the next screen.
   if (pc.host.KeyWaiting()) pc.host.ReadKey();
+}
+
+void ShowReadResult(Pc& pc, const Sound& sound, const ConfigRead& read) {
+  for (const FileNote& note : read.notes) ShowFileMessage(pc, sound, note.text, note.path);
+  if (read.fatal.empty()) return;
+  // The reason alone on the screen and the cursor below it, so the terminal
+  // keeps it after the program is gone.
+  pc.con.SetColour(kLightGrey, kBlack);
+  pc.con.ClearText();
+  DrawFileMessage(pc, read.fatal);
+  pc.con.Locate(kRows, 1);
+  EndProgram(1);
+}
+
+bool ShowSaveResult(Pc& pc, const Sound& sound, const ConfigSave& save) {
+  if (std::string message = save.Message(); !message.empty()) ShowFileMessage(pc, sound, message);
+  return save.saved;
 }
 
 const char* DosErrorText(int error) {

@@ -5,6 +5,7 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
+#include "config/file_message.h"
 #include "console/cp437.h"
 #include "edit/field_editor.h"
 #include "host/keys.h"
@@ -435,7 +436,8 @@ bool CdromScreen::DoneField() {
     if (ev.scan == kScanEnter || ButtonHeld(pc_, ms)) {
       PressDoneButton(pc_, run_.sound, 17, 63);
       state_.PromptRowOffset = 0;
-      WriteConfig(run_);
+      state_.save = WriteConfig(run_);
+      ShowSaveResult(pc_, run_.sound, state_.save);
       return true;
     }
   }

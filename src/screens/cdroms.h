@@ -3,6 +3,8 @@
 // at a time, with the disc's volume label read from its drive.
 #include <array>
 
+#include "config/config_file.h"
+
 namespace tarn {
 
 struct Pc;
@@ -30,6 +32,7 @@ struct CdromScreenState {
   int FocusField = 1;
   int LastKey = 0;
   int PromptRowOffset = 0;  // the prompt line's rows below row 19
+  ConfigSave save;          // what Done's save came to
 };
 
 // Runs the screen until Done, which saves the configuration; then returns.

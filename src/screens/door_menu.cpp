@@ -7,6 +7,7 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
+#include "config/file_message.h"
 #include "config/door_file.h"
 #include "edit/line_editor.h"
 #include "host/keys.h"
@@ -256,7 +257,8 @@ bool DoorCell(DoorPager& pager) {
   pager.DoorTextMode = false;
   ClearDoorMessages(pager.pc);
   con.Locate(kButtonRow, 4);
-  bool saved = WriteConfig(pager.run);
+  pager.save = WriteConfig(pager.run);
+  bool saved = ShowSaveResult(pager.pc, pager.run.sound, pager.save);
   DrawButtonRow(pager);
   return saved;
 }
@@ -327,7 +329,8 @@ bool RunDoorMenu(DoorPager& pager) {
       ClearDoorMessages(pager.pc);
       if (c.Activates()) {
         if (!pager.run.sound.SoundOff) PlaySoundEffect(pager.run.sound, 9);
-        bool saved = WriteConfig(pager.run);
+        pager.save = WriteConfig(pager.run);
+        bool saved = ShowSaveResult(pager.pc, pager.run.sound, pager.save);
         if (pager.pc.MousePresent) HideMouse(pager.pc);
         if (c.button) WaitButtonsUp(pager.pc);
         return saved;
@@ -371,7 +374,7 @@ void RunPickedDoor(Run& run) {
     Pause(pager.pc, 3);
     EndProgram(1);
   }
-  ReadConfig(pager.run);
+  ShowReadResult(pager.pc, pager.run.sound, ReadConfig(pager.run));
   bool saved = RunDoorMenu(pager);
   pager.run.PickedDoor = 0;
   if (!saved) {

@@ -3,6 +3,8 @@
 // the settings of a chosen door one after another. Also the picked-door
 // path of the command line (PICK=n).
 
+#include "config/config_file.h"
+
 namespace tarn {
 
 struct Pc;
@@ -22,6 +24,7 @@ struct DoorPager {
   SetupConfig& cfg;
   int FocusField = 1;
   bool DoorTextMode = false;
+  ConfigSave save;  // what the last save (a door's settings, Done) came to
 };
 
 // Runs the pager until Done (or, with PickedDoor set, until that door's

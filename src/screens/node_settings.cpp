@@ -2,6 +2,7 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
+#include "config/file_message.h"
 #include "console/colours.h"
 #include "console/text.h"
 #include "edit/field_editor.h"
@@ -171,7 +172,8 @@ bool NodeDoneStep(NodeScreen& screen) {
     }
     if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
       if (screen.pc.MousePresent) HideMouse(screen.pc);
-      WriteConfig(screen.run);
+      screen.save = WriteConfig(screen.run);
+      ShowSaveResult(screen.pc, screen.run.sound, screen.save);
       PressDoneButton(screen.pc, screen.run.sound, 16, 64);
       return true;
     }

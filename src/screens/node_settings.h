@@ -4,6 +4,8 @@
 // lock with the IRQ and base address of its COM port.
 #include <string>
 
+#include "config/config_file.h"
+
 namespace tarn {
 
 struct Pc;
@@ -23,6 +25,7 @@ struct NodeScreen {
   int FocusField = 1;
   int LastKey = 0;
   std::string currentNode = "1";
+  ConfigSave save;  // what Done's save came to
 };
 
 constexpr int kNodeStepField = 13;  // the Node button: steps currentNode

@@ -5,6 +5,7 @@
 
 #include "app/run.h"
 #include "config/config_file.h"
+#include "config/file_message.h"
 #include "edit/field_editor.h"
 #include "host/keys.h"
 #include "pc/input.h"
@@ -187,7 +188,8 @@ bool DoneField(ProtocolScreen& screen) {
     }
     if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
       if (screen.pc.MousePresent) HideMouse(screen.pc);
-      WriteConfig(screen.run);
+      screen.save = WriteConfig(screen.run);
+      ShowSaveResult(screen.pc, screen.run.sound, screen.save);
       PlaySoundEffect(screen.run.sound, 9);
       return true;
     }

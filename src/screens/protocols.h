@@ -2,6 +2,8 @@
 // The external protocol editor: nine protocols (menu letter, name, batch
 // file) and the one directory shared by their batch files.
 
+#include "config/config_file.h"
+
 namespace tarn {
 
 struct Pc;
@@ -20,6 +22,7 @@ struct ProtocolScreen {
   SetupConfig& cfg;
   int FocusField = 0;
   int LastKey = 0;
+  ConfigSave save;  // what Done's save came to
 };
 
 // Runs the screen until Done, which saves the configuration; then returns.

@@ -366,7 +366,14 @@ TEST(ConfigFirstRun, BatchFilesNameTheCurrentDrive) {
 
 TEST_F(ConfigTest, DefaultFileThatCannotBeWrittenEndsTheRunWithAMessage) {
   host.Files().faultHook = [](const std::string& step) { return step == "create" ? kDosAccessDenied : 0; };
-  EXPECT_THROW(ReadConfig(run), ProgramExit);
+  const ConfigRead read = ReadConfig(run);
+  EXPECT_FALSE(read.read);
+  EXPECT_EQ(read.fatal.rfind("No default configuration written. TARNVIK.INI not saved: access denied", 0), 0u)
+      << read.fatal;
+  ASSERT_EQ(read.notes.size(), 1u);
+  EXPECT_EQ(read.notes[0].text, read.fatal);  // said once with a pause, then stays on the screen
+  EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' ')) << "the read itself shows nothing";
+  EXPECT_THROW(ShowReadResult(run.pc, run.sound, read), ProgramExit);
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.INI"));
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.KEY"));
   EXPECT_NE(run.pc.con.Text(24, 1, 80), std::string(80, ' '));
@@ -415,7 +422,7 @@ TEST_F(ConfigTest, UnknownHeadersBeforeTheDoorsHideNothing) {
     EXPECT_EQ(r.cfg.comPorts[2].irq, "7") << c.what;
     EXPECT_EQ(r.cfg.sysop, "Jo") << c.what;
     // And a save writes them back rather than empty.
-    ASSERT_TRUE(WriteConfig(r)) << c.what;
+    ASSERT_TRUE(WriteConfig(r).saved) << c.what;
     std::vector<std::string> saved = IniLines();
     for (const char* line : {"nodes=2", "node2=C:\\N2\\DOOR.SYS", "node2 baud=9600", "comport2 irq=7", "sysop=Jo"})
       EXPECT_NE(std::find(saved.begin(), saved.end(), line), saved.end()) << c.what << ": " << line;

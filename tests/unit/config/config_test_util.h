@@ -10,6 +10,7 @@
 #include "app/run.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
+#include "config/file_message.h"
 #include "host/scripted_host.h"
 #include "support/config_samples.h"
 #include "support/program_run.h"
@@ -56,6 +57,21 @@ class ConfigTest : public ::testing::Test, protected ProgramRun {
   void Read(const std::vector<std::string>& lines) {
     WriteIni(lines);
     ReadConfig(run);
+  }
+
+  // A save told as the screens tell it: the message rows, the beep, the pause.
+  bool SaveShown() { return ShowSaveResult(run.pc, run.sound, WriteConfig(run)); }
+  // Rows 23 and 24 as one text, as the sysop reads a file message.
+  std::string MessageRows() const {
+    std::string text;
+    for (int row = 23; row <= 24; ++row) {
+      std::string line = run.pc.con.Text(row, 2, 78);
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line.empty()) continue;
+      if (!text.empty()) text += ' ';
+      text += line;
+    }
+    return text;
   }
 };
 

@@ -199,7 +199,7 @@ TEST(ConfigWriterLayout, PrepareCdromSection) {
 
 TEST_F(ConfigTest, SaveOfTheDefaultFileLineByLine) {
   ReadConfig(run);
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   Lines expected = {"[BBS SETUP]", "bbs name=", "bbs type=GAP", "bbs data=DOOR.SYS", "bbs version=6/S", "sysop=",
                     "nodes=1", "node1 baud=AUTO", "node1 lock=NO LOCK", "node1 comport=1", "node1=",
                     "comport1 irq=4", "comport1 base=03F8", "comport2 irq=3", "comport2 base=02F8", "comport3 irq=4",
@@ -269,24 +269,24 @@ SetupConfig ReadBack(ScriptedHost& host, const tarn::Run& from) {
 
 TEST_F(ConfigTest, RoundTripOfTheDefaultFile) {
   ReadConfig(run);
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   std::string first = Ini();
   SetupConfig back = ReadBack(host, run);
   ExpectSameConfig(back, run.cfg);
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   EXPECT_EQ(Ini(), first);  // a saved file saves to itself
 }
 
 TEST_F(ConfigTest, RoundTripOfAMaximalFile) {
   ReadConfig(run);  // the default file is the template
   FillMaximalConfig(run.cfg);
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   Lines lines = IniLines();
   EXPECT_EQ(lines.size(), 1u + 6 + 99 * 4 + 8 + 1 + 1 + 27 + 1 + 2 + 50 * 7 + 1 + 100 * 22);
   SetupConfig back = ReadBack(host, run);
   ExpectSameConfig(back, run.cfg);
   std::string first = Ini();
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   EXPECT_EQ(Ini(), first);
 }
 
@@ -302,7 +302,7 @@ TEST_F(ConfigTest, HandEditedFileKeepsEveryValueThroughASave) {
   SetupConfig before = run.cfg;
   EXPECT_EQ(before.bbsName, "Capital Board");
   EXPECT_EQ(before.protocols[2].type, "Zmodem");
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   SetupConfig after = ReadBack(host, run);
   ExpectSameConfig(after, before);
   Lines saved = IniLines();
@@ -317,7 +317,7 @@ TEST_F(ConfigTest, VanishedFileIsSavedInTheDefaultLayout) {
   ReadConfig(run);
   run.cfg.sysop = "Jo";
   std::filesystem::remove(host.Dir() / "TARNVIK" / "TARNVIK.INI");
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   Lines lines = IniLines();
   ASSERT_EQ(lines.size(), 52u);
   EXPECT_EQ(lines[5], "sysop=Jo");
@@ -339,18 +339,25 @@ TEST_F(ConfigTest, FaultAtAnyStepKeepsTheOldFile) {
       };
       run.pc.con.ClearText();
       double start = host.Now();
-      EXPECT_FALSE(WriteConfig(run)) << fault;
+      const ConfigSave save = WriteConfig(run);
+      EXPECT_FALSE(save.saved) << fault;
       EXPECT_NE(std::find(seen.begin(), seen.end(), fault), seen.end()) << fault << " never reached";
       EXPECT_EQ(Ini(), old) << fault;
       EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP")) << fault;
+      // The save only says why; it neither draws nor waits.
+      EXPECT_FALSE(save.failure.empty()) << fault;
+      EXPECT_EQ(save.Message(), save.failure) << fault;
+      EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' ')) << fault;
+      EXPECT_EQ(host.Now(), start) << fault;
       // Told on screen, then a pause to read it.
+      EXPECT_FALSE(ShowSaveResult(run.pc, run.sound, save)) << fault;
       EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4)) << fault;
-      EXPECT_NE(run.pc.con.Text(24, 2, 78), std::string(78, ' ')) << fault;
+      EXPECT_EQ(MessageRows(), save.failure) << fault;
       EXPECT_GE(host.Now() - start, 3.0) << fault;
     }
   }
   host.Files().faultHook = nullptr;
-  EXPECT_TRUE(WriteConfig(run));
+  EXPECT_TRUE(WriteConfig(run).saved);
   EXPECT_EQ(IniLines()[5], "sysop=Changed");
 }
 
@@ -360,7 +367,7 @@ TEST_F(ConfigTest, KeyEndsTheFailureMessageAndIsTaken) {
   host.Files().faultHook = [](const std::string& step) { return step == "write" ? kDosDiskFull : 0; };
   host.At(1.0).Key(27, 1);
   double start = host.Now();
-  EXPECT_FALSE(WriteConfig(run));
+  EXPECT_FALSE(SaveShown());
   EXPECT_LT(host.Now() - start, 2.0);
   EXPECT_FALSE(host.KeyWaiting());
   EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(0, 7));
@@ -391,7 +398,7 @@ TEST_F(ConfigTest, ReadOnlyDirectoryKeepsTheOldFile) {
   const auto dir = host.Dir() / "TARNVIK";
   if (!LockDirectory(dir, true)) GTEST_SKIP() << "cannot make a directory read-only here";
   run.cfg.sysop = "x";
-  bool saved = WriteConfig(run);
+  bool saved = WriteConfig(run).saved;
   LockDirectory(dir, false);
   EXPECT_FALSE(saved);
   EXPECT_EQ(Ini(), old);
@@ -404,10 +411,10 @@ TEST_F(ConfigTest, KilledWhileSavingLeavesAWholeFile) {
   ReadConfig(run);
   FillMaximalConfig(run.cfg);
   run.cfg.sysop = "A";
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   const std::string fileA = Ini();
   run.cfg.sysop = "B";
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   const std::string fileB = Ini();
   ASSERT_NE(fileA, fileB);
 
@@ -448,7 +455,7 @@ TEST_F(ConfigTest, SectionsOfUnlistedDoorsAreKept) {
                       "name=kept"};
   Read(file);
   run.cfg.doorTexts[2] = "[Chess]\r\nboard=10\r\n";
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   Lines saved = IniLines();
   auto space = std::find(saved.begin(), saved.end(), " ");
   ASSERT_NE(space, saved.end());
@@ -458,7 +465,7 @@ TEST_F(ConfigTest, SectionsOfUnlistedDoorsAreKept) {
   EXPECT_EQ(run.cfg.sysop, "");  // still no BBS value taken from a door's lines
   // A second save changes nothing more.
   const std::string once = Ini();
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run).saved);
   EXPECT_EQ(Ini(), once);
 }
 
@@ -467,19 +474,23 @@ TEST_F(ConfigTest, SectionsOfUnlistedDoorsAreKept) {
 TEST_F(ConfigTest, FileChangedSinceReadingIsKeptAsTheBackup) {
   Read(DefaultConfigLines('C'));
   run.cfg.sysop = "Ours";
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(SaveShown());
   EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' ')) << "nothing to say about our own save";
   const std::string theirs = Ini() + "[Poker]\r\nante=5\r\n\r\n";
   host.WriteFile("TARNVIK/TARNVIK.INI", theirs);
   run.cfg.sysop = "Ours again";
-  ASSERT_TRUE(WriteConfig(run));
+  const ConfigSave save = WriteConfig(run);
+  ASSERT_TRUE(save.saved);
+  EXPECT_EQ(save.otherVersionKeptAs, "TARNVIK.BAK");
+  EXPECT_FALSE(save.savedAgainInFull);
+  ShowSaveResult(run.pc, run.sound, save);
   EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.BAK"), theirs);
   EXPECT_EQ(IniLines()[5], "sysop=Ours again");
   EXPECT_EQ(run.pc.con.Text(24, 2, 78), "TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK");
   EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4));
   // The file saved is now the one known: the next save says nothing.
   run.pc.con.ClearText();
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(SaveShown());
   EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' '));
 }
 
@@ -490,7 +501,7 @@ TEST_F(ConfigTest, ReadOnlyFileIsNotSaved) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                          std::filesystem::perms::others_read);
   run.cfg.sysop = "x";
-  EXPECT_FALSE(WriteConfig(run));
+  EXPECT_FALSE(SaveShown());
   EXPECT_EQ(Ini(), old);
   EXPECT_EQ(run.pc.con.Text(24, 2, 35), "TARNVIK.INI is read-only: not saved");
   EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4));
@@ -510,7 +521,7 @@ TEST_F(ConfigTest, SaveOverAFileThatIsNoFileIsRefused) {
     } else {
       std::filesystem::create_symlink("/dev/zero", path);
     }
-    EXPECT_FALSE(WriteConfig(run)) << kind;
+    EXPECT_FALSE(SaveShown()) << kind;
     EXPECT_NE(run.pc.con.Text(23, 1, 80).find("TARNVIK.INI not saved"), std::string::npos) << kind;
     EXPECT_NE((run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80)).find(std::string("is a ") + kind), std::string::npos)
         << kind;

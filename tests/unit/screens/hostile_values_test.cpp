@@ -111,7 +111,7 @@ struct Visit {
     // The values go through the file, as a sysop's editor would leave them.
     ReadConfig(run);
     FillHostile(run.cfg);
-    if (!WriteConfig(run)) throw std::runtime_error("no file written");
+    if (!WriteConfig(run).saved) throw std::runtime_error("no file written");
     run.cfg = SetupConfig{};
     ReadDoorList(run);
     ReadConfig(run);

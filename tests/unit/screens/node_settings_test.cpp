@@ -890,6 +890,19 @@ TEST_F(NodeScreenTest, TypicalSessionIsSaved) {
   EXPECT_FALSE(host.tones.empty());  // the Done button's sound
 }
 
+TEST_F(NodeScreenTest, AFailedSaveIsHeldAndToldByTheScreen) {
+  host.Files().faultHook = [](const std::string& step) { return step == "write" ? kDosDiskFull : 0; };
+  host.Key(0, kScanUp).Key(0, kScanDown);  // Total Nodes -> Node -> Done
+  Enter(host);
+  RunNodeSettings(screen);
+  EXPECT_FALSE(screen.save.saved);
+  EXPECT_NE(screen.save.failure.find("the disk is full"), std::string::npos) << screen.save.failure;
+  const std::string rows = run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80);
+  EXPECT_NE(rows.find("TARNVIK.INI not saved"), std::string::npos) << Dump(run.pc.con);
+  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.INI"), savedIni);
+  EXPECT_EQ(host.bells, 1);
+}
+
 TEST_F(NodeScreenTest, DoneAlwaysWritesTheFile) {
   host.Key(0, kScanUp).Key(0, kScanDown);  // Total Nodes -> Node -> Done
   Enter(host);
