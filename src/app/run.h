@@ -3,8 +3,7 @@
 // configuration tables and the host. Tests build a fresh Run per case.
 #include <string>
 
-#include "config/config_lock.h"
-#include "config/setup_config.h"
+#include "config/config_document.h"
 #include "host/host.h"
 #include "pc/pc.h"
 #include "sound/sound.h"
@@ -12,22 +11,15 @@
 namespace tarn {
 
 struct Run {
-  explicit Run(Host& h) : pc(h), sound(h) {}
+  explicit Run(Host& h) : pc(h), sound(h), config(h) {}
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
   Pc pc;
   Sound sound;
-  SetupConfig cfg;
-  ConfigLock configLock;  // held from start-up to the end of the run
-  // TARNVIK.INI as last read or saved, to tell whether another program has
-  // changed it before a save; empty until the file has been read.
-  std::string configOnDisk;
-  bool configRead = false;
+  ConfigDocument config;
 
   // Start-up and command line.
-  std::string ProgramDir;
-  std::string ConfigPath;
   std::string CommandLine;  // as given, before upper-casing
   int TitleOff = 0;
   int PickedDoor = 0;

@@ -61,7 +61,7 @@ void StartUp(Run& run) {
     EndProgram(1);
   }
   // Step 3: the installer returns only when TARNVIK is set.
-  InstallIntoAutoexec(run);
+  InstallIntoAutoexec(run.pc);
   auto tarnvik = run.pc.host.GetEnv("TARNVIK");
 
   // Step 4: the program directory is everything before TARNVIK.INI.
@@ -73,21 +73,21 @@ void StartUp(Run& run) {
     WriteWrapped(con, "TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI");
     EndProgram(1);
   }
-  run.ProgramDir = dir;
-  run.ConfigPath = run.ProgramDir + "TARNVIK.INI";
+  run.config.ProgramDir = dir;
+  run.config.ConfigPath = run.config.ProgramDir + "TARNVIK.INI";
 
   // One TARNSET per TARNVIK.INI, the picked-door path included: a second one
   // would save over the first one's changes from its own stale copy.
-  if (!LockConfig(run)) {
+  if (!LockConfig(run.config)) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    WriteWrapped(con, ConfigInUseMessage(run.configLock.holder()));
+    WriteWrapped(con, ConfigInUseMessage(run.config.lock.holder()));
     EndProgram(1);
   }
 
   // A FIFO or a device in place of one of the program's files would block
   // start-up or be read without end.
-  if (std::string why = NonRegularConfigFile(run); !why.empty()) {
+  if (std::string why = NonRegularConfigFile(run.config); !why.empty()) {
     run.pc.host.Bell();
     con.SetColour(kWhite, kBlack);
     con.ClearText();
@@ -97,15 +97,15 @@ void StartUp(Run& run) {
 
   // Steps 5 and 6: nothing runs without the door settings description file.
   con.ClearText();
-  if (!run.pc.host.Files().Exists(run.ProgramDir + "TARNVIK.DAT")) {
+  if (!run.pc.host.Files().Exists(run.config.ProgramDir + "TARNVIK.DAT")) {
     run.pc.host.Bell();
-    const std::string file = run.ProgramDir + "TARNVIK.DAT";
+    const std::string file = run.config.ProgramDir + "TARNVIK.DAT";
     WriteWrapped(con, "Missing file: " + file, file);
     EndProgram(1);
   }
 
   // Step 7: the door list, before the command line is looked at.
-  ReadDoorList(run);
+  ReadDoorList(run.config);
 
   // Step 8: the options (the door list of step 7 is read before them).
   ApplyOptions(run, run.CommandLine);
@@ -116,7 +116,7 @@ void StartUp(Run& run) {
   if (run.TitleOff == 0) ShowTitleLogo(run.pc);
 
   // Step 10: the first-run marker suppresses the welcome, not the logo.
-  if (run.pc.host.Files().Exists(run.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
+  if (run.pc.host.Files().Exists(run.config.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
 
   // Step 11: the main menu ends the program itself.
   if (run.PickedDoor == 0) RunMainMenu(run);

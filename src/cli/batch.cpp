@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/run.h"
+#include "config/config_document.h"
 #include "cli/batch_config.h"
 #include "cli/batch_host.h"
 #include "cli/config_check.h"
@@ -67,14 +67,14 @@ bool ReadInput(const std::string& from, std::string& text, size_t limit, std::st
 
 int RunCheck() {
   BatchHost host;
-  Run run(host);
+  ConfigDocument doc(host);
   ConfigLines lines;
   std::string error;
-  if (!LoadBatchConfig(run, lines, true, &error)) {
+  if (!LoadBatchConfig(doc, lines, true, &error)) {
     Fail(error);
     return 2;
   }
-  std::vector<ConfigProblem> problems = CheckConfig(run, lines);
+  std::vector<ConfigProblem> problems = CheckConfig(doc, lines);
   std::string out;
   for (const ConfigProblem& p : problems) out += Shown(FormatProblem(p), true) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
@@ -83,33 +83,33 @@ int RunCheck() {
 
 int RunExport() {
   BatchHost host;
-  Run run(host);
+  ConfigDocument doc(host);
   ConfigLines lines;
   std::string error;
-  if (!LoadBatchConfig(run, lines, true, &error)) {
+  if (!LoadBatchConfig(doc, lines, true, &error)) {
     Fail(error);
     return 2;
   }
-  std::string out = ExportConfig(run).dump(2) + "\n";
+  std::string out = ExportConfig(doc).dump(2) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
 int RunImport(const std::string& from) {
   BatchHost host;
-  Run run(host);
+  ConfigDocument doc(host);
   ConfigLines lines;
   std::string error;
-  if (!FindConfigPaths(run, &error)) {
+  if (!FindConfigPaths(doc, &error)) {
     Fail(error);
     return 2;
   }
   // The same lock as the screens: no save behind an open TARNSET's back.
-  if (!LockConfig(run)) {
-    Fail(ConfigInUseMessage(run.configLock.holder()));
+  if (!LockConfig(doc)) {
+    Fail(ConfigInUseMessage(doc.lock.holder()));
     return 1;
   }
-  if (!LoadBatchConfig(run, lines, false, &error)) {
+  if (!LoadBatchConfig(doc, lines, false, &error)) {
     Fail(error);
     return 2;
   }
@@ -119,11 +119,11 @@ int RunImport(const std::string& from) {
     Fail(error);
     return 2;
   }
-  if (!ImportConfig(run, text, &error)) {
+  if (!ImportConfig(doc, text, &error)) {
     Fail(where + ": " + error + "; TARNVIK.INI not changed");
     return 2;
   }
-  const ConfigSave save = WriteConfig(run);
+  const ConfigSave save = WriteConfig(doc);
   // Not saved, or saved with something to say (another program had changed
   // the file): the same words the screens show.
   if (std::string message = save.Message(); !message.empty()) Fail(message);

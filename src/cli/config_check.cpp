@@ -4,15 +4,16 @@
 #include <map>
 #include <unordered_set>
 
-#include "app/run.h"
 #include "cli/door_index.h"
 #include "cli/value_forms.h"
+#include "config/config_document.h"
 #include "config/config_keys.h"
 #include "config/config_lines.h"
 #include "config/door_file.h"
 #include "console/text.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
+#include "host/host.h"
 
 namespace tarn {
 
@@ -86,7 +87,7 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 struct Checker {
-  Run& run;
+  ConfigDocument& doc;
   const ConfigLines& lines;
   std::vector<bool> door;
   LineFinder find;
@@ -94,8 +95,8 @@ struct Checker {
   std::unordered_set<int> explained;  // lines a problem of their own covers
   DoorFileIndex dat;
 
-  Checker(Run& r, const ConfigLines& l)
-      : run(r), lines(l), door(DoorSectionLines(l, r.cfg)), find(l, door), dat(r) {}
+  Checker(ConfigDocument& d, const ConfigLines& l)
+      : doc(d), lines(l), door(DoorSectionLines(l, d.cfg)), find(l, door), dat(d) {}
 
   // Whether a DOS path exists; a path under a missing directory is missing
   // without asking the disk again (a hundred nodes under one missing C:\PCB).
@@ -104,7 +105,7 @@ struct Checker {
     auto it = known.find(path);
     if (it != known.end()) return it->second;
     std::string parent = DirectoryOf(path);
-    bool there = (parent.empty() || parent == path || Exists(parent)) && run.pc.host.Files().Exists(path);
+    bool there = (parent.empty() || parent == path || Exists(parent)) && doc.host.Files().Exists(path);
     known[path] = there;
     return there;
   }
@@ -119,7 +120,7 @@ struct Checker {
   }
 
   void Bbs() {
-    const SetupConfig& c = run.cfg;
+    const SetupConfig& c = doc.cfg;
     const std::string type = BbsKey(&SetupConfig::bbsType), data = BbsKey(&SetupConfig::bbsData);
     Form(type, BbsTypeForm(c.bbsType));
     Form(data, DropFileForm(c.bbsData));
@@ -134,14 +135,14 @@ struct Checker {
   }
 
   void Nodes() {
-    long count = std::min<long>(TextToNumber(run.cfg.nodeCount), kMaxNodes);
+    long count = std::min<long>(TextToNumber(doc.cfg.nodeCount), kMaxNodes);
     for (long i = 1; i <= count; ++i) {
-      const NodeEntry& e = run.cfg.nodes[i];
+      const NodeEntry& e = doc.cfg.nodes[i];
       const int n = static_cast<int>(i);
       if (e.baud.empty() && e.lock.empty() && e.comPort.empty() && e.path.empty() &&
           std::none_of(kNodeKeys.begin(), kNodeKeys.end(),
                        [&](const auto& k) { return find.Key(NumberedKey(kNodePrefix, n, k.key)) > 0; })) {
-        Add(find.Key(kNodeCountKey), "nodes: " + run.cfg.nodeCount + " nodes announced, the file has lines for " +
+        Add(find.Key(kNodeCountKey), "nodes: " + doc.cfg.nodeCount + " nodes announced, the file has lines for " +
                                     std::to_string(i - 1));
         break;
       }
@@ -163,13 +164,13 @@ struct Checker {
   void ComPorts() {
     for (int i = 1; i <= kMaxComPorts; ++i) {
       const std::string irq = ComKey(i, &ComPortEntry::irq), base = ComKey(i, &ComPortEntry::base);
-      Form(irq, IrqForm(run.cfg.comPorts[i].irq));
-      Form(base, BaseForm(run.cfg.comPorts[i].base));
+      Form(irq, IrqForm(doc.cfg.comPorts[i].irq));
+      Form(base, BaseForm(doc.cfg.comPorts[i].base));
     }
   }
 
   void Protocols() {
-    const SetupConfig& c = run.cfg;
+    const SetupConfig& c = doc.cfg;
     std::map<std::string, int> letters;
     for (int i = 1; i <= kMaxProtocols; ++i) {
       const ProtocolEntry& p = c.protocols[i];
@@ -208,8 +209,8 @@ struct Checker {
   }
 
   void Cdroms() {
-    DosFs& fs = run.pc.host.Files();
-    const SetupConfig& c = run.cfg;
+    DosFs& fs = doc.host.Files();
+    const SetupConfig& c = doc.cfg;
     long count = TextToNumber(c.cdromCount);
     int countLine = find.CdromCount();
     explained.insert(countLine);  // rewritten from the records on every save
@@ -251,7 +252,7 @@ struct Checker {
   }
 
   void Doors() {
-    const SetupConfig& c = run.cfg;
+    const SetupConfig& c = doc.cfg;
     // The reader stops at 100; the first line says how many the file meant.
     if (const std::string& first = dat.FirstLine(); first.size() > 6) {
       long announced = TextToNumber(first.substr(6));
@@ -289,7 +290,7 @@ struct Checker {
 
   // The line of a door's saved setting: in the last section of that door.
   int DoorSettingLine(int d, const std::string& key) {
-    std::string header = DoorHeader(run.cfg.doorNames[d]);
+    std::string header = DoorHeader(doc.cfg.doorNames[d]);
     std::string upperKey = UpperAscii(key);
     int found = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -308,7 +309,7 @@ struct Checker {
   // Lines the next save would not write back: the reader took nothing from
   // them. Found by building that save and looking each line up in it.
   void IgnoredLines() {
-    SetupConfig copy = run.cfg;
+    SetupConfig copy = doc.cfg;
     std::string text = BuildConfigText(copy, lines);
     std::unordered_set<std::string> written;
     for (const std::string& l : SplitConfigLines(text)) {
@@ -330,8 +331,8 @@ struct Checker {
 
 }  // namespace
 
-std::vector<ConfigProblem> CheckConfig(Run& run, const ConfigLines& lines) {
-  Checker c(run, lines);
+std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines) {
+  Checker c(doc, lines);
   c.Bbs();
   c.Nodes();
   c.ComPorts();

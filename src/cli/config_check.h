@@ -7,7 +7,7 @@
 
 namespace tarn {
 
-struct Run;
+struct ConfigDocument;
 
 struct ConfigProblem {
   std::string file;  // "TARNVIK.INI" or "TARNVIK.DAT"
@@ -16,9 +16,9 @@ struct ConfigProblem {
   bool operator==(const ConfigProblem&) const = default;
 };
 
-// run.cfg read from `lines` (LoadBatchConfig). Reads, never writes. The
+// doc.cfg read from `lines` (LoadBatchConfig). Reads, never writes. The
 // problems come in the order of the file, the ones of no line first.
-std::vector<ConfigProblem> CheckConfig(Run& run, const ConfigLines& lines);
+std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines);
 
 // "TARNVIK.INI:12: what", or "TARNVIK.INI: what" without a line.
 std::string FormatProblem(const ConfigProblem& p);

@@ -4,12 +4,13 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/run.h"
+#include "config/config_document.h"
 #include "config/config_lines.h"
 #include "config/config_lock.h"
 #include "config/file_message.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
+#include "host/host.h"
 
 namespace tarn {
 
@@ -30,9 +31,9 @@ struct ReadFailure {
   int error = 0;
 };
 
-bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailure* why) {
+bool ReadLines(ConfigDocument& doc, const std::string& path, ConfigLines& lines, ReadFailure* why) {
   lines.clear();
-  DosFs& fs = run.pc.host.Files();
+  DosFs& fs = doc.host.Files();
   if (std::string kind = fs.NonRegularKind(path); !kind.empty()) {
     why->notAFile = NotAFile(path, kind);
     return false;
@@ -50,8 +51,8 @@ bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailur
 constexpr const char* kTempName = "TARNVIK.TMP";
 
 // The configuration's name with ".BAK" for its last four characters.
-std::string BackupName(const Run& run) {
-  const std::string& p = run.ConfigPath;
+std::string BackupName(const ConfigDocument& doc) {
+  const std::string& p = doc.ConfigPath;
   size_t slash = p.find_last_of("\\/:");
   std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
   return (name.size() >= 4 ? name.substr(0, name.size() - 4) : name) + ".BAK";
@@ -63,8 +64,8 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Today(Run& run) {
-  std::tm t = run.pc.host.LocalTime();
+std::string Today(ConfigDocument& doc) {
+  std::tm t = doc.host.LocalTime();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
   return buf;
@@ -72,26 +73,26 @@ std::string Today(Run& run) {
 
 // The default file and the marker; the reason when the default file could
 // not be written, else empty. A marker that could not be written is noted.
-std::string WriteDefaultFiles(Run& run, std::vector<FileNote>& notes) {
-  DosFs& fs = run.pc.host.Files();
+std::string WriteDefaultFiles(ConfigDocument& doc, std::vector<FileNote>& notes) {
+  DosFs& fs = doc.host.Files();
   std::string why;
   std::string text = JoinLines(DefaultConfigLines(fs.CurrentDrive()));
-  if (!fs.SafeReplace(run.ConfigPath, text, kTempName, std::string(), &why)) {
-    why = "No default configuration written. " + (why.empty() ? FileName(run.ConfigPath) + " not saved" : why);
+  if (!fs.SafeReplace(doc.ConfigPath, text, kTempName, std::string(), &why)) {
+    why = "No default configuration written. " + (why.empty() ? FileName(doc.ConfigPath) + " not saved" : why);
     notes.push_back({why, {}});
     return why;
   }
-  SetupConfig& cfg = run.cfg;
+  SetupConfig& cfg = doc.cfg;
   cfg.nodes[1].baud = "AUTO";
   cfg.nodes[1].comPort = "1";
   cfg.nodes[1].lock = "NO LOCK";
   cfg.bbsType = "GAP";
   cfg.bbsData = "DOOR.SYS";
 
-  const std::string keyPath = run.ProgramDir + "TARNVIK.KEY";
+  const std::string keyPath = doc.ProgramDir + "TARNVIK.KEY";
   int error = 0;
   auto key = fs.Open(keyPath, OpenMode::Write, &error);
-  bool ok = key && key->WriteLine(Today(run));
+  bool ok = key && key->WriteLine(Today(doc));
   ok = key && key->Close() && ok;
   if (!ok) notes.push_back({"Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath});
   return std::string();
@@ -99,35 +100,35 @@ std::string WriteDefaultFiles(Run& run, std::vector<FileNote>& notes) {
 
 }  // namespace
 
-std::vector<FileNote> WriteDefaultConfig(Run& run) {
+std::vector<FileNote> WriteDefaultConfig(ConfigDocument& doc) {
   std::vector<FileNote> notes;
-  WriteDefaultFiles(run, notes);
+  WriteDefaultFiles(doc, notes);
   return notes;
 }
 
-ConfigRead ReadConfig(Run& run) {
+ConfigRead ReadConfig(ConfigDocument& doc) {
   ConfigRead result;
-  DosFs& fs = run.pc.host.Files();
-  if (!fs.Exists(run.ConfigPath)) {
-    std::string why = WriteDefaultFiles(run, result.notes);
+  DosFs& fs = doc.host.Files();
+  if (!fs.Exists(doc.ConfigPath)) {
+    std::string why = WriteDefaultFiles(doc, result.notes);
     // Trying again and again would hang: the run cannot go on.
-    if (!fs.Exists(run.ConfigPath)) {
-      result.fatal = why.empty() ? "No default configuration written: " + run.ConfigPath : why;
+    if (!fs.Exists(doc.ConfigPath)) {
+      result.fatal = why.empty() ? "No default configuration written: " + doc.ConfigPath : why;
       return result;
     }
   }
   ConfigLines lines;
   ReadFailure why;
-  if (!ReadLines(run, run.ConfigPath, lines, &why)) {
-    run.cfg.nodeCount = "1";
+  if (!ReadLines(doc, doc.ConfigPath, lines, &why)) {
+    doc.cfg.nodeCount = "1";
     result.notes.push_back({!why.notAFile.empty() ? why.notAFile
-                                                  : "Cannot read " + run.ConfigPath + ": " + DosErrorText(why.error),
+                                                  : "Cannot read " + doc.ConfigPath + ": " + DosErrorText(why.error),
                             {}});
     return result;
   }
-  ReadConfigLines(run.cfg, lines);
-  run.configOnDisk = JoinLines(lines);
-  run.configRead = true;
+  ReadConfigLines(doc.cfg, lines);
+  doc.textOnDisk = JoinLines(lines);
+  doc.readFromDisk = true;
   result.read = true;
   return result;
 }
@@ -147,13 +148,13 @@ std::string ConfigSave::Message() const {
   return std::string();
 }
 
-ConfigSave WriteConfig(Run& run) {
+ConfigSave WriteConfig(ConfigDocument& doc) {
   ConfigSave result;
-  DosFs& fs = run.pc.host.Files();
+  DosFs& fs = doc.host.Files();
   ConfigLines old;
-  if (fs.Exists(run.ConfigPath)) {
+  if (fs.Exists(doc.ConfigPath)) {
     ReadFailure why;
-    if (!ReadLines(run, run.ConfigPath, old, &why)) {
+    if (!ReadLines(doc, doc.ConfigPath, old, &why)) {
       result.failure = "TARNVIK.INI not saved: " +
                        (!why.notAFile.empty()
                             ? why.notAFile
@@ -161,28 +162,28 @@ ConfigSave WriteConfig(Run& run) {
                        "; it is unchanged";
       return result;
     }
-    if (run.configRead && JoinLines(old) != run.configOnDisk) result.otherVersionKeptAs = BackupName(run);
+    if (doc.readFromDisk && JoinLines(old) != doc.textOnDisk) result.otherVersionKeptAs = BackupName(doc);
   } else {
     // Gone since it was read: save everything in the default layout.
     old = DefaultConfigLines(fs.CurrentDrive());
-    result.savedAgainInFull = run.configRead;
+    result.savedAgainInFull = doc.readFromDisk;
   }
-  std::string text = BuildConfigText(run.cfg, old);
+  std::string text = BuildConfigText(doc.cfg, old);
   std::string why;
-  if (!fs.SafeReplace(run.ConfigPath, text, kTempName, BackupName(run), &why)) {
+  if (!fs.SafeReplace(doc.ConfigPath, text, kTempName, BackupName(doc), &why)) {
     result.failure = why.empty() ? std::string("TARNVIK.INI not saved; the old file is unchanged") : why;
     result.otherVersionKeptAs.clear();
     result.savedAgainInFull = false;
     return result;
   }
-  run.configOnDisk = JoinLines(SplitConfigLines(text));
-  run.configRead = true;
+  doc.textOnDisk = JoinLines(SplitConfigLines(text));
+  doc.readFromDisk = true;
   result.saved = true;
   return result;
 }
 
-bool LockConfig(Run& run) {
-  auto host = run.pc.host.Files().HostPath(run.ConfigPath);
+bool LockConfig(ConfigDocument& doc) {
+  auto host = doc.host.Files().HostPath(doc.ConfigPath);
   if (!host) return true;  // an unmapped drive: reading the file will say so
   // Two names for one file (a link, a DOS path and a host path) are one
   // lock: the file's real place, or its directory's before it exists.
@@ -200,24 +201,22 @@ bool LockConfig(Run& run) {
     if (auto dir = real(slash == 0 ? "/" : path.substr(0, slash)))
       path = (*dir == "/" ? "" : *dir) + path.substr(slash);
   }
-  return run.configLock.Acquire(path) != ConfigLock::State::InUse;
+  return doc.lock.Acquire(path) != ConfigLock::State::InUse;
 }
 
-std::string NonRegularConfigFile(Run& run) {
-  DosFs& fs = run.pc.host.Files();
+std::string NonRegularConfigFile(ConfigDocument& doc) {
+  DosFs& fs = doc.host.Files();
   for (const char* name : {"TARNVIK.INI", "TARNVIK.DAT", "TARNVIK.KEY"}) {
-    std::string path = run.ProgramDir + name;
+    std::string path = doc.ProgramDir + name;
     if (std::string kind = fs.NonRegularKind(path); !kind.empty())
       return NotAFile(path, kind);
   }
   return std::string();
 }
 
-void PrepareCdromSection(Run& run) { PrepareCdromSection(run.cfg); }
-
-bool LoadConfigLines(Run& run, std::vector<std::string>& lines) {
+bool LoadConfigLines(ConfigDocument& doc, std::vector<std::string>& lines) {
   ReadFailure why;
-  return ReadLines(run, run.ConfigPath, lines, &why);
+  return ReadLines(doc, doc.ConfigPath, lines, &why);
 }
 
 }  // namespace tarn

@@ -6,7 +6,7 @@
 
 namespace tarn {
 
-struct Run;
+struct ConfigDocument;
 
 // The program directory of a TARNVIK value: everything before TARNVIK.INI,
 // with its trailing separator. A DOS path is upper case as DOS keeps it; a
@@ -46,30 +46,27 @@ struct ConfigSave {
 
 // The 41 default lines (with the current drive's letter) and TARNVIK.KEY;
 // what could not be written.
-std::vector<FileNote> WriteDefaultConfig(Run& run);
-// Fills run.cfg from ConfigPath, writing the default file first when missing.
-ConfigRead ReadConfig(Run& run);
+std::vector<FileNote> WriteDefaultConfig(ConfigDocument& doc);
+// Fills doc.cfg from ConfigPath, writing the default file first when missing.
+ConfigRead ReadConfig(ConfigDocument& doc);
 // target = the text after the first occurrence of key in the lower-cased line,
 // trailing spaces removed; unchanged when the key does not occur.
 void FindKeyValue(std::string_view line, std::string_view key, std::string& target);
-// Saves run.cfg over TARNVIK.INI (safe replace, TARNVIK.BAK kept). On failure
+// Saves doc.cfg over TARNVIK.INI (safe replace, TARNVIK.BAK kept). On failure
 // the old file stays whole. When another program has changed the file since
 // it was read, the save goes ahead and that version is kept as TARNVIK.BAK.
-ConfigSave WriteConfig(Run& run);
-// Takes run.configLock for TARNVIK.INI; false only when another TARNSET
-// holds it (run.configLock.holder() names it). Where no lock can be made,
+ConfigSave WriteConfig(ConfigDocument& doc);
+// Takes doc.lock for TARNVIK.INI; false only when another TARNSET
+// holds it (doc.lock.holder() names it). Where no lock can be made,
 // such as a read-only directory, the run goes on without one.
-bool LockConfig(Run& run);
+bool LockConfig(ConfigDocument& doc);
 // The reason to refuse the run when TARNVIK.INI, TARNVIK.DAT or TARNVIK.KEY
 // is there but no regular file (a FIFO, a device, a directory); else empty.
-std::string NonRegularConfigFile(Run& run);
-// Marks drive-less CD-ROMs "OFFLINE" and sets cdromCount to the number of
-// complete records (the ones a save writes).
-void PrepareCdromSection(Run& run);
+std::string NonRegularConfigFile(ConfigDocument& doc);
 
 // The lines of TARNVIK.INI as they are on disk now (for lookups such as a
 // door's own section, see FindDoorSection in config/config_lines.h). False,
 // with nothing shown, when the file cannot be read.
-bool LoadConfigLines(Run& run, std::vector<std::string>& lines);
+bool LoadConfigLines(ConfigDocument& doc, std::vector<std::string>& lines);
 
 }  // namespace tarn

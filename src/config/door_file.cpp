@@ -6,13 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/run.h"
+#include "config/config_document.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "config/setup_config.h"
 #include "console/text.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
+#include "host/host.h"
 
 namespace tarn {
 
@@ -53,16 +54,16 @@ void ParseDoorList(const LineSource& next, SetupConfig& cfg) {
   cfg.doorCount = read;
 }
 
-LineSource OpenDoorFile(Run& run) {
-  const std::string path = run.ProgramDir + "TARNVIK.DAT";
+LineSource OpenDoorFile(ConfigDocument& doc) {
+  const std::string path = doc.ProgramDir + "TARNVIK.DAT";
   // Start-up refuses a DAT that is no file; one swapped in later reads as empty.
-  if (!run.pc.host.Files().NonRegularKind(path).empty()) return [](std::string&) { return false; };
-  std::shared_ptr<DosFile> file = run.pc.host.Files().Open(path, OpenMode::Read);
+  if (!doc.host.Files().NonRegularKind(path).empty()) return [](std::string&) { return false; };
+  std::shared_ptr<DosFile> file = doc.host.Files().Open(path, OpenMode::Read);
   if (!file) return [](std::string&) { return false; };
   return [file](std::string& line) { return file->ReadLine(line); };
 }
 
-void ReadDoorList(Run& run) { ParseDoorList(OpenDoorFile(run), run.cfg); }
+void ReadDoorList(ConfigDocument& doc) { ParseDoorList(OpenDoorFile(doc), doc.cfg); }
 
 bool LookUpInSection(std::string_view section, std::string_view key, std::string& value) {
   if (key.empty()) return false;
@@ -97,14 +98,14 @@ bool LookUpInSection(std::string_view section, std::string_view key, std::string
   return false;
 }
 
-void LookUpDoorValue(Run& run, std::string_view ownSection, std::string_view key, std::string& value) {
+void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::string_view key, std::string& value) {
   // An empty key is in every line: it names nothing.
   if (key.empty()) return;
   if (!ownSection.empty()) {
     LookUpInSection(ownSection, key, value);
     return;
   }
-  std::unique_ptr<DosFile> ini = run.pc.host.Files().Open(run.ConfigPath, OpenMode::Read);
+  std::unique_ptr<DosFile> ini = doc.host.Files().Open(doc.ConfigPath, OpenMode::Read);
   if (!ini) return;
   std::string upperKey = UpperAscii(key);
   std::string line;

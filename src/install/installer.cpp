@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "console/colours.h"
 #include "console/word_wrap.h"
 #include "dos/dos_names.h"
@@ -12,6 +11,7 @@
 #include "dos/drive_map.h"
 #include "edit/field_editor.h"
 #include "pc/input.h"
+#include "pc/pc.h"
 #include "render/render.h"
 
 namespace tarn {
@@ -38,19 +38,19 @@ std::optional<std::string> PathList(const std::string& line) {
 // Colour codes of our own text are interpreted; a path or a line of the
 // user's file is shown as it is: a "~" or "\\" in it is no colour code, and
 // a control byte or escape sequence is a glyph, not a screen clear.
-void Show(Run& run, const std::string& text, int lineEnd = 1) { RenderColorText(run.pc, text, 0, lineEnd); }
-void ShowRaw(Run& run, const std::string& text, int lineEnd = 1) {
-  run.pc.con.WriteGlyphs(text);
-  if (lineEnd) run.pc.con.Put(13);
+void Show(Pc& pc, const std::string& text, int lineEnd = 1) { RenderColorText(pc, text, 0, lineEnd); }
+void ShowRaw(Pc& pc, const std::string& text, int lineEnd = 1) {
+  pc.con.WriteGlyphs(text);
+  if (lineEnd) pc.con.Put(13);
 }
 
-void Line(Run& run, const std::string& text = "") { ShowRaw(run, text); }
+void Line(Pc& pc, const std::string& text = "") { ShowRaw(pc, text); }
 
-std::string Ask(Run& run, int maxLength) {
+std::string Ask(Pc& pc, int maxLength) {
   std::string answer;
   FieldEditOptions options;
   options.maxLength = maxLength;
-  EditTextField(run.pc, options, answer);
+  EditTextField(pc, options, answer);
   return answer;
 }
 
@@ -72,63 +72,63 @@ struct Attempt {
 };
 
 // The PATH line as it is to be written, asking first when the list is long.
-std::string NewPathLine(Run& run, const std::string& line, const std::string& list, const Attempt& a) {
+std::string NewPathLine(Pc& pc, const std::string& line, const std::string& list, const Attempt& a) {
   if (UpperAscii(list).find("TARNVIK;") != std::string::npos) return line;
   if (list.size() > 128) {
-    Show(run, "\r\n}I need to add {", 0);
-    ShowRaw(run, a.pathEntry, 0);
-    Show(run, "} to your path statement,");
-    Show(run, "\r\nCurrently, your path statement exceeds 128 bytes.");
-    Show(run, "\r\nThe new PATH statement will be:@");
-    Show(run, "");
-    Show(run, "PATH = {", 0);
-    ShowRaw(run, a.pathEntry, 0);
-    Show(run, "@", 0);
-    ShowRaw(run, list);
-    Show(run, "\r\n}Should I Modify the PATH statement anyway? ^({Y/N^)} : ", 0);
-    if (Ask(run, 1) != "Y") return line;
+    Show(pc, "\r\n}I need to add {", 0);
+    ShowRaw(pc, a.pathEntry, 0);
+    Show(pc, "} to your path statement,");
+    Show(pc, "\r\nCurrently, your path statement exceeds 128 bytes.");
+    Show(pc, "\r\nThe new PATH statement will be:@");
+    Show(pc, "");
+    Show(pc, "PATH = {", 0);
+    ShowRaw(pc, a.pathEntry, 0);
+    Show(pc, "@", 0);
+    ShowRaw(pc, list);
+    Show(pc, "\r\n}Should I Modify the PATH statement anyway? ^({Y/N^)} : ", 0);
+    if (Ask(pc, 1) != "Y") return line;
   }
   return "PATH = " + a.pathEntry + list;
 }
 
 // The Linux way to set TARNVIK, whole on one row so that it pastes as it
 // is: after `lead` when it fits there, else on a row of its own.
-void ShowLinuxHint(Run& run, int row, int col, const std::string& lead, const Attempt& a) {
-  std::string hostDir = run.pc.host.Files().HostPath(a.programDir).value_or("");
+void ShowLinuxHint(Pc& pc, int row, int col, const std::string& lead, const Attempt& a) {
+  std::string hostDir = pc.host.Files().HostPath(a.programDir).value_or("");
   std::string ini = hostDir + (hostDir.empty() || hostDir.back() != '/' ? "/" : "") + "TARNVIK.INI";
   std::string word = ShellWord(ini);
   const std::string command = "export TARNVIK=";
-  run.pc.con.Locate(row, col);
+  pc.con.Locate(row, col);
   if (col + lead.size() + command.size() + word.size() - 1 <= static_cast<size_t>(kCols)) {
-    Show(run, "}" + lead + "@" + command, 0);
+    Show(pc, "}" + lead + "@" + command, 0);
   } else {
-    Show(run, "}" + lead);
-    Show(run, "@" + command, 0);
+    Show(pc, "}" + lead);
+    Show(pc, "@" + command, 0);
   }
-  ShowRaw(run, word);
+  ShowRaw(pc, word);
 }
 
 // After a failed attempt: ENTER tries again, QUIT ends the program. Without
 // an AUTOEXEC.BAT a Linux sysop is told the Linux way right there.
-void RetryOrQuit(Run& run, const Attempt* linuxHint = nullptr) {
-  Line(run);
-  run.pc.con.Write("Hit [ENTER] to try again or type QUIT to quit the install : ");
+void RetryOrQuit(Pc& pc, const Attempt* linuxHint = nullptr) {
+  Line(pc);
+  pc.con.Write("Hit [ENTER] to try again or type QUIT to quit the install : ");
   if (linuxHint) {
-    int row = run.pc.con.Row(), col = run.pc.con.Col();
-    ShowLinuxHint(run, row + 2, 1, "On Linux, no AUTOEXEC.BAT is needed: ", *linuxHint);
-    run.pc.con.Locate(row, col);
+    int row = pc.con.Row(), col = pc.con.Col();
+    ShowLinuxHint(pc, row + 2, 1, "On Linux, no AUTOEXEC.BAT is needed: ", *linuxHint);
+    pc.con.Locate(row, col);
   }
-  if (Ask(run, 5) == "QUIT") {
-    run.pc.con.ClearText();
+  if (Ask(pc, 5) == "QUIT") {
+    pc.con.ClearText();
     EndProgram(1);
   }
 }
 
-[[noreturn]] void AskForReboot(Run& run, const Attempt& a) {
-  run.pc.con.Locate(12, 9);
-  Show(run, "}Please @REBOOT} Your Computer, Then Run @TARNSET.EXE} to Continue...");
+[[noreturn]] void AskForReboot(Pc& pc, const Attempt& a) {
+  pc.con.Locate(12, 9);
+  Show(pc, "}Please @REBOOT} Your Computer, Then Run @TARNSET.EXE} to Continue...");
   // On Linux the reboot stands for the shell that starts TARNSET.
-  ShowLinuxHint(run, 14, 9, "On Linux, instead: ", a);
+  ShowLinuxHint(pc, 14, 9, "On Linux, instead: ", a);
   EndProgram(0);
 }
 
@@ -158,17 +158,17 @@ std::vector<std::string> NamesDosCannotHold(DosFs& files, const std::string& pro
 
 }  // namespace
 
-void InstallIntoAutoexec(Run& run) {
-  Console& con = run.pc.con;
-  DosFs& files = run.pc.host.Files();
+void InstallIntoAutoexec(Pc& pc) {
+  Console& con = pc.con;
+  DosFs& files = pc.host.Files();
   for (;;) {
     con.SetColour(kWhite, kBlack);
-    run.pc.ColorMode = true;
-    if (auto v = run.pc.host.GetEnv("TARNVIK"); v && !v->empty()) return;
+    pc.ColorMode = true;
+    if (auto v = pc.host.GetEnv("TARNVIK"); v && !v->empty()) return;
     // C:\ would stand in for a directory DOS cannot see at all.
     if (!files.WorkingDirMapped()) {
       con.ClearText();
-      run.pc.host.Bell();
+      pc.host.Bell();
       const std::string& here = files.WorkingDir();
       WriteWrapped(con, here + " is on no DOS drive; map one with TARNVIK_DRIVES or TARNVIK_DRIVE_C", here);
       EndProgram(1);
@@ -180,39 +180,39 @@ void InstallIntoAutoexec(Run& run) {
     a.pathEntry = a.programDir + ";";
     con.ClearText();
 
-    Show(run, "}I need to modify your {AUTOEXEC.BAT} file.");
-    Line(run);
-    Line(run, "A new SET command will be written to line two:");
-    Line(run);
-    Show(run, "@", 0);
-    ShowRaw(run, a.setLine);
-    Line(run);
+    Show(pc, "}I need to modify your {AUTOEXEC.BAT} file.");
+    Line(pc);
+    Line(pc, "A new SET command will be written to line two:");
+    Line(pc);
+    Show(pc, "@", 0);
+    ShowRaw(pc, a.setLine);
+    Line(pc);
     for (const std::string& name : NamesDosCannotHold(files, a.programDir)) {
       WriteWrapped(con, "\"" + name + "\" is no DOS name (8.3): the doors will not reach this directory under that name.",
                    name);
-      Line(run);
+      Line(pc);
     }
-    Show(run, "}The path to the TARNVIK directory will be added to your PATH statement.");
-    Line(run);
-    Show(run, "Please enter drive letter where {AUTOEXEC.BAT} is located : ", 0);
-    std::string letter = Ask(run, 1);
+    Show(pc, "}The path to the TARNVIK directory will be added to your PATH statement.");
+    Line(pc);
+    Show(pc, "Please enter drive letter where {AUTOEXEC.BAT} is located : ", 0);
+    std::string letter = Ask(pc, 1);
 
     const std::string file = letter + ":\\AUTOEXEC.BAT";
     const bool isLetter = letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z';
     if (!isLetter || !files.DriveRoot(letter[0]) || !files.Exists(file)) {
       con.SetColour(kWhite, kBlack);
-      Line(run);
-      Line(run, "INSTALL ERROR: " + file + " not found...");
-      RetryOrQuit(run, &a);
+      Line(pc);
+      Line(pc, "INSTALL ERROR: " + file + " not found...");
+      RetryOrQuit(pc, &a);
       continue;
     }
 
     // A FIFO would block the read and a device never end it.
     if (std::string kind = files.NonRegularKind(file); !kind.empty()) {
       con.SetColour(kWhite, kBlack);
-      Line(run);
-      Line(run, "INSTALL ERROR: " + file + " is " + kind + ", not a file; it is unchanged.");
-      RetryOrQuit(run);
+      Line(pc);
+      Line(pc, "INSTALL ERROR: " + file + " is " + kind + ", not a file; it is unchanged.");
+      RetryOrQuit(pc);
       continue;
     }
 
@@ -232,14 +232,14 @@ void InstallIntoAutoexec(Run& run) {
     }
     if (error != 0) {
       con.SetColour(kWhite, kBlack);
-      Line(run);
-      Line(run, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
-      RetryOrQuit(run);
+      Line(pc);
+      Line(pc, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
+      RetryOrQuit(pc);
       continue;
     }
     if (hasSet) {
       con.ClearText();
-      AskForReboot(run, a);
+      AskForReboot(pc, a);
     }
 
     // The new file is made whole in memory, then replaces the old one in one
@@ -249,27 +249,27 @@ void InstallIntoAutoexec(Run& run) {
       if (i < lines.size()) {
         const std::string& line = lines[i];
         auto list = PathList(line);
-        contents += (list ? NewPathLine(run, line, *list, a) : line) + "\r\n";
+        contents += (list ? NewPathLine(pc, line, *list, a) : line) + "\r\n";
       }
       if (i == 0) contents += a.setLine + "\r\n";
     }
     std::string why;
     if (!files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK", &why)) {
       con.SetColour(kWhite, kBlack);
-      Line(run);
+      Line(pc);
       WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + why + ".");
-      RetryOrQuit(run);
+      RetryOrQuit(pc);
       continue;
     }
 
     con.SetColour(kWhite, kBlack);
     con.ClearText();
     con.Locate(9, 1);
-    Line(run, "                             AUTOEXEC.BAT updated.");
-    Line(run);
-    Line(run, "      A copy of your old AUTOEXEC.BAT has been copied to AUTOEXEC.TVK");
-    Line(run);
-    AskForReboot(run, a);
+    Line(pc, "                             AUTOEXEC.BAT updated.");
+    Line(pc);
+    Line(pc, "      A copy of your old AUTOEXEC.BAT has been copied to AUTOEXEC.TVK");
+    Line(pc);
+    AskForReboot(pc, a);
   }
 }
 

@@ -4,11 +4,11 @@
 
 namespace tarn {
 
-struct Run;
+struct Pc;
 
 // Returns only when TARNVIK is set and not empty. Otherwise it changes
 // AUTOEXEC.BAT (or leaves it, when it already sets TARNVIK), asks for a
 // reboot and ends the program; QUIT at the error prompt ends it as well.
-void InstallIntoAutoexec(Run& run);
+void InstallIntoAutoexec(Pc& pc);
 
 }  // namespace tarn

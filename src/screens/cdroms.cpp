@@ -83,7 +83,7 @@ constexpr std::array<HitRegion, 10> kRegions = {{
 class CdromScreen {
  public:
   CdromScreen(Run& run, CdromScreenState& state)
-      : run_(run), pc_(run.pc), cfg_(run.cfg), con_(run.pc.con), state_(state) {}
+      : run_(run), pc_(run.pc), cfg_(run.config.cfg), con_(run.pc.con), state_(state) {}
 
   void Loop();
 
@@ -436,7 +436,7 @@ bool CdromScreen::DoneField() {
     if (ev.scan == kScanEnter || ButtonHeld(pc_, ms)) {
       PressDoneButton(pc_, run_.sound, 17, 63);
       state_.PromptRowOffset = 0;
-      state_.save = WriteConfig(run_);
+      state_.save = WriteConfig(run_.config);
       ShowSaveResult(pc_, run_.sound, state_.save);
       return true;
     }

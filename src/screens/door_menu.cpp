@@ -117,14 +117,14 @@ void EditDoorSettings(DoorPager& pager, int door) {
   if (door < 1 || door > pager.cfg.doorCount) return;  // a cell without a door
   // Values come from the door's text as saved, not from what is being built.
   const std::string saved = pager.cfg.doorTexts[door];
-  DoorSectionReader reader(OpenDoorFile(pager.run), pager.cfg.doorNames[door]);
+  DoorSectionReader reader(OpenDoorFile(pager.run.config), pager.cfg.doorNames[door]);
   std::string header;
   while (reader.NextSection(header)) {
     std::string text = header + "\r\n";
     DoorSetting s;
     while (reader.NextSetting(s)) {
       std::string value = s.defaultValue;
-      LookUpDoorValue(pager.run, saved, s.key, value);
+      LookUpDoorValue(pager.run.config, saved, s.key, value);
       ApplyDoorValueCase(s.key, value);
 
       con.SetColour(pager.pc.ColorMode ? kLightCyan : kWhite, kBlack);
@@ -257,7 +257,7 @@ bool DoorCell(DoorPager& pager) {
   pager.DoorTextMode = false;
   ClearDoorMessages(pager.pc);
   con.Locate(kButtonRow, 4);
-  pager.save = WriteConfig(pager.run);
+  pager.save = WriteConfig(pager.run.config);
   bool saved = ShowSaveResult(pager.pc, pager.run.sound, pager.save);
   DrawButtonRow(pager);
   return saved;
@@ -268,7 +268,7 @@ namespace {
 bool RunDoorMenu(DoorPager& pager) {
   Console& con = pager.pc.con;
   con.SetColour(kYellow, kBlack);
-  ReadDoorList(pager.run);
+  ReadDoorList(pager.run.config);
   // A picked door is shown on its own page.
   if (pager.run.PickedDoor >= 1 && pager.run.PickedDoor <= pager.cfg.doorCount)
     pager.run.DoorPageBase = (pager.run.PickedDoor - 1) / kCells * kCells;
@@ -329,7 +329,7 @@ bool RunDoorMenu(DoorPager& pager) {
       ClearDoorMessages(pager.pc);
       if (c.Activates()) {
         if (!pager.run.sound.SoundOff) PlaySoundEffect(pager.run.sound, 9);
-        pager.save = WriteConfig(pager.run);
+        pager.save = WriteConfig(pager.run.config);
         bool saved = ShowSaveResult(pager.pc, pager.run.sound, pager.save);
         if (pager.pc.MousePresent) HideMouse(pager.pc);
         if (c.button) WaitButtonsUp(pager.pc);
@@ -348,7 +348,7 @@ bool RunDoorMenu(DoorPager& pager) {
 
 }  // namespace
 
-DoorPager::DoorPager(Run& r) : run(r), pc(r.pc), cfg(r.cfg) {}
+DoorPager::DoorPager(Run& r) : run(r), pc(r.pc), cfg(r.config.cfg) {}
 
 void DoorMenu(Run& run) {
   DoorPager pager(run);
@@ -374,7 +374,7 @@ void RunPickedDoor(Run& run) {
     Pause(pager.pc, 3);
     EndProgram(1);
   }
-  ShowReadResult(pager.pc, pager.run.sound, ReadConfig(pager.run));
+  ShowReadResult(pager.pc, pager.run.sound, ReadConfig(pager.run.config));
   bool saved = RunDoorMenu(pager);
   pager.run.PickedDoor = 0;
   if (!saved) {

@@ -43,7 +43,7 @@ std::string OwnDirectory() {
 
 void ShowHelp(Run& run) {
   DosFs& files = run.pc.host.Files();
-  const std::string helpFile = run.ProgramDir + "TARNVIK.HLP";
+  const std::string helpFile = run.config.ProgramDir + "TARNVIK.HLP";
   auto hostPath = files.HostPath(helpFile);
   // Only a regular file is the help text: a directory or a device of that
   // name would only give the viewer something it cannot show.

@@ -156,7 +156,7 @@ void RunMainMenu(Run& run, const std::function<void(Run&, int)>& runScreen) {
   run.pc.MousePresent = InitMouse(run.pc) > 0;
   if (run.pc.MousePresent) HideMouse(run.pc);
   if (run.TitleOff == 0) PlayWelcome(run.pc, run.sound);
-  ShowReadResult(run.pc, run.sound, ReadConfig(run));
+  ShowReadResult(run.pc, run.sound, ReadConfig(run.config));
   if (run.TitleOff == 0) {
     RenderAt(run.pc, 19, 1, std::string(kSgrBold) + std::string(64, ' '));
     run.pc.con.Locate(19, 1);

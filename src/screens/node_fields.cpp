@@ -308,7 +308,7 @@ void WriteValue(Pc& pc, int row, int col, std::string_view text, int width) {
   pc.con.Locate(row, std::min(col + n, kCols));
 }
 
-NodeScreen::NodeScreen(Run& r) : run(r), pc(r.pc), cfg(r.cfg) {}
+NodeScreen::NodeScreen(Run& r) : run(r), pc(r.pc), cfg(r.config.cfg) {}
 
 std::vector<PromptPart> ExpandPrompt(const NodeScreen& screen, std::string_view prompt) {
   std::vector<PromptPart> parts(1);

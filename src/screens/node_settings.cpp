@@ -172,7 +172,7 @@ bool NodeDoneStep(NodeScreen& screen) {
     }
     if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
       if (screen.pc.MousePresent) HideMouse(screen.pc);
-      screen.save = WriteConfig(screen.run);
+      screen.save = WriteConfig(screen.run.config);
       ShowSaveResult(screen.pc, screen.run.sound, screen.save);
       PressDoneButton(screen.pc, screen.run.sound, 16, 64);
       return true;

@@ -188,7 +188,7 @@ bool DoneField(ProtocolScreen& screen) {
     }
     if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
       if (screen.pc.MousePresent) HideMouse(screen.pc);
-      screen.save = WriteConfig(screen.run);
+      screen.save = WriteConfig(screen.run.config);
       ShowSaveResult(screen.pc, screen.run.sound, screen.save);
       PlaySoundEffect(screen.run.sound, 9);
       return true;
@@ -224,7 +224,7 @@ int ProtocolNavigate(int f, int key) {
 
 bool ProtocolHoverTest(Pc& pc, int& focus) { return HoverToFocus(pc, focus, kRegions); }
 
-ProtocolScreen::ProtocolScreen(Run& r) : run(r), pc(r.pc), cfg(r.cfg) {}
+ProtocolScreen::ProtocolScreen(Run& r) : run(r), pc(r.pc), cfg(r.config.cfg) {}
 
 void EditProtocols(Run& run) {
   ProtocolScreen screen(run);

@@ -25,8 +25,8 @@ struct ProgramRunOn {
   Run& NextRun() {
     std::filesystem::create_directories(host.Dir() / "TARNVIK");
     Run& r = runs.emplace_back(host);
-    r.ProgramDir = "C:\\TARNVIK\\";
-    r.ConfigPath = r.ProgramDir + "TARNVIK.INI";
+    r.config.ProgramDir = "C:\\TARNVIK\\";
+    r.config.ConfigPath = r.config.ProgramDir + "TARNVIK.INI";
     return r;
   }
 

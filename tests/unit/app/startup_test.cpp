@@ -46,8 +46,8 @@ TEST(StartUp, MissingDoorFileBeepsAndEnds) {
   s.host.WriteFile("TARNVIK/TARNVIK.INI", "[BBS]\r\n");
   auto status = s.Play(StartUp);
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(s.run.ProgramDir, "C:\\TARNVIK\\");
-  EXPECT_EQ(s.run.ConfigPath, "C:\\TARNVIK\\TARNVIK.INI");
+  EXPECT_EQ(s.run.config.ProgramDir, "C:\\TARNVIK\\");
+  EXPECT_EQ(s.run.config.ConfigPath, "C:\\TARNVIK\\TARNVIK.INI");
   EXPECT_EQ(s.Text(1, 1, 36), "Missing file: C:\\TARNVIK\\TARNVIK.DAT");
   EXPECT_EQ(s.run.pc.con.Row(), 2);
   EXPECT_EQ(s.host.bells, 1);
@@ -91,7 +91,7 @@ TEST(StartUp, MessagesNamePathsAsTheyAre) {
     s.host.env["TARNVIK"] = base + c.tarnvik;
     auto status = s.Play(StartUp);
     ASSERT_EQ(status, 1) << c.tarnvik;
-    EXPECT_EQ(s.run.ProgramDir, base + c.dir);
+    EXPECT_EQ(s.run.config.ProgramDir, base + c.dir);
     std::string path = base + c.dir + "TARNVIK.DAT";
     std::string shown = test::RowText(s.run.pc.con, 1) + test::RowText(s.run.pc.con, 2);
     if (("Missing file: " + path).size() <= 80) {

@@ -48,11 +48,11 @@ TEST(DoorFileIndex, GivesTheReaderWhatTheFileGives) {
     for (const auto& l : c.lines) text += l + "\r\n";
     host.WriteFile("TARNVIK/TARNVIK.DAT", text);
     tarn::Run run(host);
-    run.ProgramDir = "C:\\TARNVIK\\";
-    DoorFileIndex index(run);
+    run.config.ProgramDir = "C:\\TARNVIK\\";
+    DoorFileIndex index(run.config);
     EXPECT_EQ(index.FirstLine(), c.lines[0]);
     for (const char* door : {" One", "Two ", "Three"})
-      EXPECT_EQ(Walk(index.Source(door), door), Walk(OpenDoorFile(run), door)) << door;
+      EXPECT_EQ(Walk(index.Source(door), door), Walk(OpenDoorFile(run.config), door)) << door;
   }
 }
 

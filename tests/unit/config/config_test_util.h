@@ -49,18 +49,18 @@ class ConfigTest : public ::testing::Test, protected ProgramRun {
 
   void Doors(std::initializer_list<std::string> names) {
     int i = 0;
-    for (const auto& n : names) run.cfg.doorNames[++i] = DoorEntry(n);
-    run.cfg.doorCount = i;
+    for (const auto& n : names) run.config.cfg.doorNames[++i] = DoorEntry(n);
+    run.config.cfg.doorCount = i;
   }
 
   // Reads `lines` as TARNVIK.INI into the run.
   void Read(const std::vector<std::string>& lines) {
     WriteIni(lines);
-    ReadConfig(run);
+    ReadConfig(run.config);
   }
 
   // A save told as the screens tell it: the message rows, the beep, the pause.
-  bool SaveShown() { return ShowSaveResult(run.pc, run.sound, WriteConfig(run)); }
+  bool SaveShown() { return ShowSaveResult(run.pc, run.sound, WriteConfig(run.config)); }
   // Rows 23 and 24 as one text, as the sysop reads a file message.
   std::string MessageRows() const {
     std::string text;

@@ -51,7 +51,7 @@ struct Session : test::ProgramRunOn<test::ProbeHost> {
   }
   void Complete(int n, const std::string& drive) {
     std::string k = std::to_string(n);
-    run.cfg.cdroms[n] = CdromEntry{"VOL" + k, "Disc " + k, drive, "1" + k, "2" + k, "C:\\CD\\" + k, "A"};
+    run.config.cfg.cdroms[n] = CdromEntry{"VOL" + k, "Disc " + k, drive, "1" + k, "2" + k, "C:\\CD\\" + k, "A"};
   }
   void Press(const std::vector<Key>& keys, double gap = -1) {
     for (const Key& k : keys) {
@@ -67,7 +67,7 @@ struct Session : test::ProgramRunOn<test::ProbeHost> {
     r.pc.MousePresent = mouse;
     r.pc.ColorMode = colour;
     host.WriteFile("TARNVIK/TARNVIK.DAT", "");
-    ReadConfig(r);
+    ReadConfig(r.config);
   }
 };
 
@@ -125,7 +125,7 @@ TEST(CdromScreen, MoveTable) {
       s.Press(keys);
       ASSERT_TRUE(s.RunScreen());
       EXPECT_EQ(s.screen.FocusField, withKey ? m.to : m.from);
-      EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, "E");
+      EXPECT_EQ(s.run.config.cfg.cdroms[1].driveLetter, "E");
     }
   }
 }
@@ -150,7 +150,7 @@ TEST(CdromScreen, DriveFieldCannotBeLeftWithoutADrive) {
     };
     ASSERT_TRUE(s.RunScreen());
     EXPECT_EQ(focus, (std::vector<int>{kDrive, pointerStays ? kTitle : kNumber}));
-    EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, "X");
+    EXPECT_EQ(s.run.config.cfg.cdroms[1].driveLetter, "X");
   }
 }
 
@@ -214,7 +214,7 @@ TEST(CdromScreen, DeleteRecordThreeOfFive) {
   s.host.When("CDROM RECORD 2").Key(0, kScanDown).Key(13, kScanEnter);
   ASSERT_FALSE(s.RunScreen());
   EXPECT_TRUE(pressedLook);
-  const auto& cd = s.run.cfg.cdroms;
+  const auto& cd = s.run.config.cfg.cdroms;
   EXPECT_EQ(cd[1].name, "Disc 1");
   EXPECT_EQ(cd[2].name, "Disc 2");
   EXPECT_EQ(cd[3].name, "Disc 4");
@@ -237,7 +237,7 @@ TEST(CdromScreen, DeleteRecordOneStaysOnRecordOne) {
   s.host.When("CDROM RECORD 1").Key('D', kScanD);
   s.host.When("Disc 2").Key(0, kScanDown).Key(13, kScanEnter);
   ASSERT_FALSE(s.RunScreen());
-  const auto& cd = s.run.cfg.cdroms;
+  const auto& cd = s.run.config.cfg.cdroms;
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(cd[n].name, "Disc " + std::to_string(n + 1));
   EXPECT_EQ(cd[5].name, "");
   EXPECT_NE(s.Ini().find("cdroms=4\r\n"), std::string::npos);
@@ -253,7 +253,7 @@ TEST(CdromScreen, RecordSavedWithoutDriveComesBackOffline) {
   EXPECT_NE(s.Ini().find("cdrom name=Disc 2\r\ncdrom drive letter=OFFLINE\r\n"), std::string::npos)
       << s.Ini();
 
-  EXPECT_EQ(s.Reset().cfg.cdroms[2].driveLetter, "OFFLINE");
+  EXPECT_EQ(s.Reset().config.cfg.cdroms[2].driveLetter, "OFFLINE");
   bool shown = false;
   s.host.probe = [&] {
     if (s.Screen().Text(6, 43, 25) == " Drive OFF    Disk Number" && s.Screen().Text(8, 44, 6) == "Disc 2")
@@ -269,8 +269,8 @@ TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
   Session s;
   s.Complete(1, "E");
   s.Complete(2, "");
-  s.run.cfg.cdroms[2].driveLetter = "OFFLINE";
-  s.run.cfg.cdroms[2].typeFilePath = std::string(30, 'P');
+  s.run.config.cfg.cdroms[2].driveLetter = "OFFLINE";
+  s.run.config.cfg.cdroms[2].typeFilePath = std::string(30, 'P');
   s.Press({kRight, kPadPlus});
   s.Press({kPadMinus, kEsc}, 0.2);
   std::vector<std::string> rows;
@@ -300,20 +300,20 @@ TEST(CdromScreen, ADriveLongerThanItsFieldIsCutAtTheField) {
         std::optional<Console> art = FirstShown(plain);
         Session s(0, c.colour);
         s.Complete(1, "E");
-        s.run.cfg.cdroms[1].driveLetter = c.drive;
+        s.run.config.cfg.cdroms[1].driveLetter = c.drive;
         std::optional<Console> shown = FirstShown(s);
         ASSERT_TRUE(art && shown);
         EXPECT_EQ(shown->Text(6, 43, 10), " " + ("Drive " + std::string(c.drive)).substr(0, 9));
         // Beyond column 52 the row is the art's, the Disk Number label whole.
         EXPECT_EQ(test::Region(*shown, 6, 6, 53, 80), test::Region(*art, 6, 6, 53, 80));
-        EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, c.drive);  // kept whole
+        EXPECT_EQ(s.run.config.cfg.cdroms[1].driveLetter, c.drive);  // kept whole
       });
 }
 
 TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {
   Session s;
   s.Complete(1, "E");
-  s.run.cfg.cdroms[1].name = "A\fB\tC";
+  s.run.config.cfg.cdroms[1].name = "A\fB\tC";
   std::optional<Console> shown = FirstShown(s);
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->Text(8, 44, 6), "A\fB\tC ");
@@ -323,7 +323,7 @@ TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {
 TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
   Session s;
   s.Complete(1, "E");
-  s.run.cfg.cdroms[1].type = "W";
+  s.run.config.cfg.cdroms[1].type = "W";
   s.Press({kUp, kUp, kUp});  // Done, Delete, CD Type
   // Only the keypad keys toggle: '=' and the main minus do nothing here.
   s.Press({kPadPlus, kEquals, kMinus, kPadMinus, kPadMinus, kUp, kEsc}, 0.1);
@@ -347,7 +347,7 @@ TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
   };
   EXPECT_EQ(seen, expected);
   EXPECT_NE(toggleHelp.find("Use + or - keys to Toggle Disk Types"), std::string::npos) << toggleHelp;
-  EXPECT_EQ(s.run.cfg.cdroms[1].type, "W");
+  EXPECT_EQ(s.run.config.cfg.cdroms[1].type, "W");
   EXPECT_EQ(s.screen.FocusField, kDownload);
 }
 
@@ -356,7 +356,7 @@ TEST(CdromScreen, EmptyTypeBecomesA) {
   s.Press(Reach(kType));
   s.Press({kEsc});
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run.cfg.cdroms[1].type, "A");
+  EXPECT_EQ(s.run.config.cfg.cdroms[1].type, "A");
 }
 
 class CdromLabelTest : public ::testing::Test {
@@ -376,7 +376,7 @@ class CdromLabelTest : public ::testing::Test {
 
 TEST_F(CdromLabelTest, EnterReadsTheLabelFromTheRecordsDrive) {
   s.Complete(1, "E");
-  s.run.cfg.cdroms[1].volume = "OLD";
+  s.run.config.cfg.cdroms[1].volume = "OLD";
   s.Press({kRight, kDown, kDown, kDown});  // Label
   s.host.When("To Read Label").Key(13, kScanEnter);
   s.host.After(0.2).Key(27, kScanEsc);
@@ -386,7 +386,7 @@ TEST_F(CdromLabelTest, EnterReadsTheLabelFromTheRecordsDrive) {
       shown = true;
   };
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run.cfg.cdroms[1].volume, "ROM1");
+  EXPECT_EQ(s.run.config.cfg.cdroms[1].volume, "ROM1");
   EXPECT_EQ(s.screen.FocusField, kAccess);
   EXPECT_TRUE(shown);
 }
@@ -394,11 +394,11 @@ TEST_F(CdromLabelTest, EnterReadsTheLabelFromTheRecordsDrive) {
 TEST_F(CdromLabelTest, RecordWithoutDriveLeavesTheLabelAlone) {
   s.Complete(1, "E");
   s.Complete(2, "");
-  s.run.cfg.cdroms[2].volume = "OLD";
+  s.run.config.cfg.cdroms[2].volume = "OLD";
   s.Press({kRight, kPadPlus, kDown, kDown, kDown});  // record 2's Label
   s.host.When("To Read Label").Key(13, kScanEnter).Key(0, kScanUp).Key(0, kScanDown).Key(27, kScanEsc);
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run.cfg.cdroms[2].volume, "OLD");
+  EXPECT_EQ(s.run.config.cfg.cdroms[2].volume, "OLD");
   EXPECT_EQ(s.screen.FocusField, kAccess);
 }
 
@@ -500,7 +500,7 @@ TEST(CdromScreen, MonochromeDeleteLeavesNoMarksBehind) {
   };
   ASSERT_TRUE(s.RunScreen());
   EXPECT_TRUE(checked);
-  EXPECT_EQ(s.run.cfg.cdroms[1].name, "Disc 2");
+  EXPECT_EQ(s.run.config.cfg.cdroms[1].name, "Disc 2");
 }
 
 TEST(CdromScreen, DonePressesTheButtonAndSaves) {

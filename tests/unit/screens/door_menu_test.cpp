@@ -74,13 +74,13 @@ struct PagerRun : test::ProgramRunOn<RecordingHost> {
   // Writes the door file and reads the list, as start-up does.
   void LoadDoors(const std::string& dat) {
     host.WriteFile("TARNVIK/TARNVIK.DAT", dat);
-    ReadDoorList(run);
+    ReadDoorList(run.config);
   }
   // The door list and the configuration (the default file on the first
   // read), as start-up and the main menu read them.
   void Start(const std::string& dat) {
     LoadDoors(dat);
-    ReadConfig(run);
+    ReadConfig(run.config);
   }
 };
 
@@ -88,7 +88,7 @@ class DoorPagerTest : public ::testing::Test, public PagerRun {
  protected:
   void AppendToIni(const std::string& text) {
     host.WriteFile("TARNVIK/TARNVIK.INI", Ini() + text);
-    ReadConfig(run);
+    ReadConfig(run.config);
   }
   void Keys(const std::vector<PcKey>& keys) {
     for (const PcKey& k : keys) host.Key(k.ascii, k.scan);
@@ -247,7 +247,7 @@ TEST_F(DoorPagerTest, ChosenDoorGoesThroughItsSettingsAndSaves) {
   EXPECT_FALSE(after.Find(">"));
 
   const std::string text = "[Door 2]\r\nTitle=harbourlig\r\nfolder=C:\\Keep\\X\r\n";
-  EXPECT_EQ(run.cfg.doorTexts[2], text);
+  EXPECT_EQ(run.config.cfg.doorTexts[2], text);
   std::string ini = Ini();
   ASSERT_GE(ini.size(), text.size() + 2);
   EXPECT_EQ(ini.substr(ini.size() - text.size() - 2), text + "\r\n") << ini;
@@ -268,7 +268,7 @@ TEST_F(DoorPagerTest, ALongSettingLeavesTheFrameAsItWas) {
   const Console& after = host.shots[2].screen;
   EXPECT_EQ(editing.Text(21, 6, 73), value) << "the editor shows the whole value";
   EXPECT_EQ(test::Region(after, 20, 22, 69, 80), test::Region(before, 20, 22, 69, 80));
-  EXPECT_EQ(run.cfg.doorTexts[1], "[Door 1]\r\nnotes=" + value + "\r\n");
+  EXPECT_EQ(run.config.cfg.doorTexts[1], "[Door 1]\r\nnotes=" + value + "\r\n");
 }
 
 TEST_F(DoorPagerTest, ValueCaseRuleAndOwnSection) {
@@ -286,7 +286,7 @@ TEST_F(DoorPagerTest, ValueCaseRuleAndOwnSection) {
   EXPECT_EQ(host.shots[3].screen.Text(21, 4, 14), "> LOWER VALUE ");
   EXPECT_EQ(host.shots[4].screen.Text(21, 4, 8), "> MiXed ");
   EXPECT_EQ(host.shots[5].screen.Text(21, 4, 4), "> 7 ") << "a key the section lacks offers the default";
-  EXPECT_EQ(run.cfg.doorTexts[2], "[Door 2]\r\nREGISTRATION=TWO-222\r\nName=LOWER VALUE\r\npath=MiXed\r\nLevel=7\r\n");
+  EXPECT_EQ(run.config.cfg.doorTexts[2], "[Door 2]\r\nREGISTRATION=TWO-222\r\nName=LOWER VALUE\r\npath=MiXed\r\nLevel=7\r\n");
   EXPECT_NE(Ini().find("[Door 1]\r\nREGISTRATION=one-111\r\n"), std::string::npos);
 }
 
@@ -309,7 +309,7 @@ TEST_F(DoorPagerTest, DoorWithoutSectionAndEmptyCellShowNothingAndStillSave) {
     EXPECT_EQ(pager.host.ReadFile("TARNVIK/TARNVIK.INI").substr(0, 13), "[BBS SETUP]\r\n")
         << c.name << ": saved on choosing";
     for (const auto& shot : pager.host.shots) EXPECT_FALSE(shot.screen.Find("> ")) << c.name << ": no setting shown";
-    for (int i = 1; i <= 45; ++i) EXPECT_TRUE(pager.run.cfg.doorTexts[i].empty()) << c.name;
+    for (int i = 1; i <= 45; ++i) EXPECT_TRUE(pager.run.config.cfg.doorTexts[i].empty()) << c.name;
     EXPECT_EQ(pager.run.DoorPageBase, c.keys.size() > 2 ? 40 : 0);
   }
 }
@@ -364,10 +364,10 @@ TEST_F(DoorPagerMouse, HoverMovesTheFocusAndAHeldButtonChooses) {
   host.When("Sixth door").Key(13, kScanEnter);
   host.After(0.3).Click(21, 72);  // Done
   DoorMenu(run);
-  EXPECT_EQ(run.cfg.doorTexts[6], "[Door 6]\r\nTURNS=1\r\n");
+  EXPECT_EQ(run.config.cfg.doorTexts[6], "[Door 6]\r\nTURNS=1\r\n");
   for (int i = 1; i <= 8; ++i)
     if (i != 6) {
-      EXPECT_TRUE(run.cfg.doorTexts[i].empty()) << i;
+      EXPECT_TRUE(run.config.cfg.doorTexts[i].empty()) << i;
     }
   EXPECT_TRUE(host.ScriptDone());
   EXPECT_GE(host.mouse.HideCount(), 1) << "pointer hidden when the pager returns";
@@ -386,9 +386,9 @@ TEST_F(DoorPagerMouse, AHeldPressOnNextPagePagesOnce) {
   host.After(0.3).Click(21, 72);
   DoorMenu(run);
   EXPECT_EQ(run.DoorPageBase, 20);
-  EXPECT_FALSE(run.cfg.doorTexts[21].empty());
-  EXPECT_TRUE(run.cfg.doorTexts[1].empty());
-  EXPECT_TRUE(run.cfg.doorTexts[41].empty());
+  EXPECT_FALSE(run.config.cfg.doorTexts[21].empty());
+  EXPECT_TRUE(run.config.cfg.doorTexts[1].empty());
+  EXPECT_TRUE(run.config.cfg.doorTexts[41].empty());
   EXPECT_TRUE(host.ScriptDone());
 }
 
@@ -402,21 +402,21 @@ TEST_F(DoorPagerMouse, HoverTestAreas) {
       {21, 69, 45, 22}, {21, 76, 20, 22}, {21, 77, 45, 0},
   };
   for (const Case& c : cases) {
-    run.cfg.doorCount = c.doorCount;
+    run.config.cfg.doorCount = c.doorCount;
     int focus = 99;
     host.MouseMoveTo(c.col * 8 - 5, c.row * 8 - 5);
-    bool moved = DoorHoverTest(run.pc, focus, run.cfg.doorCount);
+    bool moved = DoorHoverTest(run.pc, focus, run.config.cfg.doorCount);
     EXPECT_EQ(moved, c.want != 0) << c.row << "," << c.col;
     EXPECT_EQ(focus, c.want ? c.want : 99) << c.row << "," << c.col;
     // Resting on the focused element is no move.
     if (c.want) {
-      EXPECT_FALSE(DoorHoverTest(run.pc, focus, run.cfg.doorCount));
+      EXPECT_FALSE(DoorHoverTest(run.pc, focus, run.config.cfg.doorCount));
     }
   }
   run.pc.MousePresent = false;
   int focus = 5;
   host.MouseMoveTo(4 * 8 - 5, 4 * 8 - 5);
-  EXPECT_FALSE(DoorHoverTest(run.pc, focus, run.cfg.doorCount)) << "no mouse, no hover";
+  EXPECT_FALSE(DoorHoverTest(run.pc, focus, run.config.cfg.doorCount)) << "no mouse, no hover";
 }
 
 class PickedDoor : public DoorPagerTest {
@@ -466,7 +466,7 @@ TEST_F(PickedDoor, AboveTwentyShowsItsPage) {
     EXPECT_EQ(Focused(s), c.cell) << c.door << "\n" << test::Dump(s);
     EXPECT_EQ(s.Text(DoorCellRow(c.cell), DoorCellCol(c.cell), 17), Cell17(DoorName(c.door)));
     EXPECT_EQ(s.Text(4, 5, 17), c.door == 20 ? Cell17("Door 1") : Cell17(c.firstOnPage));
-    EXPECT_EQ(pager.run.cfg.doorTexts[c.door], "[Door " + std::to_string(c.door) + "]\r\nTURNS=1\r\n");
+    EXPECT_EQ(pager.run.config.cfg.doorTexts[c.door], "[Door " + std::to_string(c.door) + "]\r\nTURNS=1\r\n");
   }
 }
 

@@ -85,7 +85,7 @@ TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
     Help h;
     fs::create_directories(h.host.Dir() / dir);
     h.host.WriteFile(dir + "/tarnvik.hlp", "help\r\n");
-    h.run.ProgramDir = (h.host.Dir() / dir).string() + "/";
+    h.run.config.ProgramDir = (h.host.Dir() / dir).string() + "/";
     h.run.pc.MousePresent = 1;
     h.host.mouse.SetHideCount(0);
     h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
@@ -155,8 +155,8 @@ TEST(Help, AViewerThatIsMissingOrCannotStartIsSaidSo) {
 TEST(Help, TheMenuEntryOpensHelpAndTheMenuComesBack) {
   Help h;
   h.run.TitleOff = 1;
-  h.run.ProgramDir = "C:\\";
-  h.run.ConfigPath = "C:\\TARNVIK.INI";
+  h.run.config.ProgramDir = "C:\\";
+  h.run.config.ConfigPath = "C:\\TARNVIK.INI";
   h.host.WriteFile("TARNVIK.HLP", "help\r\n");
   h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
   h.host.When("Tarnvik Door Set Up System").Key(0, kScanUp).Key(0, kScanUp).Key(13, kScanEnter);

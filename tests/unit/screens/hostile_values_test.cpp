@@ -103,18 +103,18 @@ struct Visit {
   Visit(const char* artName, const char* landmark) {
     host.timeLimit = 600;
     host.mouseButtons = 0;
-    run.ProgramDir = "C:\\TARNVIK\\";
-    run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
+    run.config.ProgramDir = "C:\\TARNVIK\\";
+    run.config.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
     std::filesystem::create_directories(host.Dir() / "TARNVIK");
     host.WriteFile("TARNVIK/TARNVIK.DAT", HostileDat());
-    ReadDoorList(run);
+    ReadDoorList(run.config);
     // The values go through the file, as a sysop's editor would leave them.
-    ReadConfig(run);
-    FillHostile(run.cfg);
-    if (!WriteConfig(run).saved) throw std::runtime_error("no file written");
-    run.cfg = SetupConfig{};
-    ReadDoorList(run);
-    ReadConfig(run);
+    ReadConfig(run.config);
+    FillHostile(run.config.cfg);
+    if (!WriteConfig(run.config).saved) throw std::runtime_error("no file written");
+    run.config.cfg = SetupConfig{};
+    ReadDoorList(run.config);
+    ReadConfig(run.config);
     host.landmark = landmark;
     if (artName) {
       ScriptedHost artHost;

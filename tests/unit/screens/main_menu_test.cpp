@@ -52,8 +52,8 @@ struct MenuSession {
     host.timeLimit = 600;
     run.TitleOff = 1;
     run.pc.ColorMode = colour;
-    run.ProgramDir = "C:\\";
-    run.ConfigPath = "C:\\TARNVIK.INI";
+    run.config.ProgramDir = "C:\\";
+    run.config.ConfigPath = "C:\\TARNVIK.INI";
   }
   // Runs the menu until it ends the program; returns the exit status.
   int Play(std::function<void(tarn::Run&, int)> screen = {}) {

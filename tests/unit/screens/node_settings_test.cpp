@@ -42,9 +42,9 @@ class NodeScreenTest : public ::testing::Test, protected test::ProgramRun {
 
   NodeScreenTest() {
     host.timeLimit = kPatience;
-    WriteDefaultConfig(run);  // the old file the save walks over
+    WriteDefaultConfig(run.config);  // the old file the save walks over
     savedIni = host.ReadFile("TARNVIK/TARNVIK.INI");
-    SetupConfig& c = run.cfg;
+    SetupConfig& c = run.config.cfg;
     c.bbsName = "Harbour Lights";
     c.bbsType = "PCB";
     c.bbsData = "DOOR.SYS";
@@ -176,7 +176,7 @@ TEST_F(NodeScreenTest, CtrlMEndsATextFieldWithoutMovingTheFocus) {
   host.Type("X").Key(13, 50);
   RunNodeField(screen, 4);
   EXPECT_EQ(screen.FocusField, 4);
-  EXPECT_EQ(run.cfg.sysop, "Ada ByronX");
+  EXPECT_EQ(run.config.cfg.sysop, "Ada ByronX");
 }
 
 // --- toggles ---------------------------------------------------------------
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Node, ToggleTable, ::testing::ValuesIn(kToggles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NodeScreenTest, ComPortToggleShowsTheRestoredIrqAndBase) {
-  run.cfg.comPorts[2] = {"11", "0300"};
+  run.config.cfg.comPorts[2] = {"11", "0300"};
   Open(8);
   Space(host);
   Down(host);
@@ -290,23 +290,23 @@ constexpr BaudEntry kBaudEntries[] = {
 TEST_F(NodeScreenTest, BaudFieldOnEntry) {
   for (const BaudEntry& b : kBaudEntries) {
     SCOPED_TRACE(b.stored);
-    run.cfg.nodes[1].baud = b.stored;
+    run.config.cfg.nodes[1].baud = b.stored;
     Open(9);
     RunFor(1, [&] { RunNodeField(screen, 9); });
     EXPECT_EQ(At(14, 33, 9), std::string("  ") + b.shown);  // the box blanked, the rate from 35
     EXPECT_EQ(run.pc.con.At(14, 33).attr, kEditAttr);
-    EXPECT_EQ(run.cfg.nodes[1].baud, b.stored);  // entering changes nothing
+    EXPECT_EQ(run.config.cfg.nodes[1].baud, b.stored);  // entering changes nothing
 
     Open(9);
     Space(host);
     Down(host);
     RunNodeField(screen, 9);
-    EXPECT_EQ(run.cfg.nodes[1].baud, b.firstPress);
+    EXPECT_EQ(run.config.cfg.nodes[1].baud, b.firstPress);
   }
 }
 
 TEST_F(NodeScreenTest, NodeFieldBlinksWhileFocusedAndStopsWhenLeft) {
-  run.cfg.nodeCount = "12";
+  run.config.cfg.nodeCount = "12";
   Open(13, "10");
   RunFor(1, [&] { RunNodeField(screen, 13); });
   EXPECT_EQ(At(16, 52, 2), "10");
@@ -331,7 +331,7 @@ TEST_F(NodeScreenTest, HeldButtonStepsAboutEveryThirteenHundredths) {
   host.Button(1).After(1.0).Button(0).After(0.5);
   Down(host);
   RunNodeField(screen, 12);
-  long irq = TextToNumber(run.cfg.comPorts[1].irq);
+  long irq = TextToNumber(run.config.cfg.comPorts[1].irq);
   EXPECT_GE(irq, 6);
   EXPECT_LE(irq, 8);
 }
@@ -343,7 +343,7 @@ TEST_F(NodeScreenTest, HeldButtonStopsWhenThePointerLeavesTheField) {
   host.Button(1).After(0.3).Mouse(16, 50);
   RunNodeField(screen, 12);
   EXPECT_EQ(screen.FocusField, 13);
-  long irq = TextToNumber(run.cfg.comPorts[1].irq);
+  long irq = TextToNumber(run.config.cfg.comPorts[1].irq);
   EXPECT_GE(irq, 1);
   EXPECT_LE(irq, 3);
 }
@@ -403,7 +403,7 @@ TEST_F(NodeScreenTest, DataFileCheck) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run.cfg.bbsData = "DOOR.SYS";
+    run.config.cfg.bbsData = "DOOR.SYS";
     host.bells = 0;
     Open(6);
     c.script(host);
@@ -411,7 +411,7 @@ TEST_F(NodeScreenTest, DataFileCheck) {
     RunNodeField(screen, 6);
     double took = host.Now() - start;
     EXPECT_TRUE(host.ScriptDone());
-    EXPECT_EQ(run.cfg.bbsData, c.stored);
+    EXPECT_EQ(run.config.cfg.bbsData, c.stored);
     EXPECT_EQ(screen.FocusField, c.focus);
     EXPECT_EQ(host.bells, c.bells);
     EXPECT_GE(took, c.minSeconds);
@@ -428,7 +428,7 @@ TEST_F(NodeScreenTest, DataFileRejectionShowsNotSupportedInTheField) {
   EXPECT_EQ(At(10, 51, 21), " NOT SUPPORTED       ");
   EXPECT_EQ(run.pc.con.At(10, 52).attr, kEditAttr);
   EXPECT_TRUE(run.pc.con.Find("DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS"));
-  EXPECT_EQ(run.cfg.bbsData, "");
+  EXPECT_EQ(run.config.cfg.bbsData, "");
 }
 
 TEST_F(NodeScreenTest, PathToDataNamesTheDropFile) {
@@ -450,14 +450,14 @@ TEST_F(NodeScreenTest, PathToDataNamesTheDropFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    run.cfg.bbsData = c.data;
-    run.cfg.nodes[1].path = c.before;
+    run.config.cfg.bbsData = c.data;
+    run.config.cfg.nodes[1].path = c.before;
     run.AllowLowerCase = 1;
     Open(7);
     host.Type(c.typed);
     Enter(host);
     RunNodeField(screen, 7);
-    EXPECT_EQ(run.cfg.nodes[1].path, c.stored);
+    EXPECT_EQ(run.config.cfg.nodes[1].path, c.stored);
     EXPECT_EQ(screen.FocusField, 8);
     EXPECT_EQ(run.AllowLowerCase, 1);  // upper case only for the edit
   }
@@ -473,30 +473,30 @@ TEST_F(NodeScreenTest, CaseRules) {
   // BBS Name switches the upper-case conversion off and leaves it off; the
   // Sysop field then keeps the case too.
   run.AllowLowerCase = 0;
-  run.cfg.bbsName.clear();
-  run.cfg.sysop.clear();
+  run.config.cfg.bbsName.clear();
+  run.config.cfg.sysop.clear();
   Open(2);
   host.Type("Tiny Bbs");
   Down(host);
   RunNodeField(screen, 2);
-  EXPECT_EQ(run.cfg.bbsName, "Tiny Bbs");
+  EXPECT_EQ(run.config.cfg.bbsName, "Tiny Bbs");
   EXPECT_EQ(run.AllowLowerCase, 1);
   Open(4);
   host.Type("Ada");
   Down(host);
   RunNodeField(screen, 4);
-  EXPECT_EQ(run.cfg.sysop, "Ada");
+  EXPECT_EQ(run.config.cfg.sysop, "Ada");
 
   // On a fresh run (conversion on) the Sysop field upper-cases.
   ScriptedHost h2;
   tarn::Run r2(h2);
   h2.timeLimit = 60;
-  r2.cfg.nodeCount = "1";
+  r2.config.cfg.nodeCount = "1";
   h2.Type("ada");
   Down(h2);
   tarn::NodeScreen s2(r2);
   RunNodeField(s2, 4);
-  EXPECT_EQ(r2.cfg.sysop, "ADA");
+  EXPECT_EQ(r2.config.cfg.sysop, "ADA");
 }
 
 TEST_F(NodeScreenTest, TotalNodesIsLimitedToTheTable) {
@@ -508,12 +508,12 @@ TEST_F(NodeScreenTest, TotalNodesIsLimitedToTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     run.AllowLowerCase = 0;
-    run.cfg.nodeCount.clear();  // an empty field takes all three characters
+    run.config.cfg.nodeCount.clear();  // an empty field takes all three characters
     Open(1);
     host.Type(c.typed);
     Enter(host);
     RunNodeField(screen, 1);
-    EXPECT_EQ(run.cfg.nodeCount, c.stored);
+    EXPECT_EQ(run.config.cfg.nodeCount, c.stored);
   }
 }
 
@@ -535,7 +535,7 @@ TEST_F(NodeScreenTest, PageUpAndDownInEveryTextField) {
   for (int field : {1, 2, 4, 5, 6, 7, 11}) {
     for (const PageCase& p : kPages) {
       SCOPED_TRACE("field " + std::to_string(field) + " count " + p.count + " from " + p.from);
-      run.cfg.nodeCount = p.count;
+      run.config.cfg.nodeCount = p.count;
       Open(field, p.from);
       host.Key(0, p.scan);
       RunNodeField(screen, field);
@@ -554,8 +554,8 @@ TEST_F(NodeScreenTest, AnOverlongValueFromTheFileLeavesTheArtWhole) {
     std::string& (*value)(tarn::Run&);
   };
   const Case cases[] = {
-      {2, 6, [](tarn::Run& r) -> std::string& { return r.cfg.bbsName; }},
-      {7, 12, [](tarn::Run& r) -> std::string& { return r.cfg.nodes[1].path; }},
+      {2, 6, [](tarn::Run& r) -> std::string& { return r.config.cfg.bbsName; }},
+      {7, 12, [](tarn::Run& r) -> std::string& { return r.config.cfg.nodes[1].path; }},
   };
   test::ForEachCase(
       cases, [](const Case& c) { return "field " + std::to_string(c.field); },
@@ -575,14 +575,14 @@ TEST_F(NodeScreenTest, AnOverlongValueFromTheFileLeavesTheArtWhole) {
 }
 
 TEST_F(NodeScreenTest, PagingFromAPathStoresItWithoutPadding) {
-  run.cfg.nodes[1].path.clear();
+  run.config.cfg.nodes[1].path.clear();
   Open(7);
   host.Type("c:\\pcb\\node1");
   host.Key(0, kScanPgDn);
   RunNodeField(screen, 7);
   EXPECT_EQ(screen.currentNode, "2");
-  EXPECT_EQ(run.cfg.nodes[1].path, "C:\\PCB\\NODE1\\DOOR.SYS");
-  EXPECT_EQ(run.cfg.nodes[2].path, "C:\\PCB\\NODE2\\DOOR.SYS");
+  EXPECT_EQ(run.config.cfg.nodes[1].path, "C:\\PCB\\NODE1\\DOOR.SYS");
+  EXPECT_EQ(run.config.cfg.nodes[2].path, "C:\\PCB\\NODE2\\DOOR.SYS");
 }
 
 TEST_F(NodeScreenTest, BaseAddressEditsTheNodesPort) {
@@ -591,13 +591,13 @@ TEST_F(NodeScreenTest, BaseAddressEditsTheNodesPort) {
   host.Type("2f0");
   Down(host);
   RunNodeField(screen, 11);
-  EXPECT_EQ(run.cfg.comPorts[2].base, "2F0");
-  EXPECT_EQ(run.cfg.comPorts[1].base, "03F8");
+  EXPECT_EQ(run.config.cfg.comPorts[2].base, "2F0");
+  EXPECT_EQ(run.config.cfg.comPorts[1].base, "03F8");
   EXPECT_EQ(screen.FocusField, 12);
 }
 
 TEST_F(NodeScreenTest, PortOutsideTheTableShowsEmptyAndIsNeverTouched) {
-  run.cfg.nodes[1].comPort = "7";
+  run.config.cfg.nodes[1].comPort = "7";
   Open(11);
   EXPECT_EQ(At(16, 25, 6), "      ");
   EXPECT_EQ(At(16, 40, 4), "    ");
@@ -607,8 +607,8 @@ TEST_F(NodeScreenTest, PortOutsideTheTableShowsEmptyAndIsNeverTouched) {
   Space(host);
   Down(host);
   RunNodeField(screen, 12);
-  for (int p = 1; p <= 4; ++p) EXPECT_FALSE(run.cfg.comPorts[p].base.empty());
-  EXPECT_EQ(run.cfg.comPorts[1].base, "03F8");
+  for (int p = 1; p <= 4; ++p) EXPECT_FALSE(run.config.cfg.comPorts[p].base.empty());
+  EXPECT_EQ(run.config.cfg.comPorts[1].base, "03F8");
 }
 
 // --- hover -----------------------------------------------------------------
@@ -704,7 +704,7 @@ constexpr Box kBoxes[] = {
 };
 
 TEST_F(NodeScreenTest, ColourArt) {
-  run.cfg = SetupConfig{};
+  run.config.cfg = SetupConfig{};
   run.pc.MousePresent = 0;
   DrawNodeScreen(screen);
   const Console& con = run.pc.con;
@@ -822,14 +822,14 @@ TEST_F(NodeScreenTest, ValuesOfTheCurrentNode) {
 }
 
 TEST_F(NodeScreenTest, OverlongValuesStayInsideTheirBoxes) {
-  run.cfg.bbsVersion = std::string(30, 'V');
-  run.cfg.bbsName = std::string(70, 'N');
+  run.config.cfg.bbsVersion = std::string(30, 'V');
+  run.config.cfg.bbsName = std::string(70, 'N');
   Open(1);
   EXPECT_EQ(At(10, 26, 9), std::string(9, 'V'));
   EXPECT_EQ(At(10, 39, 9), "Data File");
   EXPECT_EQ(At(6, 26, 46), std::string(46, 'N'));
   EXPECT_EQ(run.pc.con.At(6, 72).ch, 0xDB);
-  EXPECT_EQ(run.cfg.bbsName.size(), 70u);  // the value itself is kept whole
+  EXPECT_EQ(run.config.cfg.bbsName.size(), 70u);  // the value itself is kept whole
 }
 
 // --- whole screen -----------------------------------------------------------
@@ -858,9 +858,9 @@ TEST_F(NodeScreenTest, ArrowsAreTakenBackByAPointerLeftOverAField) {
 }
 
 TEST_F(NodeScreenTest, TypicalSessionIsSaved) {
-  run.cfg.sysop.clear();
-  run.cfg.bbsType = "GAP";
-  run.cfg.nodes[1].path.clear();
+  run.config.cfg.sysop.clear();
+  run.config.cfg.bbsType = "GAP";
+  run.config.cfg.nodes[1].path.clear();
   // Total Nodes -> BBS Name -> BBS Type (PCBoard) -> Sysop -> Version -> Data
   // File -> Path to Data -> ... -> Done.
   Down(host);
@@ -877,9 +877,9 @@ TEST_F(NodeScreenTest, TypicalSessionIsSaved) {
   Enter(host);
   RunNodeSettings(screen);
   EXPECT_TRUE(host.ScriptDone());
-  EXPECT_EQ(run.cfg.sysop, "ADA BYRON");
-  EXPECT_EQ(run.cfg.bbsType, "PCB");
-  EXPECT_EQ(run.cfg.nodes[1].path, "C:\\PCB\\NODE1\\DOOR.SYS");
+  EXPECT_EQ(run.config.cfg.sysop, "ADA BYRON");
+  EXPECT_EQ(run.config.cfg.bbsType, "PCB");
+  EXPECT_EQ(run.config.cfg.nodes[1].path, "C:\\PCB\\NODE1\\DOOR.SYS");
 
   std::string ini = host.ReadFile("TARNVIK/TARNVIK.INI");
   for (const char* line : {"[BBS SETUP]\r\n", "bbs name=Harbour Lights\r\n", "bbs type=PCB\r\n",

@@ -39,7 +39,7 @@ struct Session : test::ProgramRun {
     host.mouseButtons = mouse ? 3 : 0;
     run.pc.MousePresent = mouse;
     host.WriteFile("TARNVIK/TARNVIK.DAT", "");
-    ReadConfig(run);
+    ReadConfig(run.config);
   }
   void Press(const std::vector<Key>& keys) {
     for (const Key& k : keys) host.Key(k.ascii, k.scan);
@@ -156,8 +156,8 @@ TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
   tarn::Run& run = p.run;
   host.mouseButtons = 0;
   host.WriteFile("TARNVIK/TARNVIK.DAT", "");
-  ReadConfig(run);
-  run.cfg.protocols[8].type = "Q\fR";  // from a hand-edited file
+  ReadConfig(run.config);
+  run.config.cfg.protocols[8].type = "Q\fR";  // from a hand-edited file
   Console& c = run.pc.con;
   ProtocolScreen screen(run);
   bool seen = false;
@@ -234,7 +234,7 @@ TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
   s.Press(keys);
   ASSERT_FALSE(s.RunScreen());
 
-  const SetupConfig& cfg = s.run.cfg;
+  const SetupConfig& cfg = s.run.config.cfg;
   EXPECT_EQ(cfg.batchDirectory, "C:\\BATS");
   EXPECT_EQ(cfg.protocols[1].menuLetter, "A");
   EXPECT_EQ(cfg.protocols[2].menuLetter, "1");
@@ -264,7 +264,7 @@ TEST(ProtocolScreen, ALongPathFromTheFileLeavesTheFrameWhole) {
   // The screen once the opening edit of the path has ended, on letter 1.
   auto afterOpeningEdit = [](const std::string& path) {
     Session s;
-    s.run.cfg.batchDirectory = path;
+    s.run.config.cfg.batchDirectory = path;
     std::optional<Console> shot;
     s.host.onIdle = [&](ScriptedHost& h) {
       if (!shot && s.screen.FocusField == 1) shot = h.Screen();
@@ -304,8 +304,8 @@ TEST(ProtocolScreen, PointerMovedInOpeningEditStillVisitsLetterOne) {
   s.host.When("Path to Batch Files").After(0.2).Mouse(12, 30).Key('q', ScanCodeFor('q'));
   s.host.Key('r', ScanCodeFor('r')).Key(27, kScanEsc);
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run.cfg.batchDirectory.substr(0, 10), "C:\\TARNVIK");
-  EXPECT_EQ(s.run.cfg.protocols[1].menuLetter, "R");
+  EXPECT_EQ(s.run.config.cfg.batchDirectory.substr(0, 10), "C:\\TARNVIK");
+  EXPECT_EQ(s.run.config.cfg.protocols[1].menuLetter, "R");
   EXPECT_EQ(s.screen.FocusField, Name(5));
 }
 
