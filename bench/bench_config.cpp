@@ -9,11 +9,11 @@
 #include <filesystem>
 
 #include "../tests/support/config_samples.h"
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "dos/dosfs.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using namespace tarn;
 
 struct MaximalFile {
   ScriptedHost host;
-  Run run{host};
+  Session run{host};
   std::string text;
   ConfigLines lines;
 
@@ -40,7 +40,7 @@ struct MaximalFile {
 void BM_ReadConfig(benchmark::State& state) {
   MaximalFile f;
   for (auto _ : state) {
-    Run fresh(f.host);
+    Session fresh(f.host);
     fresh.config.ProgramDir = f.run.config.ProgramDir;
     fresh.config.ConfigPath = f.run.config.ConfigPath;
     fresh.config.cfg.doorNames = f.run.config.cfg.doorNames;

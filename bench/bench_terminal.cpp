@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
-#include "term/key_decoder.h"
 #include "host/scripted_host.h"
-#include "term/term_output.h"
 #include "render/render.h"
 #include "screens/main_menu.h"
+#include "session/session.h"
+#include "term/key_decoder.h"
+#include "term/term_output.h"
 
 namespace tarn {
 namespace {
@@ -30,7 +30,7 @@ namespace {
 // The main menu as the program draws it, with entry `item` highlighted.
 Picture MainMenuPicture(int item, bool blinkOn = true) {
   ScriptedHost host;
-  Run run(host);
+  Session run(host);
   run.pc.MousePresent = 1;
   DrawMainMenu(run);
   HighlightMenuItem(run, item);
@@ -41,7 +41,7 @@ Picture MainMenuPicture(int item, bool blinkOn = true) {
 
 void BM_RenderMainMenuArt(benchmark::State& state) {
   ScriptedHost host;
-  Run run(host);
+  Session run(host);
   std::string_view art = ArtData("mainmenu");
   if (art.empty()) {
     state.SkipWithError("no mainmenu art");

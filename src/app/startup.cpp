@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/config_lock.h"
 #include "config/door_file.h"
@@ -17,6 +16,7 @@
 #include "render/render.h"
 #include "screens/door_menu.h"
 #include "screens/main_menu.h"
+#include "session/session.h"
 
 namespace tarn {
 namespace {
@@ -35,34 +35,34 @@ int PickNumber(const std::string& line, size_t pos) {
 
 }  // namespace
 
-void ApplyOptions(Run& run, const std::string& commandLine) {
+void ApplyOptions(Session& session, const std::string& commandLine) {
   size_t lead = commandLine.find_first_not_of(' ');
   std::string line = UpperAscii(lead == std::string::npos ? std::string() : commandLine.substr(lead));
-  run.pc.ColorMode = true;
-  if (line.find("SOUND OFF") != std::string::npos) run.sound.SoundOff = true;
-  if (line.find("COLOR OFF") != std::string::npos) run.pc.ColorMode = false;
-  if (line.find("TITLE OFF") != std::string::npos) run.TitleOff = 1;
-  if (line.find("TITLE ON") != std::string::npos) run.TitleOff = 0;
+  session.pc.ColorMode = true;
+  if (line.find("SOUND OFF") != std::string::npos) session.sound.SoundOff = true;
+  if (line.find("COLOR OFF") != std::string::npos) session.pc.ColorMode = false;
+  if (line.find("TITLE OFF") != std::string::npos) session.TitleOff = true;
+  if (line.find("TITLE ON") != std::string::npos) session.TitleOff = false;
   size_t pick = line.find("PICK=");
   if (pick != std::string::npos) {
-    run.PickedDoor = PickNumber(line, pick + 5);
-    if (run.PickedDoor > 20) run.DoorPageBase = 20;
+    session.PickedDoor = PickNumber(line, pick + 5);
+    if (session.PickedDoor > 20) session.DoorPageBase = 20;
   }
 }
 
-void StartUp(Run& run) {
-  Console& con = run.pc.con;
+void StartUp(Session& session) {
+  Console& con = session.pc.con;
   // Drives other than the doors' would read and write the wrong files.
-  if (const std::string& problem = run.pc.host.Files().DriveProblem(); !problem.empty()) {
+  if (const std::string& problem = session.pc.host.Files().DriveProblem(); !problem.empty()) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    run.pc.host.Bell();
+    session.pc.host.Bell();
     WriteWrapped(con, problem);
     EndProgram(1);
   }
   // Step 3: the installer returns only when TARNVIK is set.
-  InstallIntoAutoexec(run.pc);
-  auto tarnvik = run.pc.host.GetEnv("TARNVIK");
+  InstallIntoAutoexec(session.pc);
+  auto tarnvik = session.pc.host.GetEnv("TARNVIK");
 
   // Step 4: the program directory is everything before TARNVIK.INI.
   const std::string dir = ProgramDirOf(*tarnvik);
@@ -73,22 +73,22 @@ void StartUp(Run& run) {
     WriteWrapped(con, "TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI");
     EndProgram(1);
   }
-  run.config.ProgramDir = dir;
-  run.config.ConfigPath = run.config.ProgramDir + "TARNVIK.INI";
+  session.config.ProgramDir = dir;
+  session.config.ConfigPath = session.config.ProgramDir + "TARNVIK.INI";
 
   // One TARNSET per TARNVIK.INI, the picked-door path included: a second one
   // would save over the first one's changes from its own stale copy.
-  if (!LockConfig(run.config)) {
+  if (!LockConfig(session.config)) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    WriteWrapped(con, ConfigInUseMessage(run.config.lock.holder()));
+    WriteWrapped(con, ConfigInUseMessage(session.config.lock.holder()));
     EndProgram(1);
   }
 
   // A FIFO or a device in place of one of the program's files would block
   // start-up or be read without end.
-  if (std::string why = NonRegularConfigFile(run.config); !why.empty()) {
-    run.pc.host.Bell();
+  if (std::string why = NonRegularConfigFile(session.config); !why.empty()) {
+    session.pc.host.Bell();
     con.SetColour(kWhite, kBlack);
     con.ClearText();
     WriteWrapped(con, why);
@@ -97,32 +97,32 @@ void StartUp(Run& run) {
 
   // Steps 5 and 6: nothing runs without the door settings description file.
   con.ClearText();
-  if (!run.pc.host.Files().Exists(run.config.ProgramDir + "TARNVIK.DAT")) {
-    run.pc.host.Bell();
-    const std::string file = run.config.ProgramDir + "TARNVIK.DAT";
+  if (!session.pc.host.Files().Exists(session.config.ProgramDir + "TARNVIK.DAT")) {
+    session.pc.host.Bell();
+    const std::string file = session.config.ProgramDir + "TARNVIK.DAT";
     WriteWrapped(con, "Missing file: " + file, file);
     EndProgram(1);
   }
 
   // Step 7: the door list, before the command line is looked at.
-  ReadDoorList(run.config);
+  ReadDoorList(session.config);
 
   // Step 8: the options (the door list of step 7 is read before them).
-  ApplyOptions(run, run.CommandLine);
+  ApplyOptions(session, session.CommandLine);
   // NO_COLOR (any non-empty value) asks for what COLOR OFF gives.
-  if (auto noColor = run.pc.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) run.pc.ColorMode = false;
+  if (auto noColor = session.pc.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) session.pc.ColorMode = false;
 
   // Step 9: the title logo.
-  if (run.TitleOff == 0) ShowTitleLogo(run.pc);
+  if (!session.TitleOff) ShowTitleLogo(session.pc);
 
   // Step 10: the first-run marker suppresses the welcome, not the logo.
-  if (run.pc.host.Files().Exists(run.config.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
+  if (session.pc.host.Files().Exists(session.config.ProgramDir + "TARNVIK.KEY")) session.TitleOff = true;
 
   // Step 11: the main menu ends the program itself.
-  if (run.PickedDoor == 0) RunMainMenu(run);
+  if (session.PickedDoor == 0) RunMainMenu(session);
 
   // Step 12: the picked door's settings; that path ends the program too.
-  RunPickedDoor(run);
+  RunPickedDoor(session);
   EndProgram(0);
 }
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/file_message.h"
 #include "console/cp437.h"
@@ -14,6 +13,7 @@
 #include "render/render.h"
 #include "screens/disc_label.h"
 #include "screens/field_kit.h"
+#include "session/session.h"
 
 namespace tarn {
 namespace {
@@ -82,8 +82,8 @@ constexpr std::array<HitRegion, 10> kRegions = {{
 
 class CdromScreen {
  public:
-  CdromScreen(Run& run, CdromScreenState& state)
-      : run_(run), pc_(run.pc), cfg_(run.config.cfg), con_(run.pc.con), state_(state) {}
+  CdromScreen(Session& session, CdromScreenState& state)
+      : session_(session), pc_(session.pc), cfg_(session.config.cfg), con_(session.pc.con), state_(state) {}
 
   void Loop();
 
@@ -117,7 +117,7 @@ class CdromScreen {
   void DeleteField();
   bool DoneField();
 
-  Run& run_;
+  Session& session_;
   Pc& pc_;
   SetupConfig& cfg_;
   Console& con_;
@@ -244,7 +244,7 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
   con_.Locate(f.row, 43);
   con_.Write(std::string(f.editBlanks, ' '));
   con_.Locate(f.row, 44, 1);
-  run_.AllowLowerCase = f.letterCase == LetterCase::AsTyped;
+  session_.AllowLowerCase = f.letterCase == LetterCase::AsTyped;
   FieldEditOptions options;
   options.maxLength = f.maxLength;
   options.letterCase = f.letterCase;
@@ -434,10 +434,10 @@ bool CdromScreen::DoneField() {
     }
     MouseState ms;
     if (ev.scan == kScanEnter || ButtonHeld(pc_, ms)) {
-      PressDoneButton(pc_, run_.sound, 17, 63);
+      PressDoneButton(pc_, session_.sound, 17, 63);
       state_.PromptRowOffset = 0;
-      state_.save = WriteConfig(run_.config);
-      ShowSaveResult(pc_, run_.sound, state_.save);
+      state_.save = WriteConfig(session_.config);
+      ShowSaveResult(pc_, session_.sound, state_.save);
       return true;
     }
   }
@@ -490,13 +490,13 @@ void CdromScreen::Loop() {
 
 bool CdromHoverTest(Pc& pc, int& focus) { return HoverToFocus(pc, focus, kRegions); }
 
-void EditCdroms(Run& run) {
+void EditCdroms(Session& session) {
   CdromScreenState state;
-  EditCdroms(run, state);
+  EditCdroms(session, state);
 }
 
-void EditCdroms(Run& run, CdromScreenState& state) {
-  CdromScreen screen(run, state);
+void EditCdroms(Session& session, CdromScreenState& state) {
+  CdromScreen screen(session, state);
   screen.Loop();
 }
 

@@ -8,7 +8,7 @@
 namespace tarn {
 
 struct Pc;
-struct Run;
+struct Session;
 
 // The disk types the Disk Type field steps through: the letter the file
 // holds and the filebase it stands for. The first entry is "none yet".
@@ -36,9 +36,9 @@ struct CdromScreenState {
 };
 
 // Runs the screen until Done, which saves the configuration; then returns.
-void EditCdroms(Run& run);
+void EditCdroms(Session& session);
 // The same on a state the caller keeps, to see where the screen was left.
-void EditCdroms(Run& run, CdromScreenState& state);
+void EditCdroms(Session& session, CdromScreenState& state);
 // Moves focus to the field under the resting pointer; true if it moved.
 bool CdromHoverTest(Pc& pc, int& focus);
 

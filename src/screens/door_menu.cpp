@@ -5,15 +5,15 @@
 #include <span>
 #include <string>
 
-#include "app/run.h"
 #include "config/config_file.h"
-#include "config/file_message.h"
 #include "config/door_file.h"
+#include "config/file_message.h"
 #include "edit/line_editor.h"
 #include "host/keys.h"
 #include "pc/input.h"
 #include "render/render.h"
 #include "screens/field_kit.h"
+#include "session/session.h"
 #include "sound/sound_effects.h"
 
 namespace tarn {
@@ -117,14 +117,14 @@ void EditDoorSettings(DoorPager& pager, int door) {
   if (door < 1 || door > pager.cfg.doorCount) return;  // a cell without a door
   // Values come from the door's text as saved, not from what is being built.
   const std::string saved = pager.cfg.doorTexts[door];
-  DoorSectionReader reader(OpenDoorFile(pager.run.config), pager.cfg.doorNames[door]);
+  DoorSectionReader reader(OpenDoorFile(pager.session.config), pager.cfg.doorNames[door]);
   std::string header;
   while (reader.NextSection(header)) {
     std::string text = header + "\r\n";
     DoorSetting s;
     while (reader.NextSetting(s)) {
       std::string value = s.defaultValue;
-      LookUpDoorValue(pager.run.config, saved, s.key, value);
+      LookUpDoorValue(pager.session.config, saved, s.key, value);
       ApplyDoorValueCase(s.key, value);
 
       con.SetColour(pager.pc.ColorMode ? kLightCyan : kWhite, kBlack);
@@ -145,8 +145,8 @@ void EditDoorSettings(DoorPager& pager, int door) {
       const Console before = con;
       LineEditOptions options;
       options.maxLength = DoorInputLimit(s.description);
-      options.overwrite = &pager.run.OverwriteMode;
-      EditLineInPlace(pager.pc, pager.run.sound.tones, options, value);
+      options.overwrite = &pager.session.OverwriteMode;
+      EditLineInPlace(pager.pc, pager.session.sound.tones, options, value);
       PutBackOutsideField(con, before, kButtonRow, 4, kInputLast);
       con.SetCursorVisible(false);
       text += s.key + value + "\r\n";
@@ -201,14 +201,14 @@ void DrawDoorPage(DoorPager& pager) {
   pager.pc.con.SetColour(pager.pc.ColorMode ? kYellow : kWhite, kBlack);
   for (int k = 1; k <= kCells; ++k) {
     pager.pc.con.Locate(DoorCellRow(k), DoorCellCol(k));
-    WriteName(pager.pc, CellName(pager.cfg, pager.run.DoorPageBase + k));
+    WriteName(pager.pc, CellName(pager.cfg, pager.session.DoorPageBase + k));
   }
   // Hidden only while drawing; the hide counter stays balanced.
   if (pager.pc.MousePresent) ShowMouse(pager.pc);
 }
 
 void PlaceDoorCursor(DoorPager& pager) {
-  int k = pager.FocusField - pager.run.DoorPageBase;
+  int k = pager.FocusField - pager.session.DoorPageBase;
   if (k >= 1 && k <= kCells) pager.pc.con.Locate(DoorCellRow(k), DoorCellCol(k));
 }
 
@@ -224,15 +224,15 @@ bool DoorCell(DoorPager& pager) {
     SetEditColour(pager.pc);
   else
     con.SetColour(kBlack, kWhite);
-  if (pager.run.PickedDoor != 0) pager.run.DoorPageBase = 0;
+  if (pager.session.PickedDoor != 0) pager.session.DoorPageBase = 0;
 
   if (pager.pc.MousePresent) HideMouse(pager.pc);
-  WriteName(pager.pc, CellName(pager.cfg, pager.run.DoorPageBase + pager.FocusField));
+  WriteName(pager.pc, CellName(pager.cfg, pager.session.DoorPageBase + pager.FocusField));
   con.Put(13);
   if (pager.pc.MousePresent) ShowMouse(pager.pc);
 
-  if (pager.run.PickedDoor != 0) {
-    pager.FocusField = pager.run.PickedDoor;
+  if (pager.session.PickedDoor != 0) {
+    pager.FocusField = pager.session.PickedDoor;
     PlaceDoorCursor(pager);
   } else {
     Choice c = WaitForChoice(pager);
@@ -252,13 +252,13 @@ bool DoorCell(DoorPager& pager) {
   }
 
   if (pager.pc.MousePresent) MoveMouse(pager.pc, 24, 40);
-  EditDoorSettings(pager, pager.run.DoorPageBase + pager.FocusField);
+  EditDoorSettings(pager, pager.session.DoorPageBase + pager.FocusField);
 
   pager.DoorTextMode = false;
   ClearDoorMessages(pager.pc);
   con.Locate(kButtonRow, 4);
-  pager.save = WriteConfig(pager.run.config);
-  bool saved = ShowSaveResult(pager.pc, pager.run.sound, pager.save);
+  pager.save = WriteConfig(pager.session.config);
+  bool saved = ShowSaveResult(pager.pc, pager.session.sound, pager.save);
   DrawButtonRow(pager);
   return saved;
 }
@@ -268,14 +268,14 @@ namespace {
 bool RunDoorMenu(DoorPager& pager) {
   Console& con = pager.pc.con;
   con.SetColour(kYellow, kBlack);
-  ReadDoorList(pager.run.config);
+  ReadDoorList(pager.session.config);
   // A picked door is shown on its own page.
-  if (pager.run.PickedDoor >= 1 && pager.run.PickedDoor <= pager.cfg.doorCount)
-    pager.run.DoorPageBase = (pager.run.PickedDoor - 1) / kCells * kCells;
+  if (pager.session.PickedDoor >= 1 && pager.session.PickedDoor <= pager.cfg.doorCount)
+    pager.session.DoorPageBase = (pager.session.PickedDoor - 1) / kCells * kCells;
   // The page kept from the last visit must still exist.
-  if (pager.run.DoorPageBase < 0 || pager.run.DoorPageBase % kCells != 0 ||
-      (pager.run.DoorPageBase > 0 && pager.run.DoorPageBase >= pager.cfg.doorCount) || pager.run.DoorPageBase + kCells > kMaxDoors)
-    pager.run.DoorPageBase = 0;
+  if (pager.session.DoorPageBase < 0 || pager.session.DoorPageBase % kCells != 0 ||
+      (pager.session.DoorPageBase > 0 && pager.session.DoorPageBase >= pager.cfg.doorCount) || pager.session.DoorPageBase + kCells > kMaxDoors)
+    pager.session.DoorPageBase = 0;
 
   DrawDoorScreen(pager);
   DrawDoorPage(pager);
@@ -284,8 +284,8 @@ bool RunDoorMenu(DoorPager& pager) {
     ShowMouse(pager.pc);
     MoveMouse(pager.pc, 24, 40);
   }
-  if (pager.run.PickedDoor != 0) {
-    pager.FocusField = pager.run.PickedDoor;
+  if (pager.session.PickedDoor != 0) {
+    pager.FocusField = pager.session.PickedDoor;
     PlaceDoorCursor(pager);
     return DoorCell(pager);
   }
@@ -305,8 +305,8 @@ bool RunDoorMenu(DoorPager& pager) {
       RenderAt(pager.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, " "));
       ClearDoorMessages(pager.pc);
       if (c.Activates()) {
-        pager.run.DoorPageBase += kCells;
-        if (pager.run.DoorPageBase >= pager.cfg.doorCount) pager.run.DoorPageBase = 0;  // the pages cycle
+        pager.session.DoorPageBase += kCells;
+        if (pager.session.DoorPageBase >= pager.cfg.doorCount) pager.session.DoorPageBase = 0;  // the pages cycle
         DrawDoorPage(pager);
         pager.FocusField = 1;
         if (c.button) WaitButtonsUp(pager.pc);
@@ -328,9 +328,9 @@ bool RunDoorMenu(DoorPager& pager) {
       RenderAt(pager.pc, kButtonRow, 69, DoneMarksOff(kSgrBlinkWhiteOnRed));
       ClearDoorMessages(pager.pc);
       if (c.Activates()) {
-        if (!pager.run.sound.SoundOff) PlaySoundEffect(pager.run.sound, 9);
-        pager.save = WriteConfig(pager.run.config);
-        bool saved = ShowSaveResult(pager.pc, pager.run.sound, pager.save);
+        if (!pager.session.sound.SoundOff) PlaySoundEffect(pager.session.sound, 9);
+        pager.save = WriteConfig(pager.session.config);
+        bool saved = ShowSaveResult(pager.pc, pager.session.sound, pager.save);
         if (pager.pc.MousePresent) HideMouse(pager.pc);
         if (c.button) WaitButtonsUp(pager.pc);
         return saved;
@@ -348,22 +348,22 @@ bool RunDoorMenu(DoorPager& pager) {
 
 }  // namespace
 
-DoorPager::DoorPager(Run& r) : run(r), pc(r.pc), cfg(r.config.cfg) {}
+DoorPager::DoorPager(Session& s) : session(s), pc(s.pc), cfg(s.config.cfg) {}
 
-void DoorMenu(Run& run) {
-  DoorPager pager(run);
+void DoorMenu(Session& session) {
+  DoorPager pager(session);
   RunDoorMenu(pager);
 }
 
-void RunPickedDoor(Run& run) {
-  DoorPager pager(run);
+void RunPickedDoor(Session& session) {
+  DoorPager pager(session);
   Console& con = pager.pc.con;
   // The keyboard alone drives this path.
   pager.pc.MousePresent = false;
   con.SetColour(kWhite, kBlack);
-  if (pager.run.PickedDoor < 1 || pager.run.PickedDoor > pager.cfg.doorCount) {
+  if (pager.session.PickedDoor < 1 || pager.session.PickedDoor > pager.cfg.doorCount) {
     con.ClearText();
-    std::string n = std::to_string(pager.run.PickedDoor);
+    std::string n = std::to_string(pager.session.PickedDoor);
     std::string count = std::to_string(pager.cfg.doorCount);
     RenderAt(pager.pc, 12, 10,
              "^There is no door number {" + n + "^: TARNVIK.DAT lists {" + count + "^ door" +
@@ -374,9 +374,9 @@ void RunPickedDoor(Run& run) {
     Pause(pager.pc, 3);
     EndProgram(1);
   }
-  ShowReadResult(pager.pc, pager.run.sound, ReadConfig(pager.run.config));
+  ShowReadResult(pager.pc, pager.session.sound, ReadConfig(pager.session.config));
   bool saved = RunDoorMenu(pager);
-  pager.run.PickedDoor = 0;
+  pager.session.PickedDoor = 0;
   if (!saved) {
     // The save has said why below; nothing is claimed as done.
     RenderAt(pager.pc, 17, 10, "^The door's settings were not saved: TARNVIK.INI is unchanged.");
@@ -388,7 +388,7 @@ void RunPickedDoor(Run& run) {
   con.SetColour(kWhite, kBlack);
   con.ClearText();
   con.Locate(13, 19);
-  PlaySoundEffect(pager.run.sound, 5);
+  PlaySoundEffect(pager.session.sound, 5);
   RenderColorText(pager.pc, "`The Installation of this Door is Complete!", 0, 0);
   con.Locate(17, 1);
   Pause(pager.pc, 3);

@@ -8,18 +8,18 @@
 namespace tarn {
 
 struct Pc;
-struct Run;
+struct Session;
 struct SetupConfig;
 
 // The pager while it is open: the focused element and whether a cell is
 // being served, which makes the renderer break door descriptions at "_".
-// The page shown (DoorPageBase) outlives the visit, in the run.
+// The page shown (DoorPageBase) outlives the visit, in the session.
 struct DoorPager {
-  explicit DoorPager(Run& r);
+  explicit DoorPager(Session& s);
   DoorPager(const DoorPager&) = delete;
   DoorPager& operator=(const DoorPager&) = delete;
 
-  Run& run;
+  Session& session;
   Pc& pc;
   SetupConfig& cfg;
   int FocusField = 1;
@@ -29,7 +29,7 @@ struct DoorPager {
 
 // Runs the pager until Done (or, with PickedDoor set, until that door's
 // settings are done). Every chosen door and Done save the configuration.
-void DoorMenu(Run& run);
+void DoorMenu(Session& session);
 
 // Serves the focused grid cell once: highlights it and either moves the
 // focus or goes through the door's settings and saves. Returns false only
@@ -60,6 +60,6 @@ int DoorCellCol(int cell);
 // The picked-door path: no mouse, the configuration read, that door's
 // settings at once, the closing message, and the end of the program. A
 // number that names no door says so and ends without touching TARNVIK.INI.
-[[noreturn]] void RunPickedDoor(Run& run);
+[[noreturn]] void RunPickedDoor(Session& session);
 
 }  // namespace tarn

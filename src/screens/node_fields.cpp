@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/run.h"
 #include "console/colours.h"
 #include "console/text.h"
 #include "dos/dos_names.h"
@@ -11,6 +10,7 @@
 #include "pc/input.h"
 #include "render/prompt.h"
 #include "screens/node_settings.h"
+#include "session/session.h"
 
 namespace tarn {
 
@@ -308,7 +308,7 @@ void WriteValue(Pc& pc, int row, int col, std::string_view text, int width) {
   pc.con.Locate(row, std::min(col + n, kCols));
 }
 
-NodeScreen::NodeScreen(Run& r) : run(r), pc(r.pc), cfg(r.config.cfg) {}
+NodeScreen::NodeScreen(Session& s) : session(s), pc(s.pc), cfg(s.config.cfg) {}
 
 std::vector<PromptPart> ExpandPrompt(const NodeScreen& screen, std::string_view prompt) {
   std::vector<PromptPart> parts(1);

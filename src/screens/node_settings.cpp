@@ -1,6 +1,5 @@
 #include "screens/node_settings.h"
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/file_message.h"
 #include "console/colours.h"
@@ -12,6 +11,7 @@
 #include "render/prompt.h"
 #include "render/render.h"
 #include "screens/node_fields.h"
+#include "session/session.h"
 
 namespace tarn {
 namespace {
@@ -55,12 +55,12 @@ void RunTextField(NodeScreen& screen, const NodeTextField& tf) {
     SetEditColour(screen.pc);
     Blank(screen.pc, tf.row, tf.clearCol, tf.clearWidth);
     screen.pc.con.Locate(tf.row, tf.valueCol, 1);
-    if (tf.caseRule == CaseRule::KeepCase) screen.run.AllowLowerCase = 1;
-    if (tf.caseRule == CaseRule::UpperForEdit) screen.run.AllowLowerCase = 0;
+    if (tf.caseRule == CaseRule::KeepCase) screen.session.AllowLowerCase = true;
+    if (tf.caseRule == CaseRule::UpperForEdit) screen.session.AllowLowerCase = false;
 
     FieldEditOptions options;
     options.maxLength = tf.maxLength;
-    options.letterCase = screen.run.AllowLowerCase == 1 ? LetterCase::AsTyped : LetterCase::Upper;
+    options.letterCase = screen.session.AllowLowerCase ? LetterCase::AsTyped : LetterCase::Upper;
     options.pageKeys = {kScanPgUp, kScanPgDn};
     options.hover = [&screen] { return NodeScreenHitTest(screen); };
     std::string& value = tf.value(screen);
@@ -68,7 +68,7 @@ void RunTextField(NodeScreen& screen, const NodeTextField& tf) {
     screen.LastKey = EditTextField(screen.pc, options, value);
     if (screen.LastKey == kScanEnter && screen.pc.MousePresent) ++screen.FocusField;
     PutBackOutsideField(screen.pc.con, before, tf.row, tf.clearCol, tf.clearCol + tf.clearWidth - 1);
-    if (tf.caseRule == CaseRule::UpperForEdit) screen.run.AllowLowerCase = 1;
+    if (tf.caseRule == CaseRule::UpperForEdit) screen.session.AllowLowerCase = true;
 
     if (screen.LastKey == kScanPgUp || screen.LastKey == kScanPgDn) {
       // The neighbouring node; the whole indicator is drawn, so no digit of
@@ -172,9 +172,9 @@ bool NodeDoneStep(NodeScreen& screen) {
     }
     if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
       if (screen.pc.MousePresent) HideMouse(screen.pc);
-      screen.save = WriteConfig(screen.run.config);
-      ShowSaveResult(screen.pc, screen.run.sound, screen.save);
-      PressDoneButton(screen.pc, screen.run.sound, 16, 64);
+      screen.save = WriteConfig(screen.session.config);
+      ShowSaveResult(screen.pc, screen.session.sound, screen.save);
+      PressDoneButton(screen.pc, screen.session.sound, 16, 64);
       return true;
     }
   }
@@ -182,8 +182,8 @@ bool NodeDoneStep(NodeScreen& screen) {
   return false;
 }
 
-void RunNodeSettings(Run& run) {
-  NodeScreen screen(run);
+void RunNodeSettings(Session& session) {
+  NodeScreen screen(session);
   RunNodeSettings(screen);
 }
 

@@ -9,17 +9,17 @@
 namespace tarn {
 
 struct Pc;
-struct Run;
+struct Session;
 struct SetupConfig;
 
 // The node settings screen while it is open: the focused field, the key that
 // ended the last one and the node shown. Every visit starts at node 1, field 1.
 struct NodeScreen {
-  explicit NodeScreen(Run& r);
+  explicit NodeScreen(Session& s);
   NodeScreen(const NodeScreen&) = delete;
   NodeScreen& operator=(const NodeScreen&) = delete;
 
-  Run& run;
+  Session& session;
   Pc& pc;
   SetupConfig& cfg;
   int FocusField = 1;
@@ -33,7 +33,7 @@ constexpr int kNodeDoneField = 14;
 
 // Opens the screen at node 1 and field 1; returns after Done has saved.
 // Escape anywhere ends the program without saving.
-void RunNodeSettings(Run& run);
+void RunNodeSettings(Session& session);
 // The same on a screen the caller keeps.
 void RunNodeSettings(NodeScreen& screen);
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/file_message.h"
 #include "edit/field_editor.h"
@@ -12,6 +11,7 @@
 #include "pc/screen_fx.h"
 #include "render/render.h"
 #include "screens/field_kit.h"
+#include "session/session.h"
 #include "sound/sound_effects.h"
 
 namespace tarn {
@@ -106,7 +106,7 @@ void EditField(ProtocolScreen& screen, int row, const TextField& f, std::string&
   SetEditColour(screen.pc);
   screen.pc.con.Write(std::string(f.width, ' '));
   screen.pc.con.Locate(row, f.blankCol + 1, 1);
-  screen.run.AllowLowerCase = f.letterCase == LetterCase::AsTyped;
+  screen.session.AllowLowerCase = f.letterCase == LetterCase::AsTyped;
   FieldEditOptions options;
   options.maxLength = f.width;
   options.letterCase = f.letterCase;
@@ -188,9 +188,9 @@ bool DoneField(ProtocolScreen& screen) {
     }
     if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
       if (screen.pc.MousePresent) HideMouse(screen.pc);
-      screen.save = WriteConfig(screen.run.config);
-      ShowSaveResult(screen.pc, screen.run.sound, screen.save);
-      PlaySoundEffect(screen.run.sound, 9);
+      screen.save = WriteConfig(screen.session.config);
+      ShowSaveResult(screen.pc, screen.session.sound, screen.save);
+      PlaySoundEffect(screen.session.sound, 9);
       return true;
     }
   }
@@ -224,10 +224,10 @@ int ProtocolNavigate(int f, int key) {
 
 bool ProtocolHoverTest(Pc& pc, int& focus) { return HoverToFocus(pc, focus, kRegions); }
 
-ProtocolScreen::ProtocolScreen(Run& r) : run(r), pc(r.pc), cfg(r.config.cfg) {}
+ProtocolScreen::ProtocolScreen(Session& s) : session(s), pc(s.pc), cfg(s.config.cfg) {}
 
-void EditProtocols(Run& run) {
-  ProtocolScreen screen(run);
+void EditProtocols(Session& session) {
+  ProtocolScreen screen(session);
   EditProtocols(screen);
 }
 

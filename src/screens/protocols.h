@@ -7,17 +7,17 @@
 namespace tarn {
 
 struct Pc;
-struct Run;
+struct Session;
 struct SetupConfig;
 
 // The protocol editor while it is open: the focused position and the key
 // that ended the last field.
 struct ProtocolScreen {
-  explicit ProtocolScreen(Run& r);
+  explicit ProtocolScreen(Session& s);
   ProtocolScreen(const ProtocolScreen&) = delete;
   ProtocolScreen& operator=(const ProtocolScreen&) = delete;
 
-  Run& run;
+  Session& session;
   Pc& pc;
   SetupConfig& cfg;
   int FocusField = 0;
@@ -26,7 +26,7 @@ struct ProtocolScreen {
 };
 
 // Runs the screen until Done, which saves the configuration; then returns.
-void EditProtocols(Run& run);
+void EditProtocols(Session& session);
 // The same on a screen the caller keeps.
 void EditProtocols(ProtocolScreen& screen);
 // Moves focus to the field under the resting pointer; true if it moved.

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "cli/batch_host.h"
 #include "cli/config_json.h"
 #include "config/config_lines.h"
+#include "session/session.h"
 
 namespace {
 
@@ -16,16 +16,16 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-tarn::Run& FuzzRun() {
+tarn::Session& FuzzRun() {
   static tarn::BatchHost host;
-  static tarn::Run run(host);
+  static tarn::Session run(host);
   return run;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tarn::Run& run = FuzzRun();
+  tarn::Session& run = FuzzRun();
   run.config.cfg = tarn::SetupConfig{};
   tarn::ReadConfigLines(run.config.cfg, tarn::DefaultConfigLines('C'));
   const tarn::SetupConfig before = run.config.cfg;

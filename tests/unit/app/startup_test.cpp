@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "support/session.h"
+#include "support/bare_run.h"
 
 namespace tarn {
 namespace {
 
-using test::Session;
+using test::BareRun;
 
 TEST(Options, MatchedAnywhereInTheUpperCasedLine) {
   struct Case {
@@ -30,7 +30,7 @@ TEST(Options, MatchedAnywhereInTheUpperCasedLine) {
       {"PICK=99999999", 1, 0, 0, 32767, 20},
   };
   for (const Case& k : cases) {
-    Session s;
+    BareRun s;
     ApplyOptions(s.run, k.line);
     EXPECT_EQ(s.run.pc.ColorMode, k.color) << k.line;
     EXPECT_EQ(s.run.sound.SoundOff, k.sound) << k.line;
@@ -41,7 +41,7 @@ TEST(Options, MatchedAnywhereInTheUpperCasedLine) {
 }
 
 TEST(StartUp, MissingDoorFileBeepsAndEnds) {
-  Session s;
+  BareRun s;
   s.host.env["TARNVIK"] = "c:\\tarnvik\\tarnvik.ini";
   s.host.WriteFile("TARNVIK/TARNVIK.INI", "[BBS]\r\n");
   auto status = s.Play(StartUp);
@@ -55,7 +55,7 @@ TEST(StartUp, MissingDoorFileBeepsAndEnds) {
 }
 
 TEST(StartUp, VariableWithoutTheFileNameIsExplained) {
-  Session s;
+  BareRun s;
   s.host.env["TARNVIK"] = "C:\\TARNVIK\\";
   auto status = s.Play(StartUp);
   ASSERT_TRUE(status.has_value());
@@ -64,7 +64,7 @@ TEST(StartUp, VariableWithoutTheFileNameIsExplained) {
 }
 
 TEST(StartUp, HostPathIsAccepted) {
-  Session s;
+  BareRun s;
   std::string dir = s.host.Dir().string();
   s.host.env["TARNVIK"] = dir + "/bbs/TARNVIK.INI";
   auto status = s.Play(StartUp);
@@ -85,7 +85,7 @@ TEST(StartUp, MessagesNamePathsAsTheyAre) {
       {deep + "/TARNVIK.INI", deep + "/"},
   };
   for (const Case& c : cases) {
-    Session s;
+    BareRun s;
     bool host = c.tarnvik[0] == '/';
     std::string base = host ? s.host.Dir().string() : "";
     s.host.env["TARNVIK"] = base + c.tarnvik;
@@ -104,7 +104,7 @@ TEST(StartUp, MessagesNamePathsAsTheyAre) {
 }
 
 TEST(StartUp, TheExampleOfAFullPathIsNotBrokenInsideIt) {
-  Session s;
+  BareRun s;
   s.host.env["TARNVIK"] = "C:\\TARNVIK\\";
   ASSERT_TRUE(s.Play(StartUp).has_value());
   int row = 0, col = 0;

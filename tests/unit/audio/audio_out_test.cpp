@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "audio/audio_out.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 #include "sound/sound_effects.h"
 #include "support/temp_dir.h"
 
@@ -138,7 +138,7 @@ TEST(WavAudio, TheFileIsReadableWhileTheProgramRuns) {
 TEST(WavAudio, EffectSixFromTheQueueMeasuresAsSixToneOfNineTicks) {
   TempDir dir;
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   PlaySoundEffect(run.sound, 6);
   double clock = 0;
   {

@@ -353,7 +353,7 @@ TEST(ConfigFirstRun, BatchFilesNameTheCurrentDrive) {
   host.env["TARNVIK_DRIVE_D"] = host.Dir().string();
   host.ResetFiles();
   ASSERT_EQ(host.Files().CurrentDrive(), 'D');
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.config.ProgramDir = "C:\\TARNVIK\\";
   run.config.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
   ReadConfig(run.config);
@@ -409,7 +409,7 @@ TEST_F(ConfigTest, UnknownHeadersBeforeTheDoorsHideNothing) {
        {"[Tarnvik Setup]", "nodes=2", "node2=C:\\N2\\DOOR.SYS", "node2 baud=9600", "comport2 irq=7", "sysop=Jo"}},
   };
   for (const auto& c : cases) {
-    tarn::Run r(host);
+    tarn::Session r(host);
     r.config.ProgramDir = run.config.ProgramDir;
     r.config.ConfigPath = run.config.ConfigPath;
     r.config.cfg.doorNames[1] = DoorEntry("Blackjack");

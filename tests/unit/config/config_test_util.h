@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "config/file_message.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 #include "support/config_samples.h"
 #include "support/program_run.h"
 

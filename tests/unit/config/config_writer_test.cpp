@@ -257,8 +257,8 @@ void ExpectSameConfig(const SetupConfig& a, const SetupConfig& b) {
 }
 
 // Reads TARNVIK.INI into a fresh run with the same door list.
-SetupConfig ReadBack(ScriptedHost& host, const tarn::Run& from) {
-  tarn::Run fresh(host);
+SetupConfig ReadBack(ScriptedHost& host, const tarn::Session& from) {
+  tarn::Session fresh(host);
   fresh.config.ProgramDir = from.config.ProgramDir;
   fresh.config.ConfigPath = from.config.ConfigPath;
   fresh.config.cfg.doorCount = from.config.cfg.doorCount;

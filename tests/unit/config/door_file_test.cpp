@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/door_file.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 
 namespace tarn {
 namespace {
@@ -73,7 +73,7 @@ TEST(DoorList, MoreThanAHundredFillsTheTable) {
 
 TEST(DoorList, ReadFromTheProgramDirectory) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.config.ProgramDir = "C:\\TARNVIK\\";
   host.WriteFile("TARNVIK/TARNVIK.DAT", Join({"DOORS=2", "Frost", "Keep"}));
   ReadDoorList(run.config);
@@ -204,7 +204,7 @@ class DoorValueTest : public ::testing::Test {
     return value;
   }
   ScriptedHost host;
-  tarn::Run run;
+  tarn::Session run;
 };
 
 TEST_F(DoorValueTest, TwoDoorsSharingAKeyEachSeeTheirOwn) {

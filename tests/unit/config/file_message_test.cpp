@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/session.h"
+#include "support/bare_run.h"
 
 namespace tarn {
 namespace {
@@ -26,7 +26,7 @@ TEST(FileMessage, RowsBreakBetweenWordsAndKeepThePathWhole) {
        " C:\\TARNVIK\\TARNVIK.INI not saved"},
   };
   for (const Case& c : cases) {
-    test::Session s;
+    test::BareRun s;
     ShowFileMessage(s.run.pc, s.run.sound, c.text, c.path);
     EXPECT_EQ(Trimmed(s.Row(23)), c.row23) << c.text;
     EXPECT_EQ(Trimmed(s.Row(24)), c.row24) << c.text;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run.h"
 #include "host/scripted_host.h"
 #include "pc/input.h"
+#include "session/session.h"
 
 namespace tarn {
 namespace {
@@ -140,7 +140,7 @@ TEST(MouseDriver, ATapNobodyReadsIsLetGo) {
 // where the program put it, as on a terminal, and the click still counts.
 TEST(MouseDriver, ScriptedClickInTheMouseCellKeepsAParkedPointer) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   host.Mouse(10, 20).When("parked").Click(10, 20).After(0.1).Click(11, 20);
   ASSERT_EQ(InitMouse(run.pc), 3);
   MouseState ms;

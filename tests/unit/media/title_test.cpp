@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/run.h"
 #include "console/cp437.h"
 #include "host/scripted_host.h"
 #include "media/title.h"
+#include "session/session.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -29,7 +29,7 @@ std::pair<int, int> Extent(const Console& con, int row) {
 
 TEST(ShowTitleLogo, DrawsTheLogoInItsRowsAndColours) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.pc.con.ClearText();
   ShowTitleLogo(run.pc);
   const Console& con = host.Screen();
@@ -85,7 +85,7 @@ TEST(ShowTitleLogo, DrawsTheLogoInItsRowsAndColours) {
 
 TEST(ShowTitleLogo, MonochromeShowsTheBandInReverse) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.pc.ColorMode = 0;
   ShowTitleLogo(run.pc);
   const Console& con = host.Screen();

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/run.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
 #include "media/welcome.h"
+#include "session/session.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -59,7 +59,7 @@ constexpr size_t kAllNotes = 34 * 16 + 17;
 
 TEST(PlayWelcome, MessagesAndStringsInTheirOrder) {
   WatchingHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.sound.tones.SetBackground(true);  // as the main menu leaves it
   PlayWelcome(run.pc, run.sound);
   auto notes = host.Notes();
@@ -73,7 +73,7 @@ TEST(PlayWelcome, MessagesAndStringsInTheirOrder) {
 
 TEST(PlayWelcome, TheTuneLastsAboutSixtyEightSecondsAndEndsOnAWholeNoteC) {
   WatchingHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.sound.tones.SetBackground(true);
   PlayWelcome(run.pc, run.sound);
   const auto& q = host.queued;
@@ -97,7 +97,7 @@ TEST(PlayWelcome, TheTuneLastsAboutSixtyEightSecondsAndEndsOnAWholeNoteC) {
 TEST(PlayWelcome, AKeyEndsItAtOnceAndIsConsumedWhileQueuedNotesPlayOn) {
   WatchingHost host;
   host.At(20.0).Key('x', ScanCodeFor('x')).Key('y', ScanCodeFor('y'));
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.sound.tones.SetBackground(true);
   PlayWelcome(run.pc, run.sound);
   EXPECT_LT(host.Now(), 20.0 + 240.0 / 132) << "within one string of the key";
@@ -117,7 +117,7 @@ TEST(PlayWelcome, AKeyEndsItAtOnceAndIsConsumedWhileQueuedNotesPlayOn) {
 TEST(PlayWelcome, AKeyHeldAtTheStartEndsItAfterTheFirstText) {
   WatchingHost host;
   host.Key(13, kScanEnter);
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.sound.tones.SetBackground(true);
   PlayWelcome(run.pc, run.sound);
   EXPECT_TRUE(host.queued.empty());
@@ -129,7 +129,7 @@ TEST(PlayWelcome, AKeyHeldAtTheStartEndsItAfterTheFirstText) {
 TEST(PlayWelcome, NeitherAClickNorSoundOffStopsTheMusic) {
   WatchingHost host;
   host.At(5.0).Click(10, 40).At(30.0).Button(1);
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.pc.MousePresent = 1;
   run.sound.SoundOff = 1;
   run.sound.tones.SetBackground(true);

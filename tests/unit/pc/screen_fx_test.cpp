@@ -7,12 +7,12 @@
 #include "console/cp437.h"
 #include "pc/input.h"
 #include "pc/screen_fx.h"
-#include "support/session.h"
+#include "support/bare_run.h"
 
 namespace tarn {
 namespace {
 
-using test::Session;
+using test::BareRun;
 
 void FillScreen(Console& c) {
   for (int r = 1; r <= kRows; ++r)
@@ -20,7 +20,7 @@ void FillScreen(Console& c) {
 }
 
 TEST(ScreenWipe, ClearsAllCellsAndKeepsCursorAndColour) {
-  Session s;
+  BareRun s;
   FillScreen(s.run.pc.con);
   s.run.pc.con.Locate(7, 9, 1);
   s.run.pc.con.SetColour(14, 4);
@@ -36,7 +36,7 @@ TEST(ScreenWipe, ClearsAllCellsAndKeepsCursorAndColour) {
 TEST(ScreenWipe, StripesOpenFromTheMiddleOfEachBand) {
   // Half-way, offsets 4, 3, 5, 2 of every band are cleared (columns 5, 4, 6, 3
   // of the first band) and the other four still show the old content.
-  Session s;
+  BareRun s;
   FillScreen(s.run.pc.con);
   std::string row10, row25;
   s.host.onIdle = [&](ScriptedHost& h) {
@@ -53,7 +53,7 @@ TEST(ScreenWipe, StripesOpenFromTheMiddleOfEachBand) {
 }
 
 TEST(StatusLine, BarOnRow25AndCursorBack) {
-  Session s;  // the scripted calendar is Wednesday 3 March 1993, 14:05:09
+  BareRun s;  // the scripted calendar is Wednesday 3 March 1993, 14:05:09
   ReadWeekdayName(s.run.pc);
   EXPECT_EQ(s.run.pc.WeekdayName, "Wednesday");
   EXPECT_EQ(GetWeekday(s.run.pc), 4);
@@ -72,7 +72,7 @@ TEST(StatusLine, BarOnRow25AndCursorBack) {
 
 TEST(StatusLine, WeekdaysFromSundayToSaturday) {
   for (int wday = 0; wday < 7; ++wday) {
-    Session s;
+    BareRun s;
     std::tm t{};
     t.tm_year = 126;
     t.tm_mon = 11;
@@ -85,7 +85,7 @@ TEST(StatusLine, WeekdaysFromSundayToSaturday) {
 }
 
 TEST(StatusLine, WeekdayFollowsTheDatePastMidnight) {
-  Session s;
+  BareRun s;
   std::tm t{};
   t.tm_year = 126;
   t.tm_mon = 11;
@@ -102,7 +102,7 @@ TEST(StatusLine, WeekdayFollowsTheDatePastMidnight) {
 }
 
 TEST(StatusLine, ClockTicksOncePerSecondBetweenPollsOnlyWhileOn) {
-  Session s;
+  BareRun s;
   ReadWeekdayName(s.run.pc);
   StatusClockOn(s.run.pc);
   while (s.host.Now() < 2.5) PollInput(s.run.pc);
@@ -119,7 +119,7 @@ TEST(StatusLine, ClockTicksOncePerSecondBetweenPollsOnlyWhileOn) {
 // Switched on in the middle of a second, the clock's bar still changes as
 // the calendar's second does, not a whole second after it was switched on.
 TEST(StatusLine, BarChangesOnTheWallClocksSecond) {
-  Session s;
+  BareRun s;
   ReadWeekdayName(s.run.pc);
   while (s.host.Now() < 0.3) s.host.Idle();
   StatusClockOn(s.run.pc);

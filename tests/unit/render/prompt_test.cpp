@@ -4,12 +4,12 @@
 #include <string>
 
 #include "render/prompt.h"
-#include "support/session.h"
+#include "support/bare_run.h"
 
 namespace tarn {
 namespace {
 
-using test::Session;
+using test::BareRun;
 
 TEST(Prompt, WidthAndPlacement) {
   struct Case {
@@ -27,7 +27,7 @@ TEST(Prompt, WidthAndPlacement) {
   for (const Case& k : cases) {
     EXPECT_EQ(PromptWidth(k.prompt), k.width) << k.prompt;
     if (k.width == 0) continue;
-    Session s;
+    BareRun s;
     s.run.pc.con.Locate(19, 1);
     s.run.pc.con.Write(std::string(80, 'x'));
     ShowPrompt(s.run.pc, k.prompt);
@@ -39,7 +39,7 @@ TEST(Prompt, WidthAndPlacement) {
 }
 
 TEST(Prompt, ColoursAndOffset) {
-  Session s;
+  BareRun s;
   ShowPrompt(s.run.pc, "`Enter The Sysop's Name", 2);
   EXPECT_EQ(s.Text(21, 29, 22), "Enter The Sysop's Name");
   EXPECT_EQ(s.At(21, 29).attr, MakeAttr(10, 0));
@@ -58,7 +58,7 @@ TEST(Prompt, ValuesJoinedIntoAPromptAreShownAsWritten) {
       {"\x1b[2JD\f\b\t\x9b", "to \x1b[2JD\f\b\t\x9b for NODE"},
   };
   for (const Case& k : cases) {
-    Session s;
+    BareRun s;
     s.run.pc.con.Locate(1, 1);
     s.run.pc.con.Write("ART");
     ShowPrompt(s.run.pc, {{"`Path {to ", false}, {k.value, true}, {" `for }NODE", false}});
@@ -72,14 +72,14 @@ TEST(Prompt, ValuesJoinedIntoAPromptAreShownAsWritten) {
     EXPECT_EQ(s.At(19, col + 3).attr, MakeAttr(14, 0)) << "the value in the colour before it";
   }
   // A value too long for the line is cut at its end; the prompt's own text stays.
-  Session s;
+  BareRun s;
   ShowPrompt(s.run.pc, {{"`to ", false}, {std::string(100, 'v'), true}, {" `end", false}});
   EXPECT_EQ(s.Text(19, 8, 64), "to " + std::string(57, 'v') + " end");
   EXPECT_EQ(s.Text(19, 72, 1), " ");
 }
 
 TEST(Prompt, MusicPromptRow20) {
-  Session s;
+  BareRun s;
   s.run.pc.con.Locate(20, 1);
   s.run.pc.con.Write(std::string(80, 'x'));
   ShowMusicPrompt(s.run.pc, "@Welcome to the {TARNVIK DOOR SYSTEM!");
@@ -91,7 +91,7 @@ TEST(Prompt, MusicPromptRow20) {
 }
 
 TEST(Prompt, DoneButtonPressedLook) {
-  Session s;
+  BareRun s;
   s.run.sound.SoundOff = 1;
   double t0 = s.host.Now();
   PressDoneButton(s.run.pc, s.run.sound, 16, 39);
@@ -105,7 +105,7 @@ TEST(Prompt, DoneButtonPressedLook) {
 }
 
 TEST(Prompt, DoneButtonEndsEarlyOnKeyAndKeepsIt) {
-  Session s;
+  BareRun s;
   s.run.sound.SoundOff = 1;
   s.host.At(0.3).Key(13, 28);
   PressDoneButton(s.run.pc, s.run.sound, 16, 39);
@@ -114,7 +114,7 @@ TEST(Prompt, DoneButtonEndsEarlyOnKeyAndKeepsIt) {
 }
 
 TEST(Prompt, DoneButtonDoesNothingInMonochrome) {
-  Session s;
+  BareRun s;
   s.run.pc.ColorMode = 0;
   PressDoneButton(s.run.pc, s.run.sound, 16, 39);
   EXPECT_EQ(s.Text(16, 39, 8), std::string(8, ' '));

@@ -2,12 +2,12 @@
 
 #include "console/cp437.h"
 #include "render/render.h"
-#include "support/session.h"
+#include "support/bare_run.h"
 
 namespace tarn {
 namespace {
 
-using test::Session;
+using test::BareRun;
 
 struct Look {
   int row, col;
@@ -45,7 +45,7 @@ TEST(Render, ColourCodesAndLooks) {
       {"reverse", 1, "\x1b[7mX", {3, 1, "X", 0, 7}},
   };
   for (const RenderCase& k : cases) {
-    Session s;
+    BareRun s;
     s.run.pc.ColorMode = k.colorMode;
     s.run.pc.con.SetColour(0, 0);
     s.run.pc.con.Locate(3, 1);
@@ -56,7 +56,7 @@ TEST(Render, ColourCodesAndLooks) {
 }
 
 TEST(Render, LineBreakCodes) {
-  Session s;
+  BareRun s;
   s.run.pc.con.Locate(1, 1);
   RenderColorText(s.run.pc, "a``b```c", 0, 0);
   EXPECT_EQ(s.Text(1, 1, 1), "a");
@@ -97,13 +97,13 @@ TEST(Render, CursorSequences) {
       {"l writes its text", 6, 6, "\x1b[?7l", 6, 9},
   };
   for (const MoveCase& k : cases) {
-    Session s;
+    BareRun s;
     s.run.pc.con.Locate(k.row, k.col, 1);
     RenderColorText(s.run.pc, k.seq, 0, 0);
     EXPECT_EQ(s.run.pc.con.Row(), k.toRow) << k.name;
     EXPECT_EQ(s.run.pc.con.Col(), k.toCol) << k.name;
   }
-  Session s;
+  BareRun s;
   s.run.pc.con.Locate(6, 6);
   RenderColorText(s.run.pc, "\x1b[?7l", 0, 0);
   EXPECT_EQ(s.Text(6, 6, 3), "[?7");
@@ -114,7 +114,7 @@ TEST(Render, CursorSequences) {
 
 TEST(Render, ClearSequencesKeepRow25) {
   for (const char* seq : {"\x1b[2J", "\x1b[J"}) {
-    Session s;
+    BareRun s;
     s.run.pc.con.Locate(25, 1);
     s.run.pc.con.Write("status");
     s.run.pc.con.Locate(10, 10);
@@ -127,7 +127,7 @@ TEST(Render, ClearSequencesKeepRow25) {
 }
 
 TEST(Render, EraseToEndOfLineKeepsColumn80) {
-  Session s;
+  BareRun s;
   s.run.pc.con.Locate(4, 1);
   s.run.pc.con.Write(std::string(80, '#'));
   s.run.pc.con.Locate(4, 10);
@@ -139,7 +139,7 @@ TEST(Render, EraseToEndOfLineKeepsColumn80) {
 }
 
 TEST(Render, MalformedSequences) {
-  Session s;
+  BareRun s;
   // 42 digits: the first 41 are written, the 42nd dropped.
   s.run.pc.con.Locate(1, 1);
   RenderColorText(s.run.pc, "\x1b" + std::string(42, '7') + "Z", 0, 0);
@@ -159,7 +159,7 @@ TEST(Render, MalformedSequences) {
 }
 
 TEST(Render, DoorTextModeAndLineEndAndBeep) {
-  Session s;
+  BareRun s;
   s.run.pc.con.Locate(15, 1);
   RenderColorText(s.run.pc, "one_two", 0, 1, true);
   EXPECT_EQ(s.Text(15, 1, 3), "one");
@@ -172,7 +172,7 @@ TEST(Render, DoorTextModeAndLineEndAndBeep) {
 }
 
 TEST(Render, RenderAtKeepsVisibilityAndTextIsNotChanged) {
-  Session s;
+  BareRun s;
   s.run.pc.con.Locate(1, 1, 1);
   std::string text = "}Press ^[{ANY KEY^]} to Continue";
   RenderAt(s.run.pc, 12, 20, text);

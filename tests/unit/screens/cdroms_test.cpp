@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "console/cp437.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 #include "support/probe_host.h"
 #include "support/program_run.h"
 #include "support/screen.h"
@@ -36,16 +36,16 @@ const Key kEnter{13, kScanEnter}, kDown{0, kScanDown}, kUp{0, kScanUp}, kLeft{0,
     kPadMinus{'-', kScanPadMinus}, kEquals{'=', kScanEquals}, kMinus{'-', kScanMinus},
     kD{'d', kScanD};
 
-struct Session : test::ProgramRunOn<test::ProbeHost> {
+struct CdromRun : test::ProgramRunOn<test::ProbeHost> {
   CdromScreenState screen;  // where the screen was left
-  explicit Session(int mouse = 0, int colour = 1) {
+  explicit CdromRun(int mouse = 0, int colour = 1) {
     host.mouseButtons = mouse ? 3 : 0;
     host.timeLimit = 120;
     Start(run, mouse, colour);
   }
   // The next start of the program over the same files; the screen then runs on it.
-  Run& Reset(int mouse = 0, int colour = 1) {
-    Run& next = NextRun();
+  Session& Reset(int mouse = 0, int colour = 1) {
+    Session& next = NextRun();
     Start(next, mouse, colour);
     return next;
   }
@@ -63,7 +63,7 @@ struct Session : test::ProgramRunOn<test::ProbeHost> {
   const Console& Screen() { return run.pc.con; }
 
  private:
-  void Start(Run& r, int mouse, int colour) {
+  void Start(Session& r, int mouse, int colour) {
     r.pc.MousePresent = mouse;
     r.pc.ColorMode = colour;
     host.WriteFile("TARNVIK/TARNVIK.DAT", "");
@@ -80,7 +80,7 @@ std::vector<Key> Reach(int field) {
 
 // The screen as its first poll shows it; Escape then ends the program.
 // Nothing when the screen never polled or did not end by the quick exit.
-std::optional<Console> FirstShown(Session& s) {
+std::optional<Console> FirstShown(CdromRun& s) {
   std::optional<Console> first;
   s.host.probe = [&] {
     if (!first) first = s.Screen();
@@ -118,7 +118,7 @@ TEST(CdromScreen, MoveTable) {
   for (const Move& m : table) {
     SCOPED_TRACE("from " + std::to_string(m.from) + " scan " + std::to_string(m.key.scan));
     for (bool withKey : {false, true}) {
-      Session s;
+      CdromRun s;
       std::vector<Key> keys = Reach(m.from);
       if (withKey) keys.push_back(m.key);
       keys.push_back(kEsc);
@@ -137,7 +137,7 @@ TEST(CdromScreen, DriveFieldCannotBeLeftWithoutADrive) {
   // the Disk Number.
   for (bool pointerStays : {true, false}) {
     SCOPED_TRACE(pointerStays ? "pointer stays on the title" : "pointer moved away");
-    Session s(1);
+    CdromRun s(1);
     s.host.At(1).Mouse(8, 50);
     s.Press({kDown, kEnter, kUp, kRight, kLeft}, 0.05);
     if (!pointerStays) s.host.After(0.3).Mouse(25, 40);
@@ -155,7 +155,7 @@ TEST(CdromScreen, DriveFieldCannotBeLeftWithoutADrive) {
 }
 
 TEST(CdromScreen, DiskNumberStepsAndWraps) {
-  Session s;
+  CdromRun s;
   for (int n = 1; n <= 3; ++n) s.Complete(n, "E");
   s.Complete(50, "F");
   s.Press({kRight});
@@ -175,7 +175,7 @@ TEST(CdromScreen, DiskNumberStepsAndWraps) {
 }
 
 TEST(CdromScreen, HeldLeftButtonKeepsSteppingOncePerPause) {
-  Session s(1);
+  CdromRun s(1);
   for (int n = 1; n <= 50; ++n) s.Complete(n, "E");
   s.Press({kRight});
   s.host.When("for Next Disk").After(0.5).Mouse(6, 70).Button(1);
@@ -201,7 +201,7 @@ TEST(CdromScreen, HeldLeftButtonKeepsSteppingOncePerPause) {
 }
 
 TEST(CdromScreen, DeleteRecordThreeOfFive) {
-  Session s;
+  CdromRun s;
   for (int n = 1; n <= 5; ++n) s.Complete(n, "E");
   s.Press({kRight, kPadPlus, kPadPlus});
   s.Press({kDown, kDown, kDown, kDown, kDown, kDown, kDown});  // title ... Delete
@@ -231,7 +231,7 @@ TEST(CdromScreen, DeleteRecordThreeOfFive) {
 }
 
 TEST(CdromScreen, DeleteRecordOneStaysOnRecordOne) {
-  Session s;
+  CdromRun s;
   for (int n = 1; n <= 5; ++n) s.Complete(n, "E");
   s.Press({kUp, kUp});  // Done, then Delete
   s.host.When("CDROM RECORD 1").Key('D', kScanD);
@@ -244,7 +244,7 @@ TEST(CdromScreen, DeleteRecordOneStaysOnRecordOne) {
 }
 
 TEST(CdromScreen, RecordSavedWithoutDriveComesBackOffline) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
   s.Complete(2, "");
   s.Press({kUp, kEnter});  // Done from the drive field
@@ -266,7 +266,7 @@ TEST(CdromScreen, RecordSavedWithoutDriveComesBackOffline) {
 }
 
 TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
   s.Complete(2, "");
   s.run.config.cfg.cdroms[2].driveLetter = "OFFLINE";
@@ -295,10 +295,10 @@ TEST(CdromScreen, ADriveLongerThanItsFieldIsCutAtTheField) {
   test::ForEachCase(
       cases, [](const Case& c) { return std::string(c.colour ? "colour, " : "monochrome, ") + c.drive; },
       [](const Case& c) {
-        Session plain(0, c.colour);
+        CdromRun plain(0, c.colour);
         plain.Complete(1, "E");
         std::optional<Console> art = FirstShown(plain);
-        Session s(0, c.colour);
+        CdromRun s(0, c.colour);
         s.Complete(1, "E");
         s.run.config.cfg.cdroms[1].driveLetter = c.drive;
         std::optional<Console> shown = FirstShown(s);
@@ -311,7 +311,7 @@ TEST(CdromScreen, ADriveLongerThanItsFieldIsCutAtTheField) {
 }
 
 TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
   s.run.config.cfg.cdroms[1].name = "A\fB\tC";
   std::optional<Console> shown = FirstShown(s);
@@ -321,7 +321,7 @@ TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {
 }
 
 TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
   s.run.config.cfg.cdroms[1].type = "W";
   s.Press({kUp, kUp, kUp});  // Done, Delete, CD Type
@@ -352,7 +352,7 @@ TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
 }
 
 TEST(CdromScreen, EmptyTypeBecomesA) {
-  Session s;
+  CdromRun s;
   s.Press(Reach(kType));
   s.Press({kEsc});
   ASSERT_TRUE(s.RunScreen());
@@ -371,7 +371,7 @@ class CdromLabelTest : public ::testing::Test {
     s.host.env["TARNVIK_DRIVE_E"] = iso;
     s.host.ResetFiles();
   }
-  Session s;
+  CdromRun s;
 };
 
 TEST_F(CdromLabelTest, EnterReadsTheLabelFromTheRecordsDrive) {
@@ -414,7 +414,7 @@ TEST(CdromScreen, HoverRegions) {
   test::ForEachCase(
       cases, [](const Case& c) { return std::to_string(c.row) + "," + std::to_string(c.col); },
       [](const Case& c) {
-        Session s(1);
+        CdromRun s(1);
         s.screen.FocusField = 0;
         s.host.Mouse(c.row, c.col);
         EXPECT_TRUE(CdromHoverTest(s.run.pc, s.screen.FocusField));
@@ -422,7 +422,7 @@ TEST(CdromScreen, HoverRegions) {
         EXPECT_FALSE(CdromHoverTest(s.run.pc, s.screen.FocusField));  // already focused
       });
   for (auto [row, col] : {std::pair{6, 53}, {6, 55}, {12, 56}, {15, 61}, {15, 70}, {17, 62}, {17, 69}, {25, 40}}) {
-    Session s(1);
+    CdromRun s(1);
     s.screen.FocusField = 4;
     s.host.Mouse(row, col);
     EXPECT_FALSE(CdromHoverTest(s.run.pc, s.screen.FocusField)) << row << "," << col;
@@ -431,7 +431,7 @@ TEST(CdromScreen, HoverRegions) {
 }
 
 TEST(CdromScreen, ColourForm) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
   std::optional<Console> shown = FirstShown(s);
   ASSERT_TRUE(shown);
@@ -465,7 +465,7 @@ TEST(CdromScreen, ColourForm) {
 }
 
 TEST(CdromScreen, MonochromeForm) {
-  Session s(0, 0);
+  CdromRun s(0, 0);
   s.Complete(1, "E");
   std::optional<Console> shown = FirstShown(s);
   ASSERT_TRUE(shown);
@@ -484,7 +484,7 @@ TEST(CdromScreen, MonochromeForm) {
 }
 
 TEST(CdromScreen, MonochromeDeleteLeavesNoMarksBehind) {
-  Session s(0, 0);
+  CdromRun s(0, 0);
   s.Complete(1, "E");
   s.Complete(2, "E");
   s.Press({kUp, kUp});  // Done, Delete
@@ -504,7 +504,7 @@ TEST(CdromScreen, MonochromeDeleteLeavesNoMarksBehind) {
 }
 
 TEST(CdromScreen, DonePressesTheButtonAndSaves) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
   s.Press({kUp});
   bool pressed = false;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "host/keys.h"
 #include "screens/main_menu.h"
+#include "session/session.h"
 #include "sound/sound_effects.h"
 #include "support/probe_host.h"
 #include "support/program_run.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/door_file.h"
 #include "host/keys.h"
@@ -21,6 +20,7 @@
 #include "screens/door_menu.h"
 #include "screens/node_settings.h"
 #include "screens/protocols.h"
+#include "session/session.h"
 #include "support/hostile_values.h"
 #include "support/screen.h"
 
@@ -98,7 +98,7 @@ class WatchingHost : public ScriptedHost {
 
 struct Visit {
   WatchingHost host;
-  tarn::Run run{host};
+  tarn::Session run{host};
 
   Visit(const char* artName, const char* landmark) {
     host.timeLimit = 600;
@@ -130,7 +130,7 @@ struct Visit {
     }
   }
   void End() { host.After(0.1).Key(27, kScanEsc); }
-  void Play(const std::function<void(Run&)>& screen) {
+  void Play(const std::function<void(Session&)>& screen) {
     try {
       screen(run);
     } catch (const ProgramExit&) {
@@ -145,7 +145,7 @@ TEST(HostileValues, NodeScreen) {
   Visit v("nodes", "Total Nodes");
   v.EditAndMove(16, 0, kScanDown);
   v.End();
-  v.Play([](tarn::Run& r) { RunNodeSettings(r); });
+  v.Play([](tarn::Session& r) { RunNodeSettings(r); });
   // Seven typed fields, each typed into once; every field's own prompt seen.
   EXPECT_GE(v.host.typedChecks, 7);
   EXPECT_GE(v.host.prompts.size(), 13u);
@@ -162,7 +162,7 @@ TEST(HostileValues, ProtocolScreen) {
     v.host.After(0.05).Key(0, kScanDown);
   }
   v.End();
-  v.Play([](tarn::Run& r) { EditProtocols(r); });
+  v.Play([](tarn::Session& r) { EditProtocols(r); });
   EXPECT_GE(v.host.typedChecks, 19);
 }
 
@@ -174,7 +174,7 @@ TEST(HostileValues, CdromScreen) {
     v.host.After(0.05).Key('+', kScanPadPlus);
   }
   v.End();
-  v.Play([](tarn::Run& r) { EditCdroms(r); });
+  v.Play([](tarn::Session& r) { EditCdroms(r); });
   EXPECT_GE(v.host.typedChecks, 8);
   EXPECT_GE(v.host.prompts.size(), 5u);
 }

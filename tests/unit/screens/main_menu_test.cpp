@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "app/startup.h"
 #include "console/cp437.h"
 #include "host/keys.h"
@@ -16,6 +15,7 @@
 #include "pc/input.h"
 #include "render/render.h"
 #include "screens/screen_table.h"
+#include "session/session.h"
 #include "support/probe_host.h"
 #include "support/screen.h"
 
@@ -39,7 +39,7 @@ int Highlighted(const Console& con) {
 
 struct MenuSession {
   ProbeHost host;
-  tarn::Run run{host};
+  tarn::Session run{host};
   std::vector<int> opened;      // MenuItem of every screen run
   std::vector<int> highlights;  // every highlight the screen showed, in order
   std::function<void()> watch;  // more to look at after every idle step
@@ -56,7 +56,7 @@ struct MenuSession {
     run.config.ConfigPath = "C:\\TARNVIK.INI";
   }
   // Runs the menu until it ends the program; returns the exit status.
-  int Play(std::function<void(tarn::Run&, int)> screen = {}) {
+  int Play(std::function<void(tarn::Session&, int)> screen = {}) {
     host.probe = [this] {
       int h = Highlighted(run.pc.con);
       if (h > 0 && (highlights.empty() || highlights.back() != h)) highlights.push_back(h);
@@ -69,7 +69,7 @@ struct MenuSession {
       }
     };
     try {
-      RunMainMenu(run, [&](tarn::Run& r, int item) {
+      RunMainMenu(run, [&](tarn::Session& r, int item) {
         opened.push_back(item);
         if (screen) screen(r, item);
       });
@@ -83,7 +83,7 @@ struct MenuSession {
 
 TEST(MainMenuArt, ColourArtFillsRowsOneToTwentyFourWithoutScrolling) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.pc.con.Locate(25, 1);
   run.pc.con.Write("STATUS");
   std::string_view art = ArtData("mainmenu");
@@ -129,7 +129,7 @@ TEST(MainMenuArt, ColourArtFillsRowsOneToTwentyFourWithoutScrolling) {
 
 TEST(MainMenuArt, MonochromeArtIsAFramedWindowFromRowTwo) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.pc.ColorMode = 0;
   RenderAt(run.pc, 1, 1, ArtData("mainmenu_mono"));
   const Console& c = run.pc.con;
@@ -155,7 +155,7 @@ TEST(MainMenuArt, MonochromeArtIsAFramedWindowFromRowTwo) {
 TEST(MainMenuArt, WithoutAMouseTheBarNamesOnlyTheArrowKeys) {
   for (int colour : {1, 0}) {
     ScriptedHost host;
-    tarn::Run run(host);
+    tarn::Session run(host);
     run.pc.ColorMode = colour;
     run.pc.MousePresent = 0;
     DrawMainMenu(run);
@@ -333,7 +333,7 @@ TEST(MainMenu, DispatchPressesTheEntryStopsTheClockAndRedrawsWithTheFirstEntry) 
   s.host.When("Tarnvik Door Set Up System").After(0.5).Key(0, kScanDown).Key(13, kScanEnter);
   s.host.When("Tarnvik Door Set Up System").After(0.5).Key(27, kScanEsc);
   std::vector<int> highlightedAfter;
-  s.Play([&](tarn::Run& r, int item) {
+  s.Play([&](tarn::Session& r, int item) {
     const Console& c = r.pc.con;
     EXPECT_FALSE(r.pc.statusClockOn);
     if (item == 3) {
@@ -378,7 +378,7 @@ TEST(MainMenu, MonochromeMenuHasQuitAndNoPressedLooks) {
   s.host.When("  QUIT  ").After(0.5).Key(27, kScanEsc);
   std::string chosen, below;  // the chosen entry (row 10) and the row below it
   uint8_t entryAttr = 0, otherAttr = 0, markerAttr = 0;
-  s.Play([&](tarn::Run& r, int) {
+  s.Play([&](tarn::Session& r, int) {
     chosen = r.pc.con.Text(10, 17, 48);
     below = r.pc.con.Text(11, 17, 49);
     entryAttr = r.pc.con.At(10, 30).attr;

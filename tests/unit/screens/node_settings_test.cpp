@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "console/cp437.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
 #include "pc/input.h"
+#include "session/session.h"
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/table_case.h"
@@ -489,7 +489,7 @@ TEST_F(NodeScreenTest, CaseRules) {
 
   // On a fresh run (conversion on) the Sysop field upper-cases.
   ScriptedHost h2;
-  tarn::Run r2(h2);
+  tarn::Session r2(h2);
   h2.timeLimit = 60;
   r2.config.cfg.nodeCount = "1";
   h2.Type("ada");
@@ -551,11 +551,11 @@ TEST_F(NodeScreenTest, PageUpAndDownInEveryTextField) {
 TEST_F(NodeScreenTest, AnOverlongValueFromTheFileLeavesTheArtWhole) {
   struct Case {
     int field, row;
-    std::string& (*value)(tarn::Run&);
+    std::string& (*value)(tarn::Session&);
   };
   const Case cases[] = {
-      {2, 6, [](tarn::Run& r) -> std::string& { return r.config.cfg.bbsName; }},
-      {7, 12, [](tarn::Run& r) -> std::string& { return r.config.cfg.nodes[1].path; }},
+      {2, 6, [](tarn::Session& r) -> std::string& { return r.config.cfg.bbsName; }},
+      {7, 12, [](tarn::Session& r) -> std::string& { return r.config.cfg.nodes[1].path; }},
   };
   test::ForEachCase(
       cases, [](const Case& c) { return "field " + std::to_string(c.field); },

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "console/cp437.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 #include "support/probe_host.h"
 #include "support/program_run.h"
 #include "support/screen.h"
@@ -33,9 +33,9 @@ const Key kEnter{13, kScanEnter}, kDown{0, kScanDown}, kUp{0, kScanUp}, kLeft{0,
     kRight{0, kScanRight}, kEsc{27, kScanEsc};
 
 // A run with the default configuration read from C:\TARNVIK\TARNVIK.INI.
-struct Session : test::ProgramRun {
+struct ProtocolRun : test::ProgramRun {
   ProtocolScreen screen{run};
-  explicit Session(int mouse = 0) {
+  explicit ProtocolRun(int mouse = 0) {
     host.mouseButtons = mouse ? 3 : 0;
     run.pc.MousePresent = mouse;
     host.WriteFile("TARNVIK/TARNVIK.DAT", "");
@@ -108,7 +108,7 @@ TEST(ProtocolScreen, KeyTableFromEveryKindOfPosition) {
     SCOPED_TRACE(std::string(m.what) + " from " + std::to_string(m.from));
     // First where the way there leads, then one key more.
     for (bool withKey : {false, true}) {
-      Session s;
+      ProtocolRun s;
       std::vector<Key> keys = Reach(m.from);
       if (withKey) keys.push_back(m.key);
       keys.push_back(kEsc);
@@ -125,7 +125,7 @@ TEST(ProtocolScreen, EnterWithAMouseMovesTheFocusAsWithout) {
   for (const Move& m : KeyTable()) {
     if (m.key.scan != kScanEnter || m.from < Name(1) || m.from > kPath) continue;
     SCOPED_TRACE(std::string(m.what) + " from " + std::to_string(m.from));
-    Session s(1);
+    ProtocolRun s(1);
     std::vector<Key> keys = Reach(m.from);
     keys.push_back(m.key);
     keys.push_back(kEsc);
@@ -153,7 +153,7 @@ TEST(ProtocolScreen, NavigationStepRulesInOrder) {
 TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
   test::ProgramRunOn<test::ProbeHost> p;
   test::ProbeHost& host = p.host;
-  tarn::Run& run = p.run;
+  tarn::Session& run = p.run;
   host.mouseButtons = 0;
   host.WriteFile("TARNVIK/TARNVIK.DAT", "");
   ReadConfig(run.config);
@@ -202,7 +202,7 @@ TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
 }
 
 TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
-  Session s;
+  ProtocolRun s;
   std::vector<Key> keys;
   auto type = [&](const std::string& text) {
     for (char ch : text) keys.push_back({static_cast<uint8_t>(ch), ScanCodeFor(ch)});
@@ -263,7 +263,7 @@ TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
 TEST(ProtocolScreen, ALongPathFromTheFileLeavesTheFrameWhole) {
   // The screen once the opening edit of the path has ended, on letter 1.
   auto afterOpeningEdit = [](const std::string& path) {
-    Session s;
+    ProtocolRun s;
     s.run.config.cfg.batchDirectory = path;
     std::optional<Console> shot;
     s.host.onIdle = [&](ScriptedHost& h) {
@@ -283,7 +283,7 @@ TEST(ProtocolScreen, ALongPathFromTheFileLeavesTheFrameWhole) {
 }
 
 TEST(ProtocolScreen, TrailingBackslashInPathDoublesBeforeEachName) {
-  Session s;
+  ProtocolRun s;
   std::vector<Key> keys;
   for (int i = 0; i < 10; ++i) keys.push_back({8, kScanBackspace});
   for (char ch : std::string("d:\\x\\")) keys.push_back({static_cast<uint8_t>(ch), ScanCodeFor(ch)});
@@ -297,7 +297,7 @@ TEST(ProtocolScreen, TrailingBackslashInPathDoublesBeforeEachName) {
 }
 
 TEST(ProtocolScreen, PointerMovedInOpeningEditStillVisitsLetterOne) {
-  Session s(1);
+  ProtocolRun s(1);
   // The pointer comes to rest on protocol 5's name while the path is edited.
   // The poll that ends the edit takes the first key; the second reaches the
   // first menu letter before the pointer takes the focus on to the name.
@@ -318,7 +318,7 @@ TEST(ProtocolScreen, HoverFollowsThePointerInEveryRegion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
-    Session s(1);
+    ProtocolRun s(1);
     s.screen.FocusField = 0;
     s.host.Mouse(c.row, c.col);
     EXPECT_TRUE(ProtocolHoverTest(s.run.pc, s.screen.FocusField));
@@ -327,19 +327,19 @@ TEST(ProtocolScreen, HoverFollowsThePointerInEveryRegion) {
   }
   // Outside every region, and without a mouse, nothing moves.
   for (auto [row, col] : {std::pair{1, 1}, {25, 40}, {4, 17}, {4, 27}, {4, 62}, {3, 30}, {22, 47}}) {
-    Session s(1);
+    ProtocolRun s(1);
     s.screen.FocusField = 7;
     s.host.Mouse(row, col);
     EXPECT_FALSE(ProtocolHoverTest(s.run.pc, s.screen.FocusField)) << row << "," << col;
     EXPECT_EQ(s.screen.FocusField, 7);
   }
-  Session none(0);
+  ProtocolRun none(0);
   none.host.Mouse(2, 30);
   EXPECT_FALSE(ProtocolHoverTest(none.run.pc, none.screen.FocusField));
 }
 
 TEST(ProtocolScreen, HeldButtonOnDoneSavesAndLeaves) {
-  Session s(1);
+  ProtocolRun s(1);
   s.Press({kEnter, kUp, kUp});  // letter 1, batch path, Done
   s.host.When(std::string("█"_cp)).Button(1);
   ASSERT_FALSE(s.RunScreen());

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 #include "sound/music.h"
 
 namespace tarn {
@@ -135,7 +135,7 @@ TEST(ParseMusic, SixteenSixteenthsAtT132LastAboutOnePointEightTwoSeconds) {
 
 TEST(PlayMusic, QueuesNotesWithTheirRestsAndKeepsSettingsInTheRun) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   EXPECT_FALSE(run.sound.tones.Background());
   PlayMusic(run.sound, "MBL16T132MS");
   EXPECT_TRUE(run.sound.tones.Background());
@@ -156,7 +156,7 @@ TEST(PlayMusic, QueuesNotesWithTheirRestsAndKeepsSettingsInTheRun) {
 
 TEST(PlayMusic, AnUnreadableStringPlaysUpToTheFaultAndTheNextStringStillPlays) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   PlayMusic(run.sound, "MBO2AQ!B");
   PlayMusic(run.sound, "C");
   ASSERT_EQ(host.tones.size(), 4u);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/run.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 #include "sound/sound_effects.h"
 
 namespace tarn {
@@ -36,7 +36,7 @@ TEST(PlaySoundEffect, FirstAndLastTonesAndStepCounts) {
   for (const EffectCase& c : kEffects) {
     SCOPED_TRACE(testing::Message() << "effect " << c.effect);
     ScriptedHost host;
-    tarn::Run run(host);
+    tarn::Session run(host);
     run.sound.tones.SetBackground(true);
     PlaySoundEffect(run.sound, c.effect);
     const auto& t = host.tones;
@@ -56,7 +56,7 @@ TEST(PlaySoundEffect, SecondToneLengthsOfTheTwoToneSteps) {
   } cases[] = {{2, 0.4}, {3, 0.4}, {7, 0.1}, {10, 0.3}, {11, 0.4}};
   for (const Case& c : cases) {
     ScriptedHost host;
-    tarn::Run run(host);
+    tarn::Session run(host);
     run.sound.tones.SetBackground(true);
     PlaySoundEffect(run.sound, c.effect);
     EXPECT_NEAR(host.tones[1].seconds, c.ticks / 18.2, 1e-12) << "effect " << c.effect;
@@ -65,7 +65,7 @@ TEST(PlaySoundEffect, SecondToneLengthsOfTheTwoToneSteps) {
 
 TEST(PlaySoundEffect, EffectSixLastsAboutThreeSecondsInTheForeground) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   PlaySoundEffect(run.sound, 6);
   EXPECT_NEAR(host.Now(), 54 / 18.2, host.idleStep);
   EXPECT_NEAR(host.tones.back().start + host.tones.back().seconds, 54 / 18.2, 1e-9);
@@ -73,7 +73,7 @@ TEST(PlaySoundEffect, EffectSixLastsAboutThreeSecondsInTheForeground) {
 
 TEST(PlaySoundEffect, BackgroundReturnsWithTheLastToneQueued) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Session run(host);
   run.sound.tones.SetBackground(true);
   PlaySoundEffect(run.sound, 9);  // 130 tones: more than the queue holds
   ASSERT_EQ(host.tones.size(), 130u);
@@ -85,14 +85,14 @@ TEST(PlaySoundEffect, BackgroundReturnsWithTheLastToneQueued) {
 TEST(PlaySoundEffect, NothingForUnknownNumbersOrUnderSoundOff) {
   for (int effect : {0, 13, -1, 100}) {
     ScriptedHost host;
-    tarn::Run run(host);
+    tarn::Session run(host);
     PlaySoundEffect(run.sound, effect);
     EXPECT_TRUE(host.tones.empty()) << "effect " << effect;
     EXPECT_EQ(host.Now(), 0);
   }
   for (int effect = 1; effect <= 12; ++effect) {
     ScriptedHost host;
-    tarn::Run run(host);
+    tarn::Session run(host);
     run.sound.SoundOff = 1;
     PlaySoundEffect(run.sound, effect);
     EXPECT_TRUE(host.tones.empty()) << "effect " << effect;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "console/cp437.h"
 #include "host/keys.h"
+#include "session/session.h"
 #include "support/probe_host.h"
 #include "support/screen.h"
 
@@ -113,7 +113,7 @@ std::string Numbered(int n) {
 
 struct Viewing {
   test::ProbeHost host;
-  tarn::Run run{host};
+  tarn::Session run{host};
   std::vector<std::string> firstRows;  // row 1 after every change of it
   Viewing() {
     host.timeLimit = 120;

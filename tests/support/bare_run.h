@@ -1,21 +1,22 @@
 #pragma once
-// A fresh run on the scripted host, for screen tests: script the session on
-// `host`, run the screen through Play(), then read screen, files and tones.
+// A bare run on the scripted host, for console, renderer and start-up tests:
+// script `host`, run a part of the program through Play(), then read screen,
+// files and tones.
 #include <functional>
 #include <optional>
 
-#include "app/run.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 #include "support/screen.h"
 
 namespace tarn::test {
 
-struct Session {
+struct BareRun {
   ScriptedHost host;
-  Run run{host};
+  Session run{host};
 
   // Runs f; returns the exit status when it ended the program, else nullopt.
-  std::optional<int> Play(const std::function<void(Run&)>& f) {
+  std::optional<int> Play(const std::function<void(Session&)>& f) {
     try {
       f(run);
     } catch (const ProgramExit& e) {
