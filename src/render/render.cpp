@@ -27,8 +27,9 @@ constexpr Code kCodes[] = {
     {"{", "\x1b[0;1;33m"},          {"}", "\x1b[0;1;37m"},          {"\\\\", "\x1b[0;30;47m"},
 };
 
-// Leading decimal number of s (blanks skipped); no number counts as 0.
-// Rounded to a whole number, as the original's VAL did.
+// Leading decimal number of s: blanks skipped, then digits with an optional
+// decimal fraction, rounded to the nearest whole number with halves to even
+// (2.5 is 2, 3.5 is 4); no digits count as 0, more than a million as a million.
 long LeadingNumber(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
@@ -47,8 +48,9 @@ int Clamp(long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : static_ca
 
 void ReplaceAll(std::string& text, std::string_view code, std::string_view replacement) {
   if (code.empty()) return;
-  // Searching again from the start after each replacement is what the design
-  // says; since no replacement holds a code, continuing after it is the same.
+  // The rule is a search from the start again after each replacement. No
+  // replacement holds, or ends in, part of a code, so going on after it
+  // finds the same occurrences.
   std::string out;
   out.reserve(text.size());
   size_t pos = 0;
