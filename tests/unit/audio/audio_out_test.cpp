@@ -14,7 +14,7 @@
 
 #include "audio/audio_out.h"
 #include "host/scripted_host.h"
-#include "session/session.h"
+#include "sound/sound.h"
 #include "sound/sound_effects.h"
 #include "support/temp_dir.h"
 
@@ -138,8 +138,8 @@ TEST(WavAudio, TheFileIsReadableWhileTheProgramRuns) {
 TEST(WavAudio, EffectSixFromTheQueueMeasuresAsSixToneOfNineTicks) {
   TempDir dir;
   ScriptedHost host;
-  tarn::Session run(host);
-  PlaySoundEffect(run.sound, 6);
+  tarn::Sound sound(host);
+  PlaySoundEffect(sound, 6);
   double clock = 0;
   {
     auto out = Open("wav:" + (dir.path / "fx6.wav").string(), &clock);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/scripted_host.h"
-#include "session/session.h"
+#include "sound/sound.h"
 #include "sound/sound_effects.h"
 
 namespace tarn {
@@ -36,9 +36,9 @@ TEST(PlaySoundEffect, FirstAndLastTonesAndStepCounts) {
   for (const EffectCase& c : kEffects) {
     SCOPED_TRACE(testing::Message() << "effect " << c.effect);
     ScriptedHost host;
-    tarn::Session run(host);
-    run.sound.tones.SetBackground(true);
-    PlaySoundEffect(run.sound, c.effect);
+    tarn::Sound sound(host);
+    sound.tones.SetBackground(true);
+    PlaySoundEffect(sound, c.effect);
     const auto& t = host.tones;
     ASSERT_EQ(t.size(), c.tones);
     for (size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(t[i].hz, c.first[i]) << "tone " << i;
@@ -56,45 +56,45 @@ TEST(PlaySoundEffect, SecondToneLengthsOfTheTwoToneSteps) {
   } cases[] = {{2, 0.4}, {3, 0.4}, {7, 0.1}, {10, 0.3}, {11, 0.4}};
   for (const Case& c : cases) {
     ScriptedHost host;
-    tarn::Session run(host);
-    run.sound.tones.SetBackground(true);
-    PlaySoundEffect(run.sound, c.effect);
+    tarn::Sound sound(host);
+    sound.tones.SetBackground(true);
+    PlaySoundEffect(sound, c.effect);
     EXPECT_NEAR(host.tones[1].seconds, c.ticks / 18.2, 1e-12) << "effect " << c.effect;
   }
 }
 
 TEST(PlaySoundEffect, EffectSixLastsAboutThreeSecondsInTheForeground) {
   ScriptedHost host;
-  tarn::Session run(host);
-  PlaySoundEffect(run.sound, 6);
+  tarn::Sound sound(host);
+  PlaySoundEffect(sound, 6);
   EXPECT_NEAR(host.Now(), 54 / 18.2, host.idleStep);
   EXPECT_NEAR(host.tones.back().start + host.tones.back().seconds, 54 / 18.2, 1e-9);
 }
 
 TEST(PlaySoundEffect, BackgroundReturnsWithTheLastToneQueued) {
   ScriptedHost host;
-  tarn::Session run(host);
-  run.sound.tones.SetBackground(true);
-  PlaySoundEffect(run.sound, 9);  // 130 tones: more than the queue holds
+  tarn::Sound sound(host);
+  sound.tones.SetBackground(true);
+  PlaySoundEffect(sound, 9);  // 130 tones: more than the queue holds
   ASSERT_EQ(host.tones.size(), 130u);
-  EXPECT_LE(run.sound.tones.Pending(), 32);
-  EXPECT_GT(run.sound.tones.Pending(), 30);
+  EXPECT_LE(sound.tones.Pending(), 32);
+  EXPECT_GT(sound.tones.Pending(), 30);
   EXPECT_GT(host.tones.back().start, host.Now()) << "the effect is still sounding";
 }
 
 TEST(PlaySoundEffect, NothingForUnknownNumbersOrUnderSoundOff) {
   for (int effect : {0, 13, -1, 100}) {
     ScriptedHost host;
-    tarn::Session run(host);
-    PlaySoundEffect(run.sound, effect);
+    tarn::Sound sound(host);
+    PlaySoundEffect(sound, effect);
     EXPECT_TRUE(host.tones.empty()) << "effect " << effect;
     EXPECT_EQ(host.Now(), 0);
   }
   for (int effect = 1; effect <= 12; ++effect) {
     ScriptedHost host;
-    tarn::Session run(host);
-    run.sound.SoundOff = 1;
-    PlaySoundEffect(run.sound, effect);
+    tarn::Sound sound(host);
+    sound.SoundOff = 1;
+    PlaySoundEffect(sound, effect);
     EXPECT_TRUE(host.tones.empty()) << "effect " << effect;
   }
 }
