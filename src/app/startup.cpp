@@ -1,8 +1,6 @@
 #include "app/startup.h"
 
-#include <cmath>
-#include <cstdlib>
-
+#include "base/leading_number.h"
 #include "config/config_file.h"
 #include "config/config_lock.h"
 #include "config/door_file.h"
@@ -21,16 +19,9 @@
 namespace tarn {
 namespace {
 
-// The number after "PICK=": leading blanks skipped, no digits is 0, rounded.
+// The number after "PICK=": no sign; a 16-bit value.
 int PickNumber(const std::string& line, size_t pos) {
-  size_t i = pos;
-  while (i < line.size() && line[i] == ' ') ++i;
-  size_t start = i;
-  while (i < line.size() && ((line[i] >= '0' && line[i] <= '9') || line[i] == '.')) ++i;
-  if (i == start) return 0;
-  double v = std::strtod(line.substr(start, i - start).c_str(), nullptr);
-  if (v > 32767) v = 32767;  // a 16-bit value
-  return static_cast<int>(std::nearbyint(v));
+  return static_cast<int>(LeadingNumber(std::string_view(line).substr(pos), {.sign = false, .limit = 32767}));
 }
 
 }  // namespace
@@ -53,11 +44,11 @@ void ApplyOptions(Session& session, const std::string& commandLine) {
 void StartUp(Session& session) {
   Console& con = session.pc.con;
   // Drives other than the doors' would read and write the wrong files.
-  if (const std::string& problem = session.pc.host.Files().DriveProblem(); !problem.empty()) {
+  if (Status drives = session.pc.host.Files().DrivesRead(); !drives) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
     session.pc.host.Bell();
-    WriteWrapped(con, problem);
+    WriteWrapped(con, drives.error().reason);
     EndProgram(1);
   }
   // Step 3: the installer returns only when TARNVIK is set.

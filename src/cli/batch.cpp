@@ -69,12 +69,13 @@ int RunCheck() {
   BatchHost host;
   ConfigDocument doc(host);
   ConfigLines lines;
+  ValueLines from;
   std::string error;
-  if (!LoadBatchConfig(doc, lines, true, &error)) {
+  if (!LoadBatchConfig(doc, lines, true, &error, &from)) {
     Fail(error);
     return 2;
   }
-  std::vector<ConfigProblem> problems = CheckConfig(doc, lines);
+  std::vector<ConfigProblem> problems = CheckConfig(doc, lines, from);
   std::string out;
   for (const ConfigProblem& p : problems) out += Shown(FormatProblem(p), true) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);

@@ -25,10 +25,10 @@ bool FindConfigPaths(ConfigDocument& doc, std::string* error) {
   return true;
 }
 
-bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, std::string* error) {
+bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, std::string* error, ValueLines* from) {
   // Drives other than the doors' would read and write the wrong files.
-  if (const std::string& problem = doc.host.Files().DriveProblem(); !problem.empty()) {
-    *error = problem;
+  if (Status drives = doc.host.Files().DrivesRead(); !drives) {
+    *error = drives.error().reason;
     return false;
   }
   if (!FindConfigPaths(doc, error)) return false;
@@ -39,9 +39,8 @@ bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, 
     *error = odd;
     return false;
   }
-  int err = 0;
-  if (!fs.Open(dat, OpenMode::Read, &err)) {
-    *error = "cannot read " + dat + ": " + DosErrorText(err);
+  if (auto readable = fs.Open(dat, OpenMode::Read); !readable) {
+    *error = "cannot read " + dat + ": " + DosErrorText(readable.error().code);
     return false;
   }
   ReadDoorList(doc);
@@ -52,12 +51,11 @@ bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, 
     }
     lines = DefaultConfigLines(fs.CurrentDrive());
   } else if (!LoadConfigLines(doc, lines)) {
-    int openErr = 0;
-    fs.Open(doc.ConfigPath, OpenMode::Read, &openErr);
-    *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(openErr);
+    auto opened = fs.Open(doc.ConfigPath, OpenMode::Read);
+    *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(opened.code());
     return false;
   }
-  ReadConfigLines(doc.cfg, lines);
+  ReadConfigLines(doc.cfg, lines, from);
   // What a save compares the file with, to tell another program's change.
   if (fs.Exists(doc.ConfigPath)) {
     for (const std::string& l : lines) doc.textOnDisk.append(l).append("\r\n");

@@ -14,7 +14,9 @@ struct ConfigDocument;
 bool FindConfigPaths(ConfigDocument& doc, std::string* error);
 // The door list and the lines of TARNVIK.INI, read into doc.cfg. When
 // `iniRequired` is false a missing TARNVIK.INI reads as the default file.
-// False with *error when a file cannot be read.
-bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, std::string* error);
+// False with *error when a file cannot be read. With `from`, notes there the
+// line each value came from.
+bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, std::string* error,
+                     ValueLines* from = nullptr);
 
 }  // namespace tarn

@@ -29,12 +29,17 @@ bool OwnHeader(std::string_view upper) {
   return false;
 }
 
-// The key a table gives a field.
+// The place of a field in its table, and the key the table gives it.
+template <typename Table, typename Record>
+size_t IndexOf(const Table& table, std::string Record::*member) {
+  size_t i = 0;
+  while (i < table.size() && table[i].member != member) ++i;
+  return i;
+}
 template <typename Table, typename Record>
 std::string KeyOf(const Table& table, std::string Record::*member) {
-  for (const auto& k : table)
-    if (k.member == member) return std::string(k.key);
-  return {};
+  size_t i = IndexOf(table, member);
+  return i < table.size() ? std::string(table[i].key) : std::string();
 }
 std::string BbsKey(std::string SetupConfig::*m) { return KeyOf(kBbsKeys, m); }
 std::string NodeKey(int n, std::string NodeEntry::*m) { return NumberedKey(kNodePrefix, n, KeyOf(kNodeKeys, m)); }
@@ -46,36 +51,6 @@ std::string Label(std::string key) {
   if (!key.empty() && key.back() == '=') key.pop_back();
   return key;
 }
-
-// Which line of the file a value came from: BBS, node and COM port keys from
-// the last line holding them outside the door sections; protocols and
-// CD-ROMs where the reader itself takes them.
-class LineFinder {
- public:
-  LineFinder(const ConfigLines& lines, const std::vector<bool>& door)
-      : lines_(lines), door_(door), records_(FindRecordLines(lines, door)) {}
-
-  // 1-based line number, 0 when none.
-  int Key(std::string_view lowerKey) {
-    if (lowered_.empty()) {
-      lowered_.resize(lines_.size());
-      for (size_t k = 0; k < lines_.size(); ++k)
-        if (!door_[k]) lowered_[k] = LowerAscii(lines_[k]);
-    }
-    for (size_t k = lines_.size(); k-- > 0;)
-      if (!door_[k] && Contains(lowered_[k], lowerKey)) return static_cast<int>(k) + 1;
-    return 0;
-  }
-  int Protocol(int i, int field) const { return records_.protocol[i][field]; }
-  int CdromCount() const { return records_.cdromCount; }
-  int Cdrom(int n, int field) const { return records_.cdrom[n][field]; }
-
- private:
-  const ConfigLines& lines_;
-  const std::vector<bool>& door_;
-  const RecordLines records_;
-  std::vector<std::string> lowered_;  // the lines outside door sections, lower-cased
-};
 
 // "C:\PCB\NODE1" of "C:\PCB\NODE1\DOOR.SYS"; the root keeps its backslash.
 // Empty when the path names no directory of its own.
@@ -89,14 +64,19 @@ std::string DirectoryOf(const std::string& path) {
 struct Checker {
   ConfigDocument& doc;
   const ConfigLines& lines;
+  const ValueLines& from;  // where the reader took each value
   std::vector<bool> door;
-  LineFinder find;
   std::vector<ConfigProblem> out;
   std::unordered_set<int> explained;  // lines a problem of their own covers
   DoorFileIndex dat;
 
-  Checker(ConfigDocument& d, const ConfigLines& l)
-      : doc(d), lines(l), door(DoorSectionLines(l, d.cfg)), find(l, door), dat(d) {}
+  Checker(ConfigDocument& d, const ConfigLines& l, const ValueLines& f)
+      : doc(d), lines(l), from(f), door(DoorSectionLines(l, d.cfg)), dat(d) {}
+
+  int BbsLine(std::string SetupConfig::*m) const { return from.bbs[IndexOf(kBbsKeys, m)]; }
+  int NodeLine(int n, std::string NodeEntry::*m) const { return from.node[n][IndexOf(kNodeKeys, m)]; }
+  int ComLine(int n, std::string ComPortEntry::*m) const { return from.comPort[n][IndexOf(kComPortKeys, m)]; }
+  int CdLine(long n, std::string CdromEntry::*m) const { return from.cdrom[n][IndexOf(kCdromKeys, m)]; }
 
   // Whether a DOS path exists; a path under a missing directory is missing
   // without asking the disk again (a hundred nodes under one missing C:\PCB).
@@ -111,27 +91,24 @@ struct Checker {
   }
 
   void Add(int line, std::string what, const char* file = kIni) { out.push_back({file, line, std::move(what)}); }
-  // A value's problem, placed on the line of its key (looked up only then).
-  void Form(const std::string& key, const std::string& problem) {
-    if (!problem.empty()) Add(find.Key(key), Label(key) + ": " + problem);
-  }
+  // A value's problem, placed on the line the value came from.
   void Form(int line, const std::string& label, const std::string& problem) {
     if (!problem.empty()) Add(line, label + ": " + problem);
   }
 
   void Bbs() {
     const SetupConfig& c = doc.cfg;
-    const std::string type = BbsKey(&SetupConfig::bbsType), data = BbsKey(&SetupConfig::bbsData);
-    Form(type, BbsTypeForm(c.bbsType));
-    Form(data, DropFileForm(c.bbsData));
+    for (auto [member, form] : {std::pair{&SetupConfig::bbsType, &BbsTypeForm}, {&SetupConfig::bbsData, &DropFileForm}})
+      Form(BbsLine(member), Label(BbsKey(member)), form(c.*member));
     const std::string& n = c.nodeCount;
+    const int countLine = BbsLine(&SetupConfig::nodeCount);
     bool digits = !n.empty() && std::all_of(n.begin(), n.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
     if (!digits)
-      Add(find.Key(kNodeCountKey), "nodes: " + (n.empty() ? std::string("empty") : n) + " is not a number");
+      Add(countLine, "nodes: " + (n.empty() ? std::string("empty") : n) + " is not a number");
     else if (TextToNumber(n) > kMaxNodes)
-      Add(find.Key(kNodeCountKey), "nodes: " + n + " is beyond the " + std::to_string(kMaxNodes) + " nodes the table holds");
+      Add(countLine, "nodes: " + n + " is beyond the " + std::to_string(kMaxNodes) + " nodes the table holds");
     else if (TextToNumber(n) < 1)
-      Add(find.Key(kNodeCountKey), "nodes: 0 leaves no node for the doors");
+      Add(countLine, "nodes: 0 leaves no node for the doors");
   }
 
   void Nodes() {
@@ -140,33 +117,30 @@ struct Checker {
       const NodeEntry& e = doc.cfg.nodes[i];
       const int n = static_cast<int>(i);
       if (e.baud.empty() && e.lock.empty() && e.comPort.empty() && e.path.empty() &&
-          std::none_of(kNodeKeys.begin(), kNodeKeys.end(),
-                       [&](const auto& k) { return find.Key(NumberedKey(kNodePrefix, n, k.key)) > 0; })) {
-        Add(find.Key(kNodeCountKey), "nodes: " + doc.cfg.nodeCount + " nodes announced, the file has lines for " +
-                                    std::to_string(i - 1));
+          std::none_of(std::begin(from.node[n]), std::end(from.node[n]), [](int line) { return line > 0; })) {
+        Add(BbsLine(&SetupConfig::nodeCount), "nodes: " + doc.cfg.nodeCount +
+                                                  " nodes announced, the file has lines for " + std::to_string(i - 1));
         break;
       }
       for (auto [member, form] : {std::pair{&NodeEntry::comPort, &ComPortForm}, {&NodeEntry::baud, &BaudForm},
                                   {&NodeEntry::lock, &LockForm}}) {
-        Form(NodeKey(n, member), form(e.*member));
+        Form(NodeLine(n, member), Label(NodeKey(n, member)), form(e.*member));
       }
       const std::string node = Label(NodeKey(n, &NodeEntry::path));
+      const int pathLine = NodeLine(n, &NodeEntry::path);
       if (e.path.empty()) {
-        Add(find.Key(NodeKey(n, &NodeEntry::path)), node + ": no drop-file path");
+        Add(pathLine, node + ": no drop-file path");
         continue;
       }
       std::string dir = DirectoryOf(e.path);
-      if (!dir.empty() && !Exists(dir))
-        Add(find.Key(NodeKey(n, &NodeEntry::path)), node + ": drop-file directory " + dir + " is missing");
+      if (!dir.empty() && !Exists(dir)) Add(pathLine, node + ": drop-file directory " + dir + " is missing");
     }
   }
 
   void ComPorts() {
-    for (int i = 1; i <= kMaxComPorts; ++i) {
-      const std::string irq = ComKey(i, &ComPortEntry::irq), base = ComKey(i, &ComPortEntry::base);
-      Form(irq, IrqForm(doc.cfg.comPorts[i].irq));
-      Form(base, BaseForm(doc.cfg.comPorts[i].base));
-    }
+    for (int i = 1; i <= kMaxComPorts; ++i)
+      for (auto [member, form] : {std::pair{&ComPortEntry::irq, &IrqForm}, {&ComPortEntry::base, &BaseForm}})
+        Form(ComLine(i, member), Label(ComKey(i, member)), form(doc.cfg.comPorts[i].*member));
   }
 
   void Protocols() {
@@ -176,7 +150,7 @@ struct Checker {
       const ProtocolEntry& p = c.protocols[i];
       if (p.type.empty() && p.menuLetter.empty() && p.batchName.empty()) continue;  // an empty slot
       std::string label = "protocol " + std::to_string(i) + (p.type.empty() ? "" : " (" + p.type + ")");
-      int letterLine = find.Protocol(i, 1);
+      int letterLine = from.protocol[i][IndexOf(kProtocolKeys, &ProtocolEntry::menuLetter)];
       std::string form = MenuLetterForm(p.menuLetter);
       if (!form.empty()) {
         Add(letterLine, label + " menu letter: " + form);
@@ -186,18 +160,19 @@ struct Checker {
         Add(letterLine, label + ": menu letter " + p.menuLetter + " is protocol " + std::to_string(it->second) +
                             "'s too");
       }
-      int batchLine = find.Protocol(i, 2);
+      int batchLine = from.protocol[i][IndexOf(kProtocolKeys, &ProtocolEntry::batchName)];
       if (p.batchName.empty()) {
         Add(batchLine, label + ": no batch file");
         continue;
       }
       std::string batch = c.batchDirectory + "\\" + p.batchName;
       if (!Exists(batch)) Add(batchLine, label + ": batch file " + batch + " is missing");
-      // Every protocol is saved in the one batch directory.
-      if (batchLine > 0) {
-        std::string upper = UpperAscii(lines[batchLine - 1]);
-        std::string batchKey = UpperAscii(kProtocolKeys[2].key);
-        std::string value = upper.substr(upper.find(batchKey) + batchKey.size());
+      // Every protocol is saved in the one batch directory. A batch line
+      // without its key gave no value (the name is an earlier section's).
+      const std::string upper = batchLine > 0 ? UpperAscii(lines[batchLine - 1]) : std::string();
+      const std::string batchKey = UpperAscii(KeyOf(kProtocolKeys, &ProtocolEntry::batchName));
+      if (size_t at = upper.find(batchKey); at != std::string::npos) {
+        std::string value = upper.substr(at + batchKey.size());
         size_t slash = value.rfind('\\');
         if (slash != std::string::npos && value.substr(0, slash) != c.batchDirectory) {
           Add(batchLine, label + ": batch directory " + value.substr(0, slash) + " differs from " +
@@ -212,7 +187,7 @@ struct Checker {
     DosFs& fs = doc.host.Files();
     const SetupConfig& c = doc.cfg;
     long count = TextToNumber(c.cdromCount);
-    int countLine = find.CdromCount();
+    int countLine = from.cdromCount;
     explained.insert(countLine);  // rewritten from the records on every save
     if (count > kMaxCdroms)
       Add(countLine, "cdroms: " + c.cdromCount + " is beyond the " + std::to_string(kMaxCdroms) +
@@ -220,7 +195,7 @@ struct Checker {
     count = std::min<long>(count, kMaxCdroms);
     for (long n = 1; n <= count; ++n) {
       const CdromEntry& e = c.cdroms[n];
-      if (!find.Cdrom(static_cast<int>(n), 0)) {
+      if (!CdLine(n, &CdromEntry::volume)) {
         Add(countLine, "cdroms: " + c.cdromCount + " records announced, the file holds " + std::to_string(n - 1));
         break;
       }
@@ -231,23 +206,23 @@ struct Checker {
                                {&e.viewLevel, "access level"}, {&e.downloadLevel, "download level"},
                                {&e.type, "disk type"}})
           if (v->empty()) missing += (missing.empty() ? "" : ", ") + std::string(what);
-        Add(find.Cdrom(static_cast<int>(n), 0), label + ": no " + missing + "; the next save drops this record");
-        for (int f = 0; f < 7; ++f) explained.insert(find.Cdrom(static_cast<int>(n), f));
+        Add(CdLine(n, &CdromEntry::volume), label + ": no " + missing + "; the next save drops this record");
+        for (int line : from.cdrom[n]) explained.insert(line);
         continue;
       }
       if (!e.driveLetter.empty() && e.driveLetter != "OFFLINE") {
         std::string form = DriveForm(e.driveLetter);
         if (!form.empty())
-          Add(find.Cdrom(static_cast<int>(n), 2), label + " drive: " + form);
+          Add(CdLine(n, &CdromEntry::driveLetter), label + " drive: " + form);
         else if (!fs.DriveRoot(e.driveLetter[0]))
-          Add(find.Cdrom(static_cast<int>(n), 2), label + ": drive " + e.driveLetter + ": is not mapped (TARNVIK_DRIVE_" +
+          Add(CdLine(n, &CdromEntry::driveLetter), label + ": drive " + e.driveLetter + ": is not mapped (TARNVIK_DRIVE_" +
                                                       e.driveLetter + ")");
       }
       if (!Exists(e.typeFilePath))
-        Add(find.Cdrom(static_cast<int>(n), 5), label + ": filebase path " + e.typeFilePath + " is missing");
-      Form(find.Cdrom(static_cast<int>(n), 3), label + " access level", LevelForm(e.viewLevel));
-      Form(find.Cdrom(static_cast<int>(n), 4), label + " download level", LevelForm(e.downloadLevel));
-      Form(find.Cdrom(static_cast<int>(n), 6), label + " disk type", DiskTypeForm(e.type));
+        Add(CdLine(n, &CdromEntry::typeFilePath), label + ": filebase path " + e.typeFilePath + " is missing");
+      Form(CdLine(n, &CdromEntry::viewLevel), label + " access level", LevelForm(e.viewLevel));
+      Form(CdLine(n, &CdromEntry::downloadLevel), label + " download level", LevelForm(e.downloadLevel));
+      Form(CdLine(n, &CdromEntry::type), label + " disk type", DiskTypeForm(e.type));
     }
   }
 
@@ -255,7 +230,7 @@ struct Checker {
     const SetupConfig& c = doc.cfg;
     // The reader stops at 100; the first line says how many the file meant.
     if (const std::string& first = dat.FirstLine(); first.size() > 6) {
-      long announced = TextToNumber(first.substr(6));
+      long announced = DoorNumber(first.substr(6));  // read as the door list reads it
       if (announced > kMaxDoors)
         Add(1, "lists " + std::to_string(announced) + " doors; the table holds " + std::to_string(kMaxDoors),
             "TARNVIK.DAT");
@@ -331,8 +306,8 @@ struct Checker {
 
 }  // namespace
 
-std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines) {
-  Checker c(doc, lines);
+std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines, const ValueLines& from) {
+  Checker c(doc, lines, from);
   c.Bbs();
   c.Nodes();
   c.ComPorts();

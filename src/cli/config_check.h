@@ -16,9 +16,10 @@ struct ConfigProblem {
   bool operator==(const ConfigProblem&) const = default;
 };
 
-// doc.cfg read from `lines` (LoadBatchConfig). Reads, never writes. The
-// problems come in the order of the file, the ones of no line first.
-std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines);
+// doc.cfg read from `lines` (LoadBatchConfig), `from` where the reader took
+// each value: a problem names that line. Reads, never writes. The problems
+// come in the order of the file, the ones of no line first.
+std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines, const ValueLines& from);
 
 // "TARNVIK.INI:12: what", or "TARNVIK.INI: what" without a line.
 std::string FormatProblem(const ConfigProblem& p);

@@ -8,6 +8,7 @@
 #include "cli/door_index.h"
 #include "cli/value_forms.h"
 #include "config/config_document.h"
+#include "config/config_keys.h"
 #include "config/config_lines.h"
 #include "config/door_file.h"
 #include "console/cp437.h"
@@ -74,8 +75,8 @@ struct Refusal {
 // How a value must look, checked after it is turned into code page 437.
 using Form = std::function<std::string(std::string_view)>;
 
-Form Length(size_t n) {
-  return [n](std::string_view v) { return LengthForm(v, n); };
+Form Width(const FieldRule& rule) {
+  return [&rule](std::string_view v) { return WidthForm(rule, v); };
 }
 Form Both(Form a, Form b) {
   return [a, b](std::string_view v) {
@@ -127,16 +128,24 @@ struct Field {
 template <typename Record>
 using Fields = std::vector<Field<Record>>;
 
+// A member typed (or read) into a field: no longer than the field's rule
+// lets it be, then in the form `also` gives, if any.
+template <typename Record>
+Field<Record> Sized(const char* name, std::string Record::*member, Form also = nullptr, bool number = false) {
+  Form width = Width(RuleOf(member));
+  return {name, member, also ? Both(width, also) : width, number};
+}
+
 const Fields<SetupConfig>& BbsFields() {
-  static const Fields<SetupConfig> f = {{"name", &SetupConfig::bbsName, Length(46)},
+  static const Fields<SetupConfig> f = {Sized("name", &SetupConfig::bbsName),
                                         {"type", &SetupConfig::bbsType, BbsTypeForm},
-                                        {"data", &SetupConfig::bbsData, Both(Length(13), DropFileForm)},
-                                        {"version", &SetupConfig::bbsVersion, Length(9)},
-                                        {"sysop", &SetupConfig::sysop, Length(25)}};
+                                        Sized("data", &SetupConfig::bbsData, DropFileForm),
+                                        Sized("version", &SetupConfig::bbsVersion),
+                                        Sized("sysop", &SetupConfig::sysop)};
   return f;
 }
 const Fields<NodeEntry>& NodeFields() {
-  static const Fields<NodeEntry> f = {{"path", &NodeEntry::path, Length(46)},
+  static const Fields<NodeEntry> f = {Sized("path", &NodeEntry::path),
                                       {"baud", &NodeEntry::baud, BaudForm},
                                       {"lock", &NodeEntry::lock, LockForm},
                                       {"comport", &NodeEntry::comPort, ComPortForm, true}};
@@ -148,20 +157,20 @@ const Fields<ComPortEntry>& ComPortFields() {
   return f;
 }
 const Fields<ProtocolEntry>& ProtocolFields() {
-  static const Fields<ProtocolEntry> f = {{"type", &ProtocolEntry::type, Length(20)},
+  static const Fields<ProtocolEntry> f = {Sized("type", &ProtocolEntry::type),
                                           {"menu_letter", &ProtocolEntry::menuLetter, MenuLetterForm},
-                                          {"batch_name", &ProtocolEntry::batchName, Length(12)}};
+                                          Sized("batch_name", &ProtocolEntry::batchName)};
   return f;
 }
 const Fields<CdromEntry>& CdromFields() {
   static const Fields<CdromEntry> f = {
       {"drive_letter", &CdromEntry::driveLetter,
        [](std::string_view v) { return v.empty() ? std::string() : DriveForm(v); }},
-      {"name", &CdromEntry::name, Length(28)},
-      {"type_file_path", &CdromEntry::typeFilePath, Length(30)},
-      {"volume", &CdromEntry::volume, Length(11)},
-      {"view_level", &CdromEntry::viewLevel, Both(Length(3), LevelForm), true},
-      {"download_level", &CdromEntry::downloadLevel, Both(Length(3), LevelForm), true},
+      Sized("name", &CdromEntry::name),
+      Sized("type_file_path", &CdromEntry::typeFilePath),
+      Sized("volume", &CdromEntry::volume),
+      Sized("view_level", &CdromEntry::viewLevel, LevelForm, true),
+      Sized("download_level", &CdromEntry::downloadLevel, LevelForm, true),
       {"type", &CdromEntry::type, DiskTypeForm}};
   return f;
 }
@@ -287,7 +296,8 @@ void Import(ConfigDocument& config, SetupConfig& next, const json& doc) {
   }
 
   if (auto it = doc.find("batch_directory"); it != doc.end())
-    next.batchDirectory = TakeText(*it, "batch_directory", Length(47), false, &next.batchDirectory);
+    next.batchDirectory = TakeText(*it, "batch_directory", Width(RuleOf(&SetupConfig::batchDirectory)), false,
+                                   &next.batchDirectory);
 
   if (auto it = doc.find("protocols"); it != doc.end()) {
     const json& list = TakeArray(*it, "protocols", 0, kMaxProtocols);

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "config/config_keys.h"
 #include "console/text.h"
 #include "dos/dos_names.h"
 #include "screens/cdroms.h"
@@ -35,8 +36,6 @@ std::string OneOf(std::string_view v, const std::vector<std::string>& list, std:
   for (const std::string& s : list) all += (all.empty() ? "" : ", ") + s;
   return Quoted(v) + " is not " + std::string(what) + " (" + all + ")";
 }
-
-bool LetterLike(unsigned char c) { return c >= 65 && c <= 96; }
 
 }  // namespace
 
@@ -82,8 +81,7 @@ std::string DropFileForm(std::string_view v) {
 
 std::string MenuLetterForm(std::string_view v) {
   if (v.empty()) return {};
-  unsigned char c = static_cast<unsigned char>(v[0]);
-  if (v.size() == 1 && ((c >= '1' && c <= '9') || LetterLike(c))) return {};
+  if (v.size() == 1 && StoresChar(RuleOf(&ProtocolEntry::menuLetter), static_cast<unsigned char>(v[0]))) return {};
   return std::string(v) + " is not one character 1-9, A-Z or one of [\\]^_`";
 }
 
@@ -92,7 +90,9 @@ std::string LevelForm(std::string_view v) {
 }
 
 std::string DriveForm(std::string_view v) {
-  if (v == "OFFLINE" || (v.size() == 1 && LetterLike(static_cast<unsigned char>(v[0])))) return {};
+  // The writer's mark of a record without a drive, or what the drive field stores.
+  const FieldRule& drive = RuleOf(&CdromEntry::driveLetter);
+  if (v == "OFFLINE" || (v.size() == 1 && StoresChar(drive, static_cast<unsigned char>(v[0])))) return {};
   return Quoted(v) + " is not a drive letter A-Z or OFFLINE";
 }
 
@@ -104,6 +104,12 @@ std::string DiskTypeForm(std::string_view v) {
     return l;
   }();
   return OneOf(v, kTypes, "a disk type");
+}
+
+std::string WidthForm(const FieldRule& rule, std::string_view v) {
+  // A value stepped through a list has the list's lengths, not a field's.
+  if (rule.width == 0) return {};
+  return LengthForm(v, static_cast<size_t>(rule.width));
 }
 
 std::string LengthForm(std::string_view v, size_t limit) {

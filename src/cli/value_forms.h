@@ -1,12 +1,14 @@
 #pragma once
 // The forms the doors read and the screens enforce (the value lists are the
-// screens' own tables), in one place for --check and --import. Each returns
-// an empty text when the value is fine, else what is wrong with it, quoting
-// the value ("7 is not 1-4").
+// screens' own tables, the letters and widths the fields' rules), in one
+// place for --check and --import. Each returns an empty text when the value
+// is fine, else what is wrong with it, quoting the value ("7 is not 1-4").
 #include <string>
 #include <string_view>
 
 namespace tarn {
+
+struct FieldRule;
 
 std::string ComPortForm(std::string_view v);     // "1" to "4"
 std::string IrqForm(std::string_view v);         // "1" to "15"
@@ -21,5 +23,7 @@ std::string DriveForm(std::string_view v);       // A-Z or [\]^_`, or OFFLINE
 std::string DiskTypeForm(std::string_view v);    // A-F or W
 // A text of at most `limit` characters.
 std::string LengthForm(std::string_view v, size_t limit);
+// A text no longer than the field's rule lets its editor take.
+std::string WidthForm(const FieldRule& rule, std::string_view v);
 
 }  // namespace tarn

@@ -38,11 +38,15 @@ bool ReadLines(ConfigDocument& doc, const std::string& path, ConfigLines& lines,
     why->notAFile = NotAFile(path, kind);
     return false;
   }
-  auto file = fs.Open(path, OpenMode::Read, &why->error);
-  if (!file) return false;
+  auto file = fs.Open(path, OpenMode::Read);
+  if (!file) {
+    why->error = file.error().code;
+    return false;
+  }
   std::string line;
-  while (file->ReadLine(line)) lines.push_back(line);
-  file->Close();
+  while ((*file)->ReadLine(line)) lines.push_back(line);
+  // A read fault ends the lines there, as the end of the file would.
+  (void)(*file)->Close();
   return true;
 }
 
@@ -77,7 +81,8 @@ std::string WriteDefaultFiles(ConfigDocument& doc, std::vector<FileNote>& notes)
   DosFs& fs = doc.host.Files();
   std::string why;
   std::string text = JoinLines(DefaultConfigLines(fs.CurrentDrive()));
-  if (!fs.SafeReplace(doc.ConfigPath, text, kTempName, std::string(), &why)) {
+  if (Status saved = fs.SafeReplace(doc.ConfigPath, text, kTempName, std::string()); !saved) {
+    why = saved.error().reason;
     why = "No default configuration written. " + (why.empty() ? FileName(doc.ConfigPath) + " not saved" : why);
     notes.push_back({why, {}});
     return why;
@@ -90,10 +95,10 @@ std::string WriteDefaultFiles(ConfigDocument& doc, std::vector<FileNote>& notes)
   cfg.bbsData = "DOOR.SYS";
 
   const std::string keyPath = doc.ProgramDir + "TARNVIK.KEY";
-  int error = 0;
-  auto key = fs.Open(keyPath, OpenMode::Write, &error);
-  bool ok = key && key->WriteLine(Today(doc));
-  ok = key && key->Close() && ok;
+  auto key = fs.Open(keyPath, OpenMode::Write);
+  int error = key ? 0 : key.error().code;
+  bool ok = key && (*key)->WriteLine(Today(doc)).ok();
+  ok = key && (*key)->Close().ok() && ok;
   if (!ok) notes.push_back({"Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath});
   return std::string();
 }
@@ -169,8 +174,8 @@ ConfigSave WriteConfig(ConfigDocument& doc) {
     result.savedAgainInFull = doc.readFromDisk;
   }
   std::string text = BuildConfigText(doc.cfg, old);
-  std::string why;
-  if (!fs.SafeReplace(doc.ConfigPath, text, kTempName, BackupName(doc), &why)) {
+  if (Status saved = fs.SafeReplace(doc.ConfigPath, text, kTempName, BackupName(doc)); !saved) {
+    const std::string& why = saved.error().reason;
     result.failure = why.empty() ? std::string("TARNVIK.INI not saved; the old file is unchanged") : why;
     result.otherVersionKeptAs.clear();
     result.savedAgainInFull = false;
@@ -201,7 +206,8 @@ bool LockConfig(ConfigDocument& doc) {
     if (auto dir = real(slash == 0 ? "/" : path.substr(0, slash)))
       path = (*dir == "/" ? "" : *dir) + path.substr(slash);
   }
-  return doc.lock.Acquire(path) != ConfigLock::State::InUse;
+  auto lock = doc.lock.Acquire(path);
+  return !lock || *lock != ConfigLock::State::InUse;  // no lock possible: the run goes on without one
 }
 
 std::string NonRegularConfigFile(ConfigDocument& doc) {

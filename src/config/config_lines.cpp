@@ -31,10 +31,13 @@ void TakeValue(std::string_view line, size_t pos, std::string& target) {
   target.assign(v);
 }
 
-// FindKeyValue with the lower-cased line already at hand.
-void FindKeyValueIn(std::string_view line, std::string_view lower, std::string_view key, std::string& target) {
+// FindKeyValue with the lower-cased line already at hand; true when the
+// line held the key.
+bool FindKeyValueIn(std::string_view line, std::string_view lower, std::string_view key, std::string& target) {
   size_t p = lower.find(key);
-  if (p != std::string_view::npos) TakeValue(line, p + key.size(), target);
+  if (p == std::string_view::npos) return false;
+  TakeValue(line, p + key.size(), target);
+  return true;
 }
 
 constexpr std::array<std::string_view, 4> kOwnHeaders = {kBbsHeader, kBbsSetupHeader, kProtocolHeader,
@@ -134,12 +137,13 @@ int NumberAt(std::string_view s, size_t& p, int limit) {
 }
 
 // Every key prefix + N + suffix of `keys` in the line, N from 1 to `limit`,
-// into field `member` of entries[N]. Each full key is taken from its first
-// occurrence, as FindKeyValue would, but in one sweep over the line.
-template <typename Record, size_t K, typename Entries>
+// into field `member` of entries[N]; taken(N, key index) for each. Each full
+// key is taken from its first occurrence, as FindKeyValue would, but in one
+// sweep over the line.
+template <typename Record, size_t K, typename Entries, typename Taken>
 void ApplyNumberedKeys(std::string_view line, std::string_view lower, std::string_view prefix, int limit,
-                       const std::array<ConfigKey<Record>, K>& keys, Entries& entries) {
-  std::vector<std::pair<int, size_t>> taken;  // (record, key) already set from this line
+                       const std::array<ConfigKey<Record>, K>& keys, Entries& entries, Taken&& taken) {
+  std::vector<std::pair<int, size_t>> done;  // (record, key) already set from this line
   for (size_t at = lower.find(prefix); at != std::string_view::npos; at = lower.find(prefix, at + 1)) {
     size_t p = at + prefix.size();
     int n = NumberAt(lower, p, limit);
@@ -148,9 +152,10 @@ void ApplyNumberedKeys(std::string_view line, std::string_view lower, std::strin
       std::string_view suffix = keys[f].key;
       if (lower.substr(p, suffix.size()) != suffix) continue;
       std::pair<int, size_t> id{n, f};
-      if (std::find(taken.begin(), taken.end(), id) == taken.end()) {
-        taken.push_back(id);
+      if (std::find(done.begin(), done.end(), id) == done.end()) {
+        done.push_back(id);
         TakeValue(line, p + suffix.size(), entries[static_cast<size_t>(n)].*keys[f].member);
+        taken(n, f);
       }
       break;
     }
@@ -340,20 +345,10 @@ bool CompleteCdrom(const CdromEntry& e) {
          !e.type.empty();
 }
 
-RecordLines FindRecordLines(const ConfigLines& lines, const std::vector<bool>& door) {
-  RecordLines at;
-  std::vector<LineRole> roles = Classify(lines, door, SetupConfig().cdromCount);
-  for (size_t k = 0; k < roles.size(); ++k) {
-    const LineRole& r = roles[k];
-    const int line = static_cast<int>(k) + 1;
-    if (r.role == Role::Protocol) at.protocol[r.index][r.field] = line;
-    if (r.role == Role::CdromCount) at.cdromCount = line;
-    if (r.role == Role::Cdrom) at.cdrom[r.index][r.field] = line;
-  }
-  return at;
-}
-
-void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
+void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines, ValueLines* from) {
+  ValueLines unused;
+  ValueLines& at = from ? *from : unused;
+  at = ValueLines();
   cfg.nodeCount = "1";
   std::vector<bool> door = DoorSectionLines(lines, cfg);
   std::vector<LineRole> roles = Classify(lines, door, cfg.cdromCount);
@@ -373,16 +368,19 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
   for (size_t k = 0; k < lines.size(); ++k) {
     const std::string& line = lines[k];
     const LineRole& r = roles[k];
+    const int lineNumber = static_cast<int>(k) + 1;
     if (protocolsToSplit && (door[k] || IsHeaderLine(line) || r.protocolHeader)) splitBatchNames();
     switch (r.role) {
       case Role::Door:
         break;
       case Role::Main: {
         std::string lower = LowerAscii(line);
-        for (const auto& key : kBbsKeys) FindKeyValueIn(line, lower, key.key, cfg.*key.member);
-        ApplyNumberedKeys(line, lower, kComPortPrefix, kMaxComPorts, kComPortKeys, cfg.comPorts);
+        for (size_t f = 0; f < kBbsKeys.size(); ++f)
+          if (FindKeyValueIn(line, lower, kBbsKeys[f].key, cfg.*kBbsKeys[f].member)) at.bbs[f] = lineNumber;
+        ApplyNumberedKeys(line, lower, kComPortPrefix, kMaxComPorts, kComPortKeys, cfg.comPorts,
+                          [&](int n, size_t f) { at.comPort[n][f] = lineNumber; });
         ApplyNumberedKeys(line, lower, kNodePrefix, static_cast<int>(Clamp(TextToNumber(cfg.nodeCount), kMaxNodes)),
-                          kNodeKeys, cfg.nodes);
+                          kNodeKeys, cfg.nodes, [&](int n, size_t f) { at.node[n][f] = lineNumber; });
         protocolsToSplit |= r.protocolHeader;
         break;
       }
@@ -390,14 +388,17 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines) {
         // The name as written; the menu letter and the batch file in capitals.
         const auto& key = kProtocolKeys[r.field];
         FindKeyValue(r.field == 0 ? line : UpperAscii(line), key.key, cfg.protocols[r.index].*key.member);
+        at.protocol[r.index][r.field] = lineNumber;
         break;
       }
       case Role::CdromCount:
         FindKeyValue(LowerAscii(line), kCdromCountKey, cfg.cdromCount);
+        at.cdromCount = lineNumber;
         break;
       case Role::Cdrom: {
         const auto& key = kCdromKeys[r.field];
         FindKeyValue(line, key.key, cfg.cdroms[r.index].*key.member);
+        at.cdrom[r.index][r.field] = lineNumber;
         break;
       }
     }

@@ -2,10 +2,12 @@
 // The reader's and the writer's work on TARNVIK.INI held in memory as lines:
 // which lines belong to door sections, the read into SetupConfig and the text
 // of a save. No file access here; config_file.cpp does the files.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/config_keys.h"
 #include "config/setup_config.h"
 
 namespace tarn {
@@ -31,20 +33,23 @@ std::string DoorHeader(std::string_view doorName);
 // hides nothing from the reader.
 std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& cfg);
 
+// The line each value was read from, 1-based; 0 where the reader took none.
+// A key on several lines: the line read last, whose value stands. Protocol
+// and CD-ROM fields are read by position: the line read for the field,
+// whether or not it held the key; several sections of one kind: the last.
+struct ValueLines {
+  std::array<int, kBbsKeys.size()> bbs{};                // in the order of kBbsKeys
+  int node[kMaxNodes + 1][kNodeKeys.size()] = {};        // in the order of kNodeKeys
+  int comPort[kMaxComPorts + 1][kComPortKeys.size()] = {};
+  int protocol[kMaxProtocols + 1][kProtocolKeys.size()] = {};
+  int cdromCount = 0;                                    // the line after [CDROMS]
+  int cdrom[kMaxCdroms + 1][kCdromKeys.size()] = {};
+};
+
 // Fills cfg from the lines exactly as reading the file would (nodeCount is
 // set to "1" first). Door lines never change BBS, node or COM port values.
-void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines);
-
-// Where the reader takes the protocol and CD-ROM fields from: 1-based line
-// numbers, 0 where the file has none. Several sections of one kind: the
-// last one read wins, as it does for the values. `door` is what
-// DoorSectionLines says of the same lines.
-struct RecordLines {
-  int protocol[kMaxProtocols + 1][3] = {};  // type, menu letter, batch file
-  int cdromCount = 0;                       // the line after [CDROMS]
-  int cdrom[kMaxCdroms + 1][7] = {};        // in the order of kCdromKeys
-};
-RecordLines FindRecordLines(const ConfigLines& lines, const std::vector<bool>& door);
+// With `from`, notes there the line each value came from.
+void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines, ValueLines* from = nullptr);
 
 // A CD-ROM record a save keeps: title, filebase path, both levels and type.
 bool CompleteCdrom(const CdromEntry& e);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/unique_fd.h"
 #include "host/exit_files.h"
 
 namespace tarn {
@@ -20,16 +21,16 @@ std::string LockPathFor(const std::string& iniPath) {
   return (dir == "/" ? std::string() : dir) + "/" + kConfigLockName;
 }
 
-bool SetLock(int fd, short type) {
+Status SetLock(int fd, short type) {
   struct flock fl{};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = 0;
   fl.l_len = 0;
   while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-    if (errno != EINTR) return false;
+    if (errno != EINTR) return Failure(errno);
   }
-  return true;
+  return {};
 }
 
 long ReadHolder(int fd) {
@@ -43,86 +44,74 @@ long ReadHolder(int fd) {
 
 }  // namespace
 
-ConfigLock::State ConfigLock::Acquire(const std::string& iniPath) {
+Result<ConfigLock::State> ConfigLock::Acquire(const std::string& iniPath) {
   std::string path = LockPathFor(iniPath);
-  if (fd_ >= 0 && path == path_) return State::Held;
-  Release();
+  if (fd_ && path == path_) return State::Held;
+  // Whether the old lock file went or not, that lock is let go.
+  (void)Release();
   holder_ = 0;
-  error_.clear();
   path_ = path;
   // A lock file removed by its holder between our open and our lock is
   // no longer the one others lock: try again on the new one.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EPERM)) return HeldByOtherUser();
-    if (fd < 0) {
-      error_ = std::strerror(errno);
-      return State::Unavailable;
-    }
+    UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666));
+    if (!fd && (errno == EACCES || errno == EPERM)) return HeldByOtherUser(errno);
+    if (!fd) return Failure(errno, std::strerror(errno));
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      error_ = std::string(kConfigLockName) + " is not a regular file";
-      ::close(fd);
-      return State::Unavailable;
-    }
-    if (!SetLock(fd, F_WRLCK)) {
-      int e = errno;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+      return Failure(EINVAL, std::string(kConfigLockName) + " is not a regular file");
+    if (Status locked = SetLock(fd.get(), F_WRLCK); !locked) {
+      int e = locked.error().code;
       if (e == EAGAIN || e == EACCES) {
-        holder_ = ReadHolder(fd);
-        ::close(fd);
+        holder_ = ReadHolder(fd.get());
         return State::InUse;
       }
-      error_ = std::strerror(e);
-      ::close(fd);
-      return State::Unavailable;
+      return Failure(e, std::strerror(e));
     }
     struct stat now;
-    if (::stat(path_.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-      ::close(fd);
-      continue;
-    }
+    if (::stat(path_.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) continue;
     std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
-    if (::ftruncate(fd, 0) == 0) {
-      [[maybe_unused]] ssize_t w = ::pwrite(fd, pid.data(), pid.size(), 0);
+    // The process id only names the holder in the other TARNSET's message;
+    // without it that message says "another TARNSET" alone.
+    if (::ftruncate(fd.get(), 0) == 0) {
+      [[maybe_unused]] ssize_t w = ::pwrite(fd.get(), pid.data(), pid.size(), 0);
     }
-    fd_ = fd;
-    RemoveAtTerminate(path_);  // a SIGTERM or SIGHUP runs no destructor
+    fd_ = std::move(fd);
+    // A SIGTERM or SIGHUP runs no destructor. A path too long to be kept
+    // for it only leaves the lock file behind, which blocks no one.
+    (void)RemoveAtTerminate(path_);
     return State::Held;
   }
-  error_ = "the lock file keeps changing";
-  return State::Unavailable;
+  return Failure(EAGAIN, "the lock file keeps changing");
 }
 
 // Another user's lock file, which we may read but not lock: it is in use
 // when its holder's lock is on it, else it was left by a killed run.
-ConfigLock::State ConfigLock::HeldByOtherUser() {
-  int e = errno;
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd >= 0) {
+Result<ConfigLock::State> ConfigLock::HeldByOtherUser(int openError) {
+  UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (fd) {
     struct stat st;
     struct flock fl{};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &fl) == 0 &&
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd.get(), F_OFD_GETLK, &fl) == 0 &&
         fl.l_type != F_UNLCK) {
-      holder_ = ReadHolder(fd);
-      ::close(fd);
+      holder_ = ReadHolder(fd.get());
       return State::InUse;
     }
-    ::close(fd);
   }
-  error_ = std::strerror(e);
-  return State::Unavailable;
+  return Failure(openError, std::strerror(openError));
 }
 
-void ConfigLock::Release() {
-  if (fd_ < 0) return;
+Status ConfigLock::Release() {
+  if (!fd_) return {};
   // Removed while still held, so no one can take the old file after us
   // (Acquire checks that the name still leads to the file it locked).
   ForgetAtTerminate(path_);
-  ::unlink(path_.c_str());
-  ::close(fd_);
-  fd_ = -1;
+  Status removed;
+  if (::unlink(path_.c_str()) != 0) removed = Failure(errno, std::strerror(errno));
+  fd_.reset();  // nothing written through it that a close could lose
+  return removed;
 }
 
 std::string ConfigInUseMessage(long holder) {

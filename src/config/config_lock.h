@@ -6,40 +6,45 @@
 // The holder's process id is written into the lock file for the message.
 #include <string>
 
+#include "base/result.h"
+#include "base/unique_fd.h"
+
 namespace tarn {
 
 class ConfigLock {
  public:
   enum class State {
-    Held,         // this object holds the lock
-    InUse,        // another holds it (also another user's, whose file we may only read);
-                  // holder() names the process when known
-    Unavailable,  // no lock file can be made here (e.g. a read-only directory)
+    Held,   // this object holds the lock
+    InUse,  // another holds it (also another user's, whose file we may only read);
+            // holder() names the process when known
   };
 
   ConfigLock() = default;
-  ~ConfigLock() { Release(); }
+  // The end of the run: a lock file left behind blocks no one, as the lock
+  // itself ends with the descriptor.
+  ~ConfigLock() { (void)Release(); }
   ConfigLock(const ConfigLock&) = delete;
   ConfigLock& operator=(const ConfigLock&) = delete;
 
   // Takes the lock for the host file `iniPath` (its directory holds the lock
   // file) without waiting. Held again when already held for the same file.
-  State Acquire(const std::string& iniPath);
-  // Removes the lock file and lets go; nothing when not held.
-  void Release();
+  // A failure (errno, and why in words) means no lock file can be made
+  // there, e.g. in a read-only directory.
+  Result<State> Acquire(const std::string& iniPath);
+  // Removes the lock file and lets go; nothing when not held. The lock is
+  // gone either way; a failure says the file could not be removed.
+  Status Release();
 
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return static_cast<bool>(fd_); }
   long holder() const { return holder_; }  // after InUse: process id, 0 when unknown
-  const std::string& error() const { return error_; }  // after Unavailable: why
   const std::string& lockPath() const { return path_; }
 
  private:
-  State HeldByOtherUser();
+  Result<State> HeldByOtherUser(int openError);
 
-  int fd_ = -1;
+  UniqueFd fd_;
   long holder_ = 0;
   std::string path_;
-  std::string error_;
 };
 
 // The lock file's name beside TARNVIK.INI.

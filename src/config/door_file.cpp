@@ -1,11 +1,10 @@
 #include "config/door_file.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "base/leading_number.h"
 #include "config/config_document.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
@@ -17,24 +16,7 @@
 
 namespace tarn {
 
-long DoorNumber(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  size_t start = i;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
-  size_t digits = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  std::string num(s.substr(start, i - start));
-  double v = std::strtod(num.c_str(), nullptr);
-  if (v > 1e9) v = 1e9;
-  if (v < -1e9) v = -1e9;
-  return std::lround(std::nearbyint(v));
-}
+long DoorNumber(std::string_view s) { return LeadingNumber(s, {.tabs = true}); }
 
 void ParseDoorList(const LineSource& next, SetupConfig& cfg) {
   for (int i = 1; i <= kMaxDoors; ++i) cfg.doorNames[i] = std::string(kDoorNameWidth, ' ');
@@ -58,8 +40,10 @@ LineSource OpenDoorFile(ConfigDocument& doc) {
   const std::string path = doc.ProgramDir + "TARNVIK.DAT";
   // Start-up refuses a DAT that is no file; one swapped in later reads as empty.
   if (!doc.host.Files().NonRegularKind(path).empty()) return [](std::string&) { return false; };
-  std::shared_ptr<DosFile> file = doc.host.Files().Open(path, OpenMode::Read);
-  if (!file) return [](std::string&) { return false; };
+  // A file that cannot be opened reads as empty; a read fault ends it there.
+  auto opened = doc.host.Files().Open(path, OpenMode::Read);
+  if (!opened) return [](std::string&) { return false; };
+  std::shared_ptr<DosFile> file = std::move(*opened);
   return [file](std::string& line) { return file->ReadLine(line); };
 }
 
@@ -105,8 +89,9 @@ void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::stri
     LookUpInSection(ownSection, key, value);
     return;
   }
-  std::unique_ptr<DosFile> ini = doc.host.Files().Open(doc.ConfigPath, OpenMode::Read);
-  if (!ini) return;
+  auto opened = doc.host.Files().Open(doc.ConfigPath, OpenMode::Read);
+  if (!opened) return;  // no file: the value stays as it is
+  std::unique_ptr<DosFile>& ini = *opened;
   std::string upperKey = UpperAscii(key);
   std::string line;
   while (ini->ReadLine(line)) {
@@ -115,7 +100,8 @@ void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::stri
       break;
     }
   }
-  ini->Close();
+  // A read fault ends the search there, as the end of the file would.
+  (void)ini->Close();
 }
 
 void ApplyDoorValueCase(std::string_view key, std::string& value) {

@@ -13,9 +13,7 @@ struct SetupConfig;
 // Gives the next line of a file (without its line end); false at the end.
 using LineSource = std::function<bool(std::string& line)>;
 
-// A number the way the door file's maker wrote them: leading blanks skipped,
-// an optional sign and decimal fraction, reading stops at the first other
-// character, rounded to a whole number (halves to even). No number is 0.
+// A number of the door file (LeadingNumber), tabs skipped with the blanks.
 long DoorNumber(std::string_view s);
 
 // Width of a doorNames entry and of a cell of the door list.

@@ -1,20 +1,10 @@
 #include "config/setup_config.h"
 
-#include <cctype>
+#include "base/leading_number.h"
 
 namespace tarn {
 
-long TextToNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool neg = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
-  long v = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    if (v < 100000000) v = v * 10 + (text[i] - '0');
-    ++i;
-  }
-  return neg ? -v : v;
-}
+// A value of the file stops at a decimal point: "2.6" nodes are 2.
+long TextToNumber(const std::string& text) { return LeadingNumber(text, {.fraction = false}); }
 
 }  // namespace tarn

@@ -38,7 +38,8 @@ struct SetupConfig {
   int doorCount = 0;
 };
 
-// A text that does not start with a number counts as 0 (leading blanks skipped).
+// A value's number (LeadingNumber): a text that does not start with a
+// number counts as 0; a decimal fraction is not read.
 long TextToNumber(const std::string& text);
 
 }  // namespace tarn

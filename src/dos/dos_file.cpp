@@ -49,22 +49,16 @@ class ReadingFile : public DosFile {
     }
   }
   bool Eof() override { return AtEnd(); }
-  bool WriteLine(const std::string&) override {
-    error_ = kDosAccessDenied;
-    return false;
-  }
-  bool Write(const std::string&) override {
-    error_ = kDosAccessDenied;
-    return false;
-  }
-  bool Close() override {
+  Status WriteLine(const std::string&) override { return Failure(kDosAccessDenied); }
+  Status Write(const std::string&) override { return Failure(kDosAccessDenied); }
+  Status Close() override {
     src_ = nullptr;
     done_ = true;
     buf_.clear();
     pos_ = 0;
-    return true;
+    if (error_) return Failure(error_);
+    return {};
   }
-  int LastError() const override { return error_; }
 
  private:
   bool AtEnd() {
@@ -85,10 +79,10 @@ class ReadingFile : public DosFile {
     while (buf_.size() < need && !done_) {
       size_t old = buf_.size();
       buf_.resize(old + kChunk);
-      long got = src_ ? src_(buf_.data() + old, kChunk) : 0;
-      buf_.resize(old + static_cast<size_t>(std::max(got, 0L)));
-      if (got < 0) error_ = kDosReadFault;
-      if (got <= 0) done_ = true;
+      Result<size_t> got = src_ ? src_(buf_.data() + old, kChunk) : Result<size_t>(size_t{0});
+      buf_.resize(old + (got ? *got : 0));
+      if (!got) error_ = got.error().code;
+      if (!got || *got == 0) done_ = true;
     }
     return buf_.size() >= need;
   }
@@ -102,47 +96,52 @@ class ReadingFile : public DosFile {
 
 class WritingFile : public DosFile {
  public:
-  explicit WritingFile(int fd) : fd_(fd) {}
-  ~WritingFile() override { Close(); }
+  explicit WritingFile(UniqueFd fd) : fd_(std::move(fd)) {}
+  // A file dropped without Close still gets its data; whoever needs to know
+  // whether it arrived calls Close.
+  ~WritingFile() override { (void)Close(); }
 
   bool ReadLine(std::string& line) override {
     line.clear();
     return false;
   }
   bool Eof() override { return true; }
-  bool WriteLine(const std::string& line) override { return Write(line) && Write("\r\n"); }
-  bool Write(const std::string& bytes) override {
-    if (fd_ < 0) {
-      if (!error_) error_ = kDosAccessDenied;
-      return false;
+  Status WriteLine(const std::string& line) override {
+    if (Status s = Write(line); !s) return s;
+    return Write("\r\n");
+  }
+  Status Write(const std::string& bytes) override {
+    if (!fd_ && !error_) error_ = kDosAccessDenied;
+    if (!error_) {
+      buf_ += bytes;
+      if (buf_.size() >= kChunk) Flush();
     }
-    if (error_) return false;
-    buf_ += bytes;
-    return buf_.size() < kChunk || Flush();
+    return Outcome();
   }
-  bool Close() override {
-    if (fd_ < 0) return error_ == 0;
+  Status Close() override {
+    if (!fd_) return Outcome();
     Flush();
-    if (::close(fd_) != 0 && !error_) error_ = ErrnoToDos(errno);
-    fd_ = -1;
-    return error_ == 0;
+    if (Status closed = fd_.Close(); !closed && !error_) error_ = ErrnoToDos(closed.error().code);
+    return Outcome();
   }
-  int LastError() const override { return error_; }
 
  private:
-  bool Flush() {
+  Status Outcome() const {
+    if (error_) return Failure(error_);
+    return {};
+  }
+  void Flush() {
     size_t off = 0;
     while (off < buf_.size() && !error_) {
-      ssize_t w = ::write(fd_, buf_.data() + off, buf_.size() - off);
+      ssize_t w = ::write(fd_.get(), buf_.data() + off, buf_.size() - off);
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) error_ = w < 0 ? ErrnoToDos(errno) : kDosDiskFull;
       else off += static_cast<size_t>(w);
     }
     buf_.clear();
-    return error_ == 0;
   }
 
-  int fd_;
+  UniqueFd fd_;
   std::string buf_;
   int error_ = 0;
 };
@@ -151,6 +150,6 @@ class WritingFile : public DosFile {
 
 std::unique_ptr<DosFile> MakeReadingFile(ByteSource src) { return std::make_unique<ReadingFile>(std::move(src)); }
 
-std::unique_ptr<DosFile> MakeWritingFile(int fd) { return std::make_unique<WritingFile>(fd); }
+std::unique_ptr<DosFile> MakeWritingFile(UniqueFd fd) { return std::make_unique<WritingFile>(std::move(fd)); }
 
 }  // namespace tarn

@@ -6,15 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "base/result.h"
+#include "base/unique_fd.h"
 #include "dos/dosfs.h"
 
 namespace tarn {
 
-// Bytes read into the buffer, 0 at the end, -1 on a read error.
-using ByteSource = std::function<long(char* buf, size_t n)>;
+// Bytes read into the buffer, 0 at the end; a failure carries its DOS error.
+using ByteSource = std::function<Result<size_t>(char* buf, size_t n)>;
 
 std::unique_ptr<DosFile> MakeReadingFile(ByteSource src);
-// Takes the descriptor; it is closed by Close or when the file goes.
-std::unique_ptr<DosFile> MakeWritingFile(int fd);
+std::unique_ptr<DosFile> MakeWritingFile(UniqueFd fd);
 
 }  // namespace tarn

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/unique_fd.h"
 #include "dos/dos_names.h"
 #include "dos/drive_map.h"
 
@@ -107,8 +108,9 @@ std::string HostPathOf(const std::string& given, const std::string& baseDir, con
 
 }  // namespace
 
-EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& baseDir, const std::string& home) {
-  EmulatorDrives out;
+std::vector<EmulatorMount> ParseDosboxConfig(std::string_view text, const std::string& baseDir,
+                                             const std::string& home) {
+  std::vector<EmulatorMount> out;
   bool inAutoexec = false;
   int lineNo = 0;
   size_t pos = 0;
@@ -130,7 +132,7 @@ EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& baseD
     std::string type = LowerAscii(cmd.Option("-t").value_or(""));
     if (cmd.Option("-u")) {  // unmount: the letter is free again
       char l = cmd.args.empty() ? 0 : DriveLetter(cmd.args[0]);
-      std::erase_if(out.mounts, [l](const EmulatorMount& m) { return m.letter == l; });
+      std::erase_if(out, [l](const EmulatorMount& m) { return m.letter == l; });
       continue;
     }
     if (cmd.args.size() < 2) continue;
@@ -151,51 +153,39 @@ EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& baseD
     }
     m.hostPath = HostPathOf(cmd.args[1], baseDir, home);  // further image files are swapped in later
     bool taken = false;
-    for (const EmulatorMount& x : out.mounts) taken = taken || x.letter == m.letter;
-    if (!taken) out.mounts.push_back(m);  // DOSBox refuses to mount a letter twice
+    for (const EmulatorMount& x : out) taken = taken || x.letter == m.letter;
+    if (!taken) out.push_back(m);  // DOSBox refuses to mount a letter twice
   }
   return out;
 }
 
-EmulatorDrives ReadDosboxConfig(const std::string& path, const std::string& cwd, const std::string& home) {
-  EmulatorDrives out;
+Result<std::vector<EmulatorMount>> ReadDosboxConfig(const std::string& path, const std::string& cwd,
+                                                    const std::string& home) {
   std::string file = HostPathOf(path, cwd, home);
-  auto fail = [&](const std::string& why) {
-    out.error = "TARNVIK_DRIVES: " + file + " " + why;
-    return out;
-  };
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+  auto fail = [&](int code, const std::string& why) { return Failure(code, "TARNVIK_DRIVES: " + file + " " + why); };
+  auto unreadable = [&](int code) { return fail(code, "cannot be read (" + std::string(std::strerror(code)) + ")"); };
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return unreadable(errno);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail("is not a DOSBox configuration file");
-  }
-  if (st.st_size > kMaxConfigBytes) {
-    ::close(fd);
-    return fail("is too large for a DOSBox configuration file");
-  }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return fail(EINVAL, "is not a DOSBox configuration file");
+  if (st.st_size > kMaxConfigBytes) return fail(EFBIG, "is too large for a DOSBox configuration file");
   std::string text(static_cast<size_t>(st.st_size), '\0');
   size_t got = 0;
   while (got < text.size()) {
-    ssize_t r = ::read(fd, text.data() + got, text.size() - got);
+    ssize_t r = ::read(fd.get(), text.data() + got, text.size() - got);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      int e = errno;
-      ::close(fd);
-      return fail("cannot be read (" + std::string(std::strerror(e)) + ")");
-    }
+    if (r < 0) return unreadable(errno);
     if (r == 0) break;
     got += static_cast<size_t>(r);
   }
-  ::close(fd);
+  fd.reset();  // only read: nothing a close could lose
   text.resize(got);
-  if (text.find('\0') != std::string::npos) return fail("is not a text file");
+  if (text.find('\0') != std::string::npos) return fail(EINVAL, "is not a text file");
   size_t slash = file.find_last_of('/');
   std::string dir = slash == 0 ? "/" : file.substr(0, slash);
-  out = ParseDosboxConfig(text, dir, home);
-  if (out.mounts.empty()) return fail("mounts no drive: no mount or imgmount line in its [autoexec] section");
-  return out;
+  std::vector<EmulatorMount> mounts = ParseDosboxConfig(text, dir, home);
+  if (mounts.empty()) return fail(EINVAL, "mounts no drive: no mount or imgmount line in its [autoexec] section");
+  return mounts;
 }
 
 }  // namespace tarn

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace tarn {
 
 struct EmulatorMount {
@@ -18,20 +20,19 @@ struct EmulatorMount {
   int line = 0;           // line number in the file, for messages
 };
 
-struct EmulatorDrives {
-  std::vector<EmulatorMount> mounts;  // at most one per letter
-  std::string error;                  // why the file gives no drives; empty when it does
-};
-
 // Lines are read as DOSBox runs them: the first mount of a letter holds until
 // a `mount -u` of it, a later one is refused. Lines that are no mount we can
 // follow (other commands, floppy and hard disk images, overlays) are skipped.
-// `home` expands "~"; `baseDir` is where relative paths start.
-EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& baseDir, const std::string& home);
+// `home` expands "~"; `baseDir` is where relative paths start. At most one
+// mount per letter.
+std::vector<EmulatorMount> ParseDosboxConfig(std::string_view text, const std::string& baseDir,
+                                             const std::string& home);
 
 // Reads and parses the file. A file that is missing, unreadable, not a
 // regular file, not text, larger than any configuration, or mounting nothing
-// gives an error naming the file.
-EmulatorDrives ReadDosboxConfig(const std::string& path, const std::string& cwd, const std::string& home);
+// is a failure (errno, or EINVAL for what the file holds) whose reason names
+// the file.
+Result<std::vector<EmulatorMount>> ReadDosboxConfig(const std::string& path, const std::string& cwd,
+                                                    const std::string& home);
 
 }  // namespace tarn

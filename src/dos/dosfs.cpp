@@ -154,23 +154,25 @@ struct DosFs::Impl {
   }
 
   // The label of a drive right now (see VolumeLabel).
-  int Label(char drive, std::string& label) const {
-    label.clear();
+  Result<std::string> Label(char drive) const {
     int error = 0;
     const Drive* d = DriveFor(drive, error);
-    return d ? d->Label(label) : error;
+    if (!d) return Failure(error);
+    return d->Label();
   }
 
-  // The volume label entry of a search in `dir` on `drive`; false when the
-  // drive has no label.
-  bool LabelEntry(char drive, const DriveNode& dir, DirEntry& e) const {
-    std::string label;
-    if (!drive || Label(drive, label) != kDosOk || label.empty()) return false;
-    e = DirEntry{};
-    e.name = LabelEntryName(label);
+  // The volume label entry of a search in `dir` on `drive`; none when the
+  // drive has no label or its label cannot be read: the search then lists
+  // no label entry.
+  std::optional<DirEntry> LabelEntry(char drive, const DriveNode& dir) const {
+    if (!drive) return std::nullopt;
+    Result<std::string> label = Label(drive);
+    if (!label || label->empty()) return std::nullopt;
+    DirEntry e;
+    e.name = LabelEntryName(*label);
     e.attr = kAttrVolume;
     SetDosTime(e, dir.time);
-    return true;
+    return e;
   }
 };
 
@@ -198,7 +200,7 @@ std::optional<std::string> DosFs::DosPath(const std::string& hostPath) const {
 
 std::optional<std::string> DosFs::DriveRoot(char letter) const { return impl_->map.Root(letter); }
 
-const std::string& DosFs::DriveProblem() const { return impl_->map.Problem(); }
+Status DosFs::DrivesRead() const { return impl_->map.DrivesRead(); }
 
 bool DosFs::WorkingDirMapped() const { return impl_->map.WorkingDirMapped(); }
 
@@ -234,84 +236,62 @@ std::string DosFs::NonRegularKind(const std::string& path) const {
   return {};
 }
 
-std::unique_ptr<DosFile> DosFs::Open(const std::string& path, OpenMode mode, int* error) {
-  int dummy;
-  int& err = error ? *error : dummy;
-  err = kDosOk;
-  if (path.empty()) {
-    err = kDosFileNotFound;
-    return nullptr;
-  }
+Result<std::unique_ptr<DosFile>> DosFs::Open(const std::string& path, OpenMode mode) {
+  if (path.empty()) return Failure(kDosFileNotFound);
   Impl::Where w = impl_->Resolve(path);
   const DriveNode& n = w.node;
-  if (n.error) err = n.error;
-  else if (n.isDir) err = kDosAccessDenied;
-  else if (mode == OpenMode::Read && !n.exists) err = kDosFileNotFound;
-  else if (mode != OpenMode::Read && !w.on->Writable()) err = kDosAccessDenied;
-  if (err) return nullptr;
-  return w.on->Open(n, mode, &err);
+  if (n.error) return Failure(n.error);
+  if (n.isDir) return Failure(kDosAccessDenied);
+  if (mode == OpenMode::Read && !n.exists) return Failure(kDosFileNotFound);
+  if (mode != OpenMode::Read && !w.on->Writable()) return Failure(kDosAccessDenied);
+  return w.on->Open(n, mode);
 }
 
-bool DosFs::Delete(const std::string& path, int* error) {
-  int dummy;
-  int& err = error ? *error : dummy;
-  err = kDosOk;
+Status DosFs::Delete(const std::string& path) {
   Impl::Where w = impl_->Resolve(path);
   const DriveNode& n = w.node;
-  if (path.empty()) err = kDosFileNotFound;
-  else if (n.error) err = n.error;
-  else if (!n.exists) err = kDosFileNotFound;
-  else if (!w.on->Writable() || n.isDir) err = kDosAccessDenied;
-  else if (::unlink(n.host.c_str()) != 0) err = ErrnoToDos(errno);
-  return err == kDosOk;
+  if (path.empty()) return Failure(kDosFileNotFound);
+  if (n.error) return Failure(n.error);
+  if (!n.exists) return Failure(kDosFileNotFound);
+  if (!w.on->Writable() || n.isDir) return Failure(kDosAccessDenied);
+  if (::unlink(n.host.c_str()) != 0) return Failure(ErrnoToDos(errno));
+  return {};
 }
 
-bool DosFs::Rename(const std::string& from, const std::string& to, int* error) {
-  int dummy;
-  int& err = error ? *error : dummy;
-  err = kDosOk;
-  if (from.empty() || to.empty()) {
-    err = kDosFileNotFound;
-    return false;
-  }
+Status DosFs::Rename(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return Failure(kDosFileNotFound);
   Impl::Where wa = impl_->Resolve(from);
   Impl::Where wb = impl_->Resolve(to);
   const DriveNode& a = wa.node;
   const DriveNode& b = wb.node;
-  if (a.error) err = a.error;
-  else if (!a.exists || a.isRoot) err = kDosFileNotFound;
-  else if (b.error) err = b.error;
-  else if (!wa.on->Writable() || !wb.on->Writable()) err = kDosAccessDenied;
-  else if (wa.drive != wb.drive && wa.drive && wb.drive) err = kDosNotSameDevice;
-  if (err) return false;
+  if (a.error) return Failure(a.error);
+  if (!a.exists || a.isRoot) return Failure(kDosFileNotFound);
+  if (b.error) return Failure(b.error);
+  if (!wa.on->Writable() || !wb.on->Writable()) return Failure(kDosAccessDenied);
+  if (wa.drive != wb.drive && wa.drive && wb.drive) return Failure(kDosNotSameDevice);
   std::string target = b.host;
   if (b.exists) {
     struct stat sa, sb;
     bool same = ::stat(a.host.c_str(), &sa) == 0 && ::stat(b.host.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
                 sa.st_ino == sb.st_ino;
-    if (!same) {
-      err = kDosAccessDenied;
-      return false;
-    }
+    if (!same) return Failure(kDosAccessDenied);
     // Only the case changes: take the new name as given.
     target = JoinHostName(b.dir, BaseName(to));
   }
   if (::renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno == EINVAL || errno == ENOSYS) {
-      if (::rename(a.host.c_str(), target.c_str()) == 0) return true;
+      if (::rename(a.host.c_str(), target.c_str()) == 0) return {};
     } else if (errno == EEXIST && b.exists) {
       // A change of case on a file system that ignores case.
-      if (::rename(a.host.c_str(), target.c_str()) == 0) return true;
+      if (::rename(a.host.c_str(), target.c_str()) == 0) return {};
     }
-    err = errno == EXDEV ? kDosNotSameDevice : ErrnoToDos(errno);
-    return false;
+    return Failure(errno == EXDEV ? kDosNotSameDevice : ErrnoToDos(errno));
   }
-  return true;
+  return {};
 }
 
-int DosFs::FindAll(const std::string& pattern, int attrMask, std::vector<DirEntry>& out) const {
-  out.clear();
-  if (pattern.empty()) return kDosFileNotFound;
+Result<std::vector<DirEntry>> DosFs::FindAll(const std::string& pattern, int attrMask) const {
+  if (pattern.empty()) return Failure(kDosFileNotFound);
   size_t cut = pattern.find_last_of("\\/");
   std::string dirPart, namePart;
   if (cut != std::string::npos) {
@@ -324,8 +304,8 @@ int DosFs::FindAll(const std::string& pattern, int attrMask, std::vector<DirEntr
     namePart = pattern;
   }
   Impl::Where w = impl_->Resolve(dirPart);
-  if (w.node.error) return w.node.error;
-  if (!w.node.exists || !w.node.isDir) return kDosPathNotFound;
+  if (w.node.error) return Failure(w.node.error);
+  if (!w.node.exists || !w.node.isDir) return Failure(kDosPathNotFound);
 
   // The drive whose label applies: a host path names one by its root.
   char drive = w.drive;
@@ -333,45 +313,43 @@ int DosFs::FindAll(const std::string& pattern, int attrMask, std::vector<DirEntr
     if (auto at = impl_->map.Locate(w.node.host); at && at->rest.empty()) drive = at->drive;
   }
   if (attrMask == kAttrVolume) {
-    DirEntry e;
-    if (!impl_->LabelEntry(drive, w.node, e)) return kDosNoMoreFiles;
-    out.push_back(e);
-    return kDosOk;
+    std::optional<DirEntry> label = impl_->LabelEntry(drive, w.node);
+    if (!label) return Failure(kDosNoMoreFiles);
+    return std::vector<DirEntry>{*label};
   }
-  if (namePart.empty()) return kDosFileNotFound;
+  if (namePart.empty()) return Failure(kDosFileNotFound);
 
-  if (int err = w.on->List(w.node, namePart, out)) {
-    out.clear();
-    return err;
-  }
+  Result<std::vector<DirEntry>> listed = w.on->List(w.node, namePart);
+  if (!listed) return listed;
+  std::vector<DirEntry>& out = *listed;
   FilterAndSort(out, attrMask);
   if ((attrMask & kAttrVolume) && w.node.isRoot) {
-    DirEntry e;
-    if (impl_->LabelEntry(drive, w.node, e) && DosWildMatch(namePart, e.name)) out.insert(out.begin(), e);
+    std::optional<DirEntry> label = impl_->LabelEntry(drive, w.node);
+    if (label && DosWildMatch(namePart, label->name)) out.insert(out.begin(), *label);
   }
-  return out.empty() ? kDosNoMoreFiles : kDosOk;
+  if (out.empty()) return Failure(kDosNoMoreFiles);
+  return listed;
 }
 
-bool DosFs::SafeReplace(const std::string& path, const std::string& contents, const std::string& tmpName,
-                        const std::string& backupName, std::string* message) {
+Status DosFs::SafeReplace(const std::string& path, const std::string& contents, const std::string& tmpName,
+                          const std::string& backupName) {
   Impl::Where w = impl_->Resolve(path);
   const DriveNode& n = w.node;
   std::string shown = BaseName(path);
-  auto fail = [&](const std::string& why) {
-    if (message) *message = shown + " not saved: " + why + (w.node.exists ? "; the old file is unchanged" : "");
-    return false;
+  auto fail = [&](int code, const std::string& why) {
+    return Failure(code, shown + " not saved: " + why + (w.node.exists ? "; the old file is unchanged" : ""));
   };
-  if (path.empty()) return fail("no file name");
-  if (n.error == kDosNotReady) return fail("the drive is not ready");
-  if (n.error) return fail("the directory does not exist");
-  if (!w.on->Writable()) return fail("the disk is read-only");
-  if (n.isDir) return fail("it is a directory");
+  if (path.empty()) return fail(kDosFileNotFound, "no file name");
+  if (n.error == kDosNotReady) return fail(kDosNotReady, "the drive is not ready");
+  if (n.error) return fail(n.error, "the directory does not exist");
+  if (!w.on->Writable()) return fail(kDosWriteProtect, "the disk is read-only");
+  if (n.isDir) return fail(kDosAccessDenied, "it is a directory");
   std::string dir = n.dir, name = n.name;
   // A symbolic link: replace the file it names, where it lies.
   struct stat lst;
   if (n.exists && ::lstat(n.host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     char* real = ::realpath(n.host.c_str(), nullptr);
-    if (!real) return fail("the link cannot be followed");
+    if (!real) return fail(ErrnoToDos(errno), "the link cannot be followed");
     std::string r = real;
     std::free(real);
     size_t slash = r.find_last_of('/');
@@ -384,15 +362,14 @@ bool DosFs::SafeReplace(const std::string& path, const std::string& contents, co
     auto real = LookupHost(dir, b);
     return real ? *real : b;
   };
-  return SafeReplaceFile(dir, name, inDir(tmpName), inDir(backupName), contents, faultHook, message);
+  return SafeReplaceFile(dir, name, inDir(tmpName), inDir(backupName), contents, faultHook);
 }
 
-int DosFs::VolumeLabel(char drive, std::string& label) const {
-  label.clear();
+Result<std::string> DosFs::VolumeLabel(char drive) const {
   if (drive == 0 || drive == '@') drive = impl_->map.CurrentDrive();
   drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
-  if (drive < 'A' || drive > 'Z') return kDosPathNotFound;
-  return impl_->Label(drive, label);
+  if (drive < 'A' || drive > 'Z') return Failure(kDosPathNotFound);
+  return impl_->Label(drive);
 }
 
 }  // namespace tarn

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 namespace tarn {
 
 // DOS error numbers as DOS emulators return them.
@@ -56,19 +58,19 @@ struct DirEntry {
 // An open file. Lines are read with CR LF, LF or CR as their end (a missing
 // last end is fine, any byte value including NUL, any length; a single ^Z as
 // the very last byte, the old DOS end-of-text mark, is not part of the
-// text); written with CR LF. Writes are buffered: Close tells whether all
-// data reached the file.
+// text); written with CR LF. Writes are buffered. Close tells whether the
+// file did all it was asked: every write reached the file, every read
+// reached the end of the file (a read fault ends reading like the end).
 class DosFile {
  public:
   virtual ~DosFile() = default;
-  virtual bool ReadLine(std::string& line) = 0;  // false at end of file
+  // false at the end of the file, and after a read fault (Close tells which).
+  [[nodiscard]] virtual bool ReadLine(std::string& line) = 0;
   virtual bool Eof() = 0;
-  virtual bool WriteLine(const std::string& line) = 0;  // appends CR LF
-  virtual bool Write(const std::string& bytes) = 0;
-  virtual bool Close() = 0;  // flushes; false when the data did not reach the file
-  // DOS error of the last failure (a read fault ends reading like the end of
-  // the file), 0 when none.
-  virtual int LastError() const { return 0; }
+  virtual Status WriteLine(const std::string& line) = 0;  // appends CR LF
+  virtual Status Write(const std::string& bytes) = 0;
+  // Flushes; the DOS error of the first write or read that failed.
+  virtual Status Close() = 0;
 };
 
 enum class OpenMode { Read, Write, Append };
@@ -88,9 +90,10 @@ class DosFs {
   // Host path a drive letter maps to; nullopt when unmapped.
   std::optional<std::string> DriveRoot(char letter) const;
 
-  // Why the drives TARNVIK_DRIVES names could not be read (empty when all
-  // is well): a program must not go on with other drives than the doors'.
-  const std::string& DriveProblem() const;
+  // Whether the drives TARNVIK_DRIVES names could be read; the reason of a
+  // failure names the file: a program must not go on with other drives than
+  // the doors'.
+  Status DrivesRead() const;
 
   // Whether DOS can see the working directory: a mapped drive holds it.
   // When none does, CurrentDrive and CurrentDir give C:\ in its place.
@@ -107,11 +110,11 @@ class DosFs {
   std::string NonRegularKind(const std::string& path) const;
   // Read: 2 missing, 3 no such directory, 5 a directory. Write creates or
   // truncates, Append creates or appends. 21 for a drive that is gone.
-  std::unique_ptr<DosFile> Open(const std::string& path, OpenMode mode, int* error = nullptr);
-  bool Delete(const std::string& path, int* error = nullptr);  // files only (5 for a directory)
+  Result<std::unique_ptr<DosFile>> Open(const std::string& path, OpenMode mode);
+  Status Delete(const std::string& path);  // files only (5 for a directory)
   // Also into another directory of the same drive; 17 across drives, 5 when
   // `to` exists (as DOS, never overwrites; a change of case only is fine).
-  bool Rename(const std::string& from, const std::string& to, int* error = nullptr);
+  Status Rename(const std::string& from, const std::string& to);
 
   // Directory search: DOS wildcards on 8.3 names (see DosWildMatch), entries
   // in a fixed order: "." and ".." first (never in a root), then byte order
@@ -120,11 +123,12 @@ class DosFs {
   // alone gives the volume label entry only (name with a dot after the eighth
   // character); 8 with other bits puts it first in a root search when the
   // pattern matches it. Host names that are no valid 8.3 name, and entries
-  // that are neither files nor directories, are not listed. Returns 0, or
-  // 2 for an empty pattern or an empty name part, 3 for a missing directory
-  // or an unmapped drive, 18 when nothing matched (also: no label for mask
-  // 8), 21 when the drive's directory, image or device is gone or unreadable.
-  int FindAll(const std::string& pattern, int attrMask, std::vector<DirEntry>& out) const;
+  // that are neither files nor directories, are not listed. The entries,
+  // or the DOS error: 2 for an empty pattern or an empty name part, 3 for a
+  // missing directory or an unmapped drive, 18 when nothing matched (also:
+  // no label for mask 8), 21 when the drive's directory, image or device is
+  // gone or unreadable.
+  Result<std::vector<DirEntry>> FindAll(const std::string& pattern, int attrMask) const;
 
   // Replaces `path` whole: writes `tmpName` in the same directory, checks,
   // flushes and syncs it, keeps the old file as `backupName` (if given; a
@@ -133,17 +137,17 @@ class DosFs {
   // symbolic link is followed: the file it names is replaced. `tmpName` and
   // `backupName` are names (a directory part is ignored), matched
   // case-insensitively like any path. On failure the temporary file is
-  // removed, the old file is untouched and *message says why.
-  bool SafeReplace(const std::string& path, const std::string& contents, const std::string& tmpName,
-                   const std::string& backupName, std::string* message);
+  // removed, the old file is untouched and the failure's reason says why
+  // ("TARNVIK.INI not saved: ...").
+  Status SafeReplace(const std::string& path, const std::string& contents, const std::string& tmpName,
+                     const std::string& backupName);
 
   // Volume label of a drive: an ISO image's primary volume identifier; for
   // the mount point of a block device the device's primary volume identifier
-  // (ISO 9660) or libblkid's label; a plain directory has none. Returns 0
-  // with an empty label when the drive has none, 3 for an unmapped drive, 21
-  // when its image or device is gone or unreadable. Drive 0 or '@': the
-  // current drive.
-  int VolumeLabel(char drive, std::string& label) const;
+  // (ISO 9660) or libblkid's label; a plain directory has none. The label
+  // (empty when the drive has none), or 3 for an unmapped drive, 21 when its
+  // image or device is gone or unreadable. Drive 0 or '@': the current drive.
+  Result<std::string> VolumeLabel(char drive) const;
 
   // Fault injection for tests: called before each step of SafeReplace with
   // the step's name ("create", "write", "sync", "check", "backup", "link",

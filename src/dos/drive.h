@@ -40,13 +40,13 @@ class Drive {
   // that would hold it.
   virtual DriveNode Resolve(const std::vector<std::string>& comps) const = 0;
   // Opens a node Resolve found (a file, or a missing one to create); the
-  // caller has checked the DOS rules. nullptr with *error set on failure.
-  virtual std::unique_ptr<DosFile> Open(const DriveNode& node, OpenMode mode, int* error) const = 0;
+  // caller has checked the DOS rules. A failure carries the DOS error.
+  virtual Result<std::unique_ptr<DosFile>> Open(const DriveNode& node, OpenMode mode) const = 0;
   // Entries of a directory whose 8.3 names match `pattern`: "." and ".."
-  // outside the root, any order, attributes not yet filtered. 0 or a DOS error.
-  virtual int List(const DriveNode& dir, const std::string& pattern, std::vector<DirEntry>& out) const = 0;
-  // The drive's volume label (empty when it has none): 0 or 21.
-  virtual int Label(std::string& label) const = 0;
+  // outside the root, any order, attributes not yet filtered; or a DOS error.
+  virtual Result<std::vector<DirEntry>> List(const DriveNode& dir, const std::string& pattern) const = 0;
+  // The drive's volume label (empty when it has none), or 21.
+  virtual Result<std::string> Label() const = 0;
   // Whether DOS may change files here; node.host and node.dir then name
   // host files that delete, rename and safe replace work on.
   virtual bool Writable() const = 0;

@@ -42,9 +42,12 @@ DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::str
   auto conf = get("TARNVIK_DRIVES");
   const bool emulator = conf && !conf->empty();
   if (emulator) {
-    EmulatorDrives emu = ReadDosboxConfig(*conf, cwd, get("HOME").value_or("/"));
-    problem_ = emu.error;
-    for (const EmulatorMount& m : emu.mounts) drives_[m.letter - 'A'] = {m.hostPath, m.label, m.readOnly};
+    auto mounts = ReadDosboxConfig(*conf, cwd, get("HOME").value_or("/"));
+    if (mounts) {
+      for (const EmulatorMount& m : *mounts) drives_[m.letter - 'A'] = {m.hostPath, m.label, m.readOnly};
+    } else {
+      drivesRead_ = mounts.error();
+    }
   }
   for (int i = 0; i < kDriveLetters; ++i) {
     std::string name = "TARNVIK_DRIVE_";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 namespace tarn {
 
 enum class DriveKind { Unmapped, Directory, Image, Gone };
@@ -33,9 +35,10 @@ class DriveMap {
   std::optional<std::string> FixedLabel(char letter) const;
   // The emulator lets DOS read this drive only (mount -t cdrom, imgmount).
   bool ReadOnly(char letter) const;
-  // Why TARNVIK_DRIVES gave no drives (empty when it is unset or fine): the
-  // program must not go on with a drive map the doors do not share.
-  const std::string& Problem() const { return problem_; }
+  // Whether the DOSBox configuration TARNVIK_DRIVES names gave drives (fine
+  // when it is unset); the reason of a failure names the file. The program
+  // must not go on with a drive map the doors do not share.
+  const Status& DrivesRead() const { return drivesRead_; }
 
   char CurrentDrive() const { return current_; }
   // Whether a mapped directory drive holds the working directory at all
@@ -61,7 +64,7 @@ class DriveMap {
   const Mapped* At(char letter) const;
 
   std::array<Mapped, kDriveLetters> drives_;
-  std::string problem_;
+  Status drivesRead_;
   char current_ = 'C';
   bool mapped_ = false;
   std::vector<std::string> currentRest_;

@@ -32,10 +32,12 @@ std::tm LocalTime(time_t when) {
   return t;
 }
 
-std::string ReadWholeFile(const char* path) {
+Result<std::string> ReadWholeFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) return Failure(kDosNotReady);
   std::ostringstream s;
   s << in.rdbuf();
+  if (in.bad()) return Failure(kDosReadFault);
   return s.str();
 }
 
@@ -97,42 +99,30 @@ DriveNode HostDrive::Resolve(const std::vector<std::string>& comps) const {
   return n;
 }
 
-std::unique_ptr<DosFile> HostDrive::Open(const DriveNode& node, OpenMode mode, int* error) const {
+Result<std::unique_ptr<DosFile>> HostDrive::Open(const DriveNode& node, OpenMode mode) const {
   if (mode == OpenMode::Read) {
-    int fd = ::open(node.host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      *error = ErrnoToDos(errno);
-      return nullptr;
-    }
-    auto closer = std::shared_ptr<int>(new int(fd), [](int* p) {
-      ::close(*p);
-      delete p;
-    });
-    return MakeReadingFile([closer](char* buf, size_t n) -> long {
+    auto fd = std::make_shared<UniqueFd>(::open(node.host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!*fd) return Failure(ErrnoToDos(errno));
+    return MakeReadingFile([fd](char* buf, size_t n) -> Result<size_t> {
       for (;;) {
-        ssize_t r = ::read(*closer, buf, n);
+        ssize_t r = ::read(fd->get(), buf, n);
         if (r < 0 && errno == EINTR) continue;
-        return static_cast<long>(r);
+        if (r < 0) return Failure(kDosReadFault);
+        return static_cast<size_t>(r);
       }
     });
   }
-  if (readOnly_) {
-    *error = kDosAccessDenied;
-    return nullptr;
-  }
+  if (readOnly_) return Failure(kDosAccessDenied);
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OpenMode::Append ? O_APPEND : O_TRUNC);
-  int fd = ::open(node.host.c_str(), flags, 0666);
-  if (fd < 0) {
-    *error = ErrnoToDos(errno);
-    return nullptr;
-  }
-  return MakeWritingFile(fd);
+  UniqueFd fd(::open(node.host.c_str(), flags, 0666));
+  if (!fd) return Failure(ErrnoToDos(errno));
+  return MakeWritingFile(std::move(fd));
 }
 
-int HostDrive::List(const DriveNode& dir, const std::string& pattern, std::vector<DirEntry>& out) const {
-  out.clear();
+Result<std::vector<DirEntry>> HostDrive::List(const DriveNode& dir, const std::string& pattern) const {
+  std::vector<DirEntry> out;
   DIR* d = ::opendir(dir.host.c_str());
-  if (!d) return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : kDosNotReady;
+  if (!d) return Failure(errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound : kDosNotReady);
   std::vector<std::pair<std::string, std::string>> names;  // upper-cased, real
   errno = 0;
   while (dirent* de = ::readdir(d)) {
@@ -145,7 +135,7 @@ int HostDrive::List(const DriveNode& dir, const std::string& pattern, std::vecto
   }
   bool readFailed = errno != 0;
   ::closedir(d);
-  if (readFailed) return kDosNotReady;
+  if (readFailed) return Failure(kDosNotReady);
   // Case variants of one name: the one a lookup of the upper-cased name picks.
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
@@ -164,23 +154,23 @@ int HostDrive::List(const DriveNode& dir, const std::string& pattern, std::vecto
     SetDosTime(e, st.st_mtime);
     out.push_back(e);
   }
-  return kDosOk;
+  return out;
 }
 
-int HostDrive::Label(std::string& label) const {
-  label.clear();
-  if (label_) {
-    label = UpperAscii(TrimLabel(*label_));  // as DOS shows labels
-    return kDosOk;
-  }
+Result<std::string> HostDrive::Label() const {
+  if (label_) return UpperAscii(TrimLabel(*label_));  // as DOS shows labels
   char* real = ::realpath(root_.c_str(), nullptr);
-  if (!real) return kDosNotReady;
+  if (!real) return Failure(kDosNotReady);
   std::string mountPoint = real;
   std::free(real);
-  auto source = MountSource(ReadWholeFile("/proc/self/mountinfo"), mountPoint);
+  Result<std::string> mounts = ReadWholeFile("/proc/self/mountinfo");
+  // Without the mount table nothing says a device is mounted here: no
+  // label, as for a plain directory.
+  if (!mounts) return std::string();
+  auto source = MountSource(*mounts, mountPoint);
   struct stat st;
-  if (!source || ::stat(source->c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return kDosOk;  // a plain directory
-  return DeviceLabel(*source, label);
+  if (!source || ::stat(source->c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return std::string();  // a plain directory
+  return DeviceLabel(*source);
 }
 
 }  // namespace tarn

@@ -22,9 +22,9 @@ class HostDrive : public Drive {
   HostDrive(std::string root, bool readOnly = false, std::optional<std::string> label = std::nullopt);
 
   DriveNode Resolve(const std::vector<std::string>& comps) const override;
-  std::unique_ptr<DosFile> Open(const DriveNode& node, OpenMode mode, int* error) const override;
-  int List(const DriveNode& dir, const std::string& pattern, std::vector<DirEntry>& out) const override;
-  int Label(std::string& label) const override;
+  Result<std::unique_ptr<DosFile>> Open(const DriveNode& node, OpenMode mode) const override;
+  Result<std::vector<DirEntry>> List(const DriveNode& dir, const std::string& pattern) const override;
+  Result<std::string> Label() const override;
   bool Writable() const override { return !readOnly_; }
   bool HostFiles() const override { return true; }
 

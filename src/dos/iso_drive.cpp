@@ -33,11 +33,12 @@ DriveNode IsoDrive::Resolve(const std::vector<std::string>& comps) const {
   DriveNode n;
   n.host = image_;
   auto node = std::make_shared<IsoNode>();
-  node->iso = IsoImage::Open(image_);
-  if (!node->iso) {
+  auto image = IsoImage::Open(image_);
+  if (!image) {
     n.error = kDosNotReady;
     return n;
   }
+  node->iso = std::move(*image);
   n.data = node;
   node->entry = node->iso->Root();
   if (comps.empty()) {
@@ -45,14 +46,14 @@ DriveNode IsoDrive::Resolve(const std::vector<std::string>& comps) const {
     n.time = node->entry.time;
     return n;
   }
-  std::vector<IsoEntry> list;
   for (size_t i = 0; i < comps.size(); ++i) {
     bool last = i + 1 == comps.size();
-    if (!node->iso->ReadDir(node->entry, list)) {
+    auto list = node->iso->ReadDir(node->entry);
+    if (!list) {
       n.error = kDosNotReady;
       return n;
     }
-    const IsoEntry* e = LookupIso(list, comps[i]);
+    const IsoEntry* e = LookupIso(*list, comps[i]);
     if (!e || (!last && !e->dir)) {
       if (last) {
         n.name = comps[i];
@@ -72,29 +73,27 @@ DriveNode IsoDrive::Resolve(const std::vector<std::string>& comps) const {
   return n;
 }
 
-std::unique_ptr<DosFile> IsoDrive::Open(const DriveNode& node, OpenMode mode, int* error) const {
+Result<std::unique_ptr<DosFile>> IsoDrive::Open(const DriveNode& node, OpenMode mode) const {
   auto iso = std::static_pointer_cast<const IsoNode>(node.data);
-  if (mode != OpenMode::Read || !iso) {
-    *error = kDosAccessDenied;
-    return nullptr;
-  }
+  if (mode != OpenMode::Read || !iso) return Failure(kDosAccessDenied);
   std::shared_ptr<IsoImage> image = iso->iso;
   IsoEntry entry = iso->entry;
   uint64_t offset = 0;
-  return MakeReadingFile([image, entry, offset](char* buf, size_t n) mutable -> long {
-    long got = image->Read(entry, offset, buf, n);
-    if (got > 0) offset += static_cast<uint64_t>(got);
+  return MakeReadingFile([image, entry, offset](char* buf, size_t n) mutable -> Result<size_t> {
+    Result<size_t> got = image->Read(entry, offset, buf, n);
+    if (!got) return Failure(kDosReadFault);
+    offset += *got;
     return got;
   });
 }
 
-int IsoDrive::List(const DriveNode& dir, const std::string& pattern, std::vector<DirEntry>& out) const {
-  out.clear();
+Result<std::vector<DirEntry>> IsoDrive::List(const DriveNode& dir, const std::string& pattern) const {
   auto iso = std::static_pointer_cast<const IsoNode>(dir.data);
-  if (!iso) return kDosNotReady;
-  std::vector<IsoEntry> list;
-  if (!iso->iso->ReadDir(iso->entry, list)) return kDosNotReady;
-  for (const IsoEntry& ie : list) {
+  if (!iso) return Failure(kDosNotReady);
+  auto list = iso->iso->ReadDir(iso->entry);
+  if (!list) return Failure(kDosNotReady);
+  std::vector<DirEntry> out;
+  for (const IsoEntry& ie : *list) {
     bool dots = ie.name == "." || ie.name == "..";
     if (dots ? dir.isRoot : !IsValid83(ie.name)) continue;
     DirEntry e;
@@ -105,9 +104,9 @@ int IsoDrive::List(const DriveNode& dir, const std::string& pattern, std::vector
     SetDosTime(e, ie.time);
     out.push_back(e);
   }
-  return kDosOk;
+  return out;
 }
 
-int IsoDrive::Label(std::string& label) const { return IsoLabel(image_, label); }
+Result<std::string> IsoDrive::Label() const { return IsoLabel(image_); }
 
 }  // namespace tarn

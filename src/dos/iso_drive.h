@@ -13,9 +13,9 @@ class IsoDrive : public Drive {
 
   // Opens the image afresh each time: a disc can be changed under a drive.
   DriveNode Resolve(const std::vector<std::string>& comps) const override;
-  std::unique_ptr<DosFile> Open(const DriveNode& node, OpenMode mode, int* error) const override;
-  int List(const DriveNode& dir, const std::string& pattern, std::vector<DirEntry>& out) const override;
-  int Label(std::string& label) const override;
+  Result<std::unique_ptr<DosFile>> Open(const DriveNode& node, OpenMode mode) const override;
+  Result<std::vector<DirEntry>> List(const DriveNode& dir, const std::string& pattern) const override;
+  Result<std::string> Label() const override;
   bool Writable() const override { return false; }
   bool HostFiles() const override { return false; }
 

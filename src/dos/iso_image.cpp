@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/unique_fd.h"
+
 namespace tarn {
 
 namespace {
@@ -93,24 +95,25 @@ struct IsoImage::Impl {
 
 IsoImage::~IsoImage() = default;
 
-std::unique_ptr<IsoImage> IsoImage::Open(const std::string& path, bool* readable) {
+Result<std::unique_ptr<IsoImage>> IsoImage::Open(const std::string& path) {
   QuietCdio();
-  if (readable) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    char probe;
-    *readable = fd >= 0 && ::pread(fd, &probe, 1, 0) >= 0;
-    if (fd >= 0) ::close(fd);
-  }
   std::unique_ptr<IsoImage> img(new IsoImage);
   img->impl_ = std::make_unique<Impl>();
   img->impl_->iso = iso9660_open(path.c_str());
-  if (!img->impl_->iso || !iso9660_ifs_read_pvd(img->impl_->iso, &img->impl_->pvd)) return nullptr;
   const unsigned char* root = reinterpret_cast<const unsigned char*>(&img->impl_->pvd.root_directory_record);
   unsigned char flags = 0;
-  if (!ParseRecord(root, 34, img->root_, flags)) return nullptr;
-  img->root_.dir = true;
-  img->root_.name.clear();
-  return img;
+  if (img->impl_->iso && iso9660_ifs_read_pvd(img->impl_->iso, &img->impl_->pvd) &&
+      ParseRecord(root, 34, img->root_, flags)) {
+    img->root_.dir = true;
+    img->root_.name.clear();
+    return img;
+  }
+  // libiso9660 does not say why: a file that reads is no image, else the
+  // read's own error.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  char probe;
+  if (!fd || ::pread(fd.get(), &probe, 1, 0) < 0) return Failure(errno);
+  return Failure(kNoIso9660);
 }
 
 std::string IsoImage::VolumeId() const {
@@ -122,16 +125,16 @@ std::string IsoImage::VolumeId() const {
   return id;
 }
 
-bool IsoImage::ReadDir(const IsoEntry& dir, std::vector<IsoEntry>& out) const {
-  out.clear();
-  if (dir.extents.empty()) return false;
+Result<std::vector<IsoEntry>> IsoImage::ReadDir(const IsoEntry& dir) const {
+  std::vector<IsoEntry> out;
+  if (dir.extents.empty()) return Failure(EIO);
   uint32_t bytes = dir.extents[0].size;
-  if (bytes > kMaxDirBytes) return false;
+  if (bytes > kMaxDirBytes) return Failure(EIO);
   size_t blocks = (bytes + kBlock - 1) / kBlock;
   std::vector<unsigned char> buf(blocks * kBlock);
-  if (blocks == 0) return true;
+  if (blocks == 0) return out;
   long got = iso9660_iso_seek_read(impl_->iso, buf.data(), dir.extents[0].lsn, static_cast<long>(blocks));
-  if (got < static_cast<long>(blocks * kBlock)) return false;
+  if (got < static_cast<long>(blocks * kBlock)) return Failure(EIO);
   bool continued = false;  // the previous record said "more extents follow"
   for (size_t off = 0; off < bytes;) {
     size_t len = buf[off];
@@ -139,10 +142,10 @@ bool IsoImage::ReadDir(const IsoEntry& dir, std::vector<IsoEntry>& out) const {
       off = (off / kBlock + 1) * kBlock;
       continue;
     }
-    if (off % kBlock + len > kBlock) return false;
+    if (off % kBlock + len > kBlock) return Failure(EIO);
     IsoEntry e;
     unsigned char flags = 0;
-    if (!ParseRecord(&buf[off], len, e, flags)) return false;
+    if (!ParseRecord(&buf[off], len, e, flags)) return Failure(EIO);
     if (continued && !out.empty() && out.back().name == e.name) {
       out.back().extents.push_back(e.extents[0]);
       out.back().size += e.size;
@@ -152,22 +155,22 @@ bool IsoImage::ReadDir(const IsoEntry& dir, std::vector<IsoEntry>& out) const {
     continued = flags & 0x80;
     off += len;
   }
-  return true;
+  return out;
 }
 
-long IsoImage::Read(const IsoEntry& file, uint64_t offset, char* buf, size_t n) const {
-  long done = 0;
+Result<size_t> IsoImage::Read(const IsoEntry& file, uint64_t offset, char* buf, size_t n) const {
+  size_t done = 0;
   unsigned char block[kBlock];
   uint64_t base = 0;
   for (const IsoExtent& x : file.extents) {
     while (n > 0 && offset < base + x.size) {
       uint64_t within = offset - base;
       lsn_t lsn = static_cast<lsn_t>(x.lsn + within / kBlock);
-      if (iso9660_iso_seek_read(impl_->iso, block, lsn, 1) < static_cast<long>(kBlock)) return -1;
+      if (iso9660_iso_seek_read(impl_->iso, block, lsn, 1) < static_cast<long>(kBlock)) return Failure(EIO);
       size_t from = within % kBlock;
       size_t take = static_cast<size_t>(std::min<uint64_t>({static_cast<uint64_t>(kBlock - from), static_cast<uint64_t>(n), x.size - within}));
       std::memcpy(buf + done, block + from, take);
-      done += static_cast<long>(take);
+      done += take;
       offset += take;
       n -= take;
     }

@@ -2,13 +2,20 @@
 // Read-only view of an ISO 9660 image (or a CD device) through libiso9660:
 // the primary volume descriptor and directories with their on-disc names and
 // recorded dates, exactly as DOS sees them (no Joliet, no Rock Ridge).
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+
 namespace tarn {
+
+// Why an image that can be read is no image: the file holds no ISO 9660
+// file system.
+constexpr int kNoIso9660 = EMEDIUMTYPE;
 
 struct IsoExtent {
   uint32_t lsn = 0;
@@ -26,9 +33,9 @@ struct IsoEntry {
 
 class IsoImage {
  public:
-  // nullptr when the file cannot be read or holds no ISO 9660 file system.
-  // *readable (if given) tells the two apart.
-  static std::unique_ptr<IsoImage> Open(const std::string& path, bool* readable = nullptr);
+  // The image, or errno: why the file cannot be read, or kNoIso9660 when
+  // it can but holds no ISO 9660 file system.
+  static Result<std::unique_ptr<IsoImage>> Open(const std::string& path);
   ~IsoImage();
   IsoImage(const IsoImage&) = delete;
   IsoImage& operator=(const IsoImage&) = delete;
@@ -36,11 +43,11 @@ class IsoImage {
   // Primary volume identifier, trailing blanks removed (may be empty).
   std::string VolumeId() const;
   const IsoEntry& Root() const { return root_; }
-  // Entries of a directory in on-disc order, "." and ".." included (named so).
-  // false on a read error.
-  bool ReadDir(const IsoEntry& dir, std::vector<IsoEntry>& out) const;
-  // Up to n bytes of a file from offset; -1 on a read error.
-  long Read(const IsoEntry& file, uint64_t offset, char* buf, size_t n) const;
+  // Entries of a directory in on-disc order, "." and ".." included (named
+  // so); a read error or a damaged directory is EIO.
+  Result<std::vector<IsoEntry>> ReadDir(const IsoEntry& dir) const;
+  // Up to n bytes of a file from offset (0 past its end); EIO on a read error.
+  Result<size_t> Read(const IsoEntry& file, uint64_t offset, char* buf, size_t n) const;
 
  private:
   IsoImage() = default;

@@ -1,5 +1,6 @@
 #include "dos/safe_replace.h"
 
+#include "base/unique_fd.h"
 #include "dos/dos_names.h"
 
 #include <fcntl.h>
@@ -108,36 +109,30 @@ bool ReadBackEquals(int fd, const std::string& contents) {
   return true;
 }
 
-// A full copy where a hard link cannot be made.
+// A full copy where a hard link cannot be made; errno tells why not.
 bool CopyFile(const std::string& from, const std::string& to, mode_t mode) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-  if (out < 0) {
-    int e = errno;
-    ::close(in);
-    errno = e;
-    return false;
-  }
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in) return false;
+  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+  if (!out) return false;
   std::vector<char> buf(64 * 1024);
   bool ok = true;
   for (;;) {
-    ssize_t r = ::read(in, buf.data(), buf.size());
+    ssize_t r = ::read(in.get(), buf.data(), buf.size());
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) ok = false;
     if (r <= 0) break;
-    if (!WriteAll(out, buf.data(), static_cast<size_t>(r))) {
+    if (!WriteAll(out.get(), buf.data(), static_cast<size_t>(r))) {
       ok = false;
       break;
     }
   }
-  if (ok && ::fsync(out) != 0) ok = false;
+  if (ok && ::fsync(out.get()) != 0) ok = false;
   int e = errno;
-  if (::close(out) != 0 && ok) {
+  if (Status closed = out.Close(); !closed && ok) {
     ok = false;
-    e = errno;
+    e = closed.error().code;
   }
-  ::close(in);
   if (!ok) ::unlink(to.c_str());
   errno = e;
   return ok;
@@ -168,27 +163,24 @@ class EndSignalsHeld {
 
 }  // namespace
 
-bool SafeReplaceFile(const std::string& dir, const std::string& target, const std::string& tmp,
-                     const std::string& backup, const std::string& contents, const SafeReplaceHook& hook,
-                     std::string* message) {
+Status SafeReplaceFile(const std::string& dir, const std::string& target, const std::string& tmp,
+                       const std::string& backup, const std::string& contents, const SafeReplaceHook& hook) {
   EndSignalsHeld held;
   const std::string base = dir == "/" ? "" : dir;
   const std::string targetPath = base + "/" + target;
   const std::string tmpPath = base + "/" + tmp;
   const std::string backupPath = base + "/" + backup;
-  int fd = -1;
+  UniqueFd fd;
   bool tmpMade = false;
   struct stat old;
   bool hasOld = ::stat(targetPath.c_str(), &old) == 0;
 
-  auto fail = [&](int err, const std::string& doing) {
-    if (fd >= 0) ::close(fd);
+  auto fail = [&](int err, const std::string& doing) -> Status {
+    fd.reset();
     if (tmpMade) ::unlink(tmpPath.c_str());
-    if (message) {
-      *message = target + " not saved: " + Reason(err) + " (" + doing + ")";
-      if (hasOld) *message += "; the old file is unchanged";
-    }
-    return false;
+    std::string why = target + " not saved: " + Reason(err) + " (" + doing + ")";
+    if (hasOld) why += "; the old file is unchanged";
+    return Failure(ErrnoToDos(err), why);
   };
   // Runs the hook for a step; a nonzero answer is that step's failure.
   auto injected = [&](const char* step) {
@@ -204,31 +196,27 @@ bool SafeReplaceFile(const std::string& dir, const std::string& target, const st
   if (hasOld && !S_ISREG(old.st_mode)) return fail(EISDIR, target + " is not a file");
   // As DOS and editors do, a file nobody may write is not replaced, even by
   // a user whom the system would let rename over it.
-  if (hasOld && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    if (message) *message = target + " is read-only: not saved";
-    return false;
-  }
+  if (hasOld && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    return Failure(ErrnoToDos(EACCES), target + " is read-only: not saved");
 
   if (injected("create")) return fail(errno, "creating " + tmp);
   // A file or link left by an earlier run must not redirect the write.
   if (::unlink(tmpPath.c_str()) != 0 && errno != ENOENT) return fail(errno, "removing an old " + tmp);
-  fd = ::open(tmpPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, hasOld ? 0600 : 0666);
-  if (fd < 0) return fail(errno, "creating " + tmp);
+  fd.reset(::open(tmpPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, hasOld ? 0600 : 0666));
+  if (!fd) return fail(errno, "creating " + tmp);
   tmpMade = true;
   if (hasOld) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
       // Not ours to give away: the group at least, where we may.
-      [[maybe_unused]] int r = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      [[maybe_unused]] int r = ::fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid);
     }
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno, "setting the permissions of " + tmp);
+    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(errno, "setting the permissions of " + tmp);
   }
 
-  if (injected("write") || !WriteAll(fd, contents.data(), contents.size())) return fail(errno, "writing " + tmp);
-  if (injected("sync") || ::fsync(fd) != 0) return fail(errno, "syncing " + tmp);
-  if (injected("check") || !ReadBackEquals(fd, contents)) return fail(errno, "checking " + tmp);
-  int closing = ::close(fd);
-  fd = -1;
-  if (closing != 0) return fail(errno, "closing " + tmp);
+  if (injected("write") || !WriteAll(fd.get(), contents.data(), contents.size())) return fail(errno, "writing " + tmp);
+  if (injected("sync") || ::fsync(fd.get()) != 0) return fail(errno, "syncing " + tmp);
+  if (injected("check") || !ReadBackEquals(fd.get(), contents)) return fail(errno, "checking " + tmp);
+  if (Status closed = fd.Close(); !closed) return fail(closed.error().code, "closing " + tmp);
 
   if (hasOld && !backup.empty()) {
     if (injected("backup")) return fail(errno, "keeping the old file as " + backup);
@@ -247,13 +235,9 @@ bool SafeReplaceFile(const std::string& dir, const std::string& target, const st
 
   // Make the rename itself durable. The new file is in place already, so a
   // failure here is not reported as a lost save.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  if (message) message->clear();
-  return true;
+  UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dirFd) ::fsync(dirFd.get());
+  return {};
 }
 
 }  // namespace tarn

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "base/result.h"
+
 namespace tarn {
 
 // Steps, in order, as named to `hook`: "create", "write", "sync", "check",
@@ -18,13 +20,14 @@ using SafeReplaceHook = std::function<int(const std::string& step)>;
 
 // `dir` is the host directory; `target`, `tmp` and `backup` are names in it
 // (`backup` may be empty: no backup). On failure the temporary file is
-// removed, the old file is untouched and *message says what went wrong. An
-// old file without any write bit is not replaced ("X is read-only: not
-// saved"). SIGTERM, SIGHUP, SIGINT and SIGQUIT wait until the replace is
-// over, so no temporary file is left behind by them.
-bool SafeReplaceFile(const std::string& dir, const std::string& target, const std::string& tmp,
-                     const std::string& backup, const std::string& contents, const SafeReplaceHook& hook,
-                     std::string* message);
+// removed, the old file is untouched, and the failure's DOS error and reason
+// say what went wrong ("TARNVIK.INI not saved: the disk is full (writing
+// TARNVIK.TMP); the old file is unchanged"). An old file without any write
+// bit is not replaced (5, "X is read-only: not saved"). SIGTERM, SIGHUP,
+// SIGINT and SIGQUIT wait until the replace is over, so no temporary file is
+// left behind by them.
+Status SafeReplaceFile(const std::string& dir, const std::string& target, const std::string& tmp,
+                       const std::string& backup, const std::string& contents, const SafeReplaceHook& hook);
 
 // errno of a failed system call as a DOS error number, and back.
 int ErrnoToDos(int err);

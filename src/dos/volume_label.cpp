@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "dos/dosfs.h"
 #include "dos/iso_image.h"
 
 namespace tarn {
@@ -59,24 +60,19 @@ std::optional<std::string> MountSource(std::string_view mountinfo, const std::st
   return found;
 }
 
-int IsoLabel(const std::string& path, std::string& label) {
-  label.clear();
+Result<std::string> IsoLabel(const std::string& path) {
   auto img = IsoImage::Open(path);
-  if (!img) return 21;
-  label = TrimLabel(img->VolumeId());
-  return 0;
+  if (!img) return Failure(kDosNotReady);
+  return TrimLabel((*img)->VolumeId());
 }
 
-int DeviceLabel(const std::string& device, std::string& label) {
-  label.clear();
-  bool readable = false;
-  if (auto img = IsoImage::Open(device, &readable)) {
-    label = TrimLabel(img->VolumeId());
-    return 0;
-  }
-  if (readable) {
+Result<std::string> DeviceLabel(const std::string& device) {
+  auto img = IsoImage::Open(device);
+  if (img) return TrimLabel((*img)->VolumeId());
+  if (img.error().code == kNoIso9660) {  // readable, but another file system
     blkid_probe pr = blkid_new_probe_from_filename(device.c_str());
-    if (!pr) return 21;
+    if (!pr) return Failure(kDosNotReady);
+    std::string label;
     blkid_probe_enable_superblocks(pr, 1);
     blkid_probe_set_superblocks_flags(pr, BLKID_SUBLKS_LABEL | BLKID_SUBLKS_TYPE);
     if (blkid_do_safeprobe(pr) == 0) {
@@ -84,14 +80,14 @@ int DeviceLabel(const std::string& device, std::string& label) {
       if (blkid_probe_lookup_value(pr, "LABEL", &value, nullptr) == 0 && value) label = TrimLabel(value);
     }
     blkid_free_probe(pr);
-    return 0;
+    return label;
   }
   // Not allowed to read the device itself: libblkid's cache may still know it.
   char* value = blkid_get_tag_value(nullptr, "LABEL", device.c_str());
-  if (!value) return 21;
-  label = TrimLabel(value);
+  if (!value) return Failure(kDosNotReady);
+  std::string label = TrimLabel(value);
   std::free(value);
-  return 0;
+  return label;
 }
 
 }  // namespace tarn

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace tarn {
 
 // Trailing blanks removed, at most 11 characters (what DOS keeps).
@@ -15,14 +17,14 @@ std::string TrimLabel(std::string_view raw);
 // are decoded.
 std::optional<std::string> MountSource(std::string_view mountinfo, const std::string& mountPoint);
 
-// Label of an ISO 9660 image file or device: its primary volume descriptor.
-// Returns a DOS error: 0 (label may be empty), 21 when the file cannot be
-// read or holds no ISO 9660 file system.
-int IsoLabel(const std::string& path, std::string& label);
+// Label of an ISO 9660 image file or device: its primary volume descriptor
+// (may be empty), or DOS error 21 when the file cannot be read or holds no
+// ISO 9660 file system.
+Result<std::string> IsoLabel(const std::string& path);
 
 // Label of a block device: the primary volume descriptor for ISO 9660,
-// libblkid's LABEL for other file systems. Returns 0 (label may be empty)
-// or 21 when the device cannot be read at all.
-int DeviceLabel(const std::string& device, std::string& label);
+// libblkid's LABEL for other file systems (may be empty), or DOS error 21
+// when the device cannot be read at all.
+Result<std::string> DeviceLabel(const std::string& device);
 
 }  // namespace tarn

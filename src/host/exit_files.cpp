@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -16,11 +17,13 @@ volatile std::sig_atomic_t gNamed = 0;
 
 }  // namespace
 
-void RemoveAtTerminate(const std::string& path) {
+Status RemoveAtTerminate(const std::string& path) {
   gNamed = 0;
-  if (path.empty() || path.size() >= sizeof gPath) return;
+  if (path.empty()) return {};
+  if (path.size() >= sizeof gPath) return Failure(ENAMETOOLONG);
   std::memcpy(gPath, path.c_str(), path.size() + 1);
   gNamed = 1;
+  return {};
 }
 
 void ForgetAtTerminate(const std::string& path) {

@@ -216,21 +216,20 @@ void InstallIntoAutoexec(Pc& pc) {
       continue;
     }
 
-    int error = 0;
     std::vector<std::string> lines;
     bool hasSet = false;
-    if (auto in = files.Open(file, OpenMode::Read, &error)) {
+    Status read;
+    if (auto in = files.Open(file, OpenMode::Read)) {
       std::string line;
-      while (in->ReadLine(line)) {
+      while ((*in)->ReadLine(line)) {
         if (line.find("SET TARNVIK=") != std::string::npos) hasSet = true;
         lines.push_back(line);
       }
-      error = in->LastError();
-      in->Close();
-    } else if (error == 0) {
-      error = kDosAccessDenied;
+      read = (*in)->Close();
+    } else {
+      read = in.error();
     }
-    if (error != 0) {
+    if (!read) {
       con.SetColour(kWhite, kBlack);
       Line(pc);
       Line(pc, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
@@ -253,11 +252,10 @@ void InstallIntoAutoexec(Pc& pc) {
       }
       if (i == 0) contents += a.setLine + "\r\n";
     }
-    std::string why;
-    if (!files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK", &why)) {
+    if (Status saved = files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
       con.SetColour(kWhite, kBlack);
       Line(pc);
-      WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + why + ".");
+      WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + saved.error().reason + ".");
       RetryOrQuit(pc);
       continue;
     }

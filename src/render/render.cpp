@@ -1,8 +1,6 @@
 #include "render/render.h"
 
-#include <cmath>
-#include <cstdlib>
-
+#include "base/leading_number.h"
 #include "console/colours.h"
 #include "pc/pc.h"
 
@@ -27,20 +25,8 @@ constexpr Code kCodes[] = {
     {"{", "\x1b[0;1;33m"},          {"}", "\x1b[0;1;37m"},          {"\\\\", "\x1b[0;30;47m"},
 };
 
-// Leading decimal number of s: blanks skipped, then digits with an optional
-// decimal fraction, rounded to the nearest whole number with halves to even
-// (2.5 is 2, 3.5 is 4); no digits count as 0, more than a million as a million.
-long LeadingNumber(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  size_t start = i;
-  while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) ++i;
-  if (i == start) return 0;
-  std::string num(s.substr(start, i - start));
-  double v = std::strtod(num.c_str(), nullptr);
-  if (v > 1e6) v = 1e6;
-  return std::lround(std::nearbyint(v));
-}
+// A sequence's parameter: no sign, held to a million.
+long Parameter(std::string_view s) { return LeadingNumber(s, {.sign = false, .limit = 1000000}); }
 
 int Clamp(long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : static_cast<int>(v); }
 
@@ -98,7 +84,7 @@ void RenderColorText(Pc& pc, std::string_view input, int mode, int lineEnd, bool
 
   auto action = [&](char letter) {
     std::string_view params = buf.empty() ? std::string_view{} : std::string_view(buf).substr(1);
-    long n = LeadingNumber(params);
+    long n = Parameter(params);
     int r = con.Row(), c = con.Col();
     switch (letter) {
       case 'A': hideAt(Clamp(r - std::max(1L, n), 1, kRows), c); break;
@@ -109,7 +95,7 @@ void RenderColorText(Pc& pc, std::string_view input, int mode, int lineEnd, bool
       case 'f': {
         long m = 1;
         auto semi = params.find(';');
-        if (semi != std::string_view::npos) m = LeadingNumber(params.substr(semi + 1));
+        if (semi != std::string_view::npos) m = Parameter(params.substr(semi + 1));
         hideAt(Clamp(n, 1, kRows), Clamp(m, 1, kCols));
         break;
       }
@@ -131,7 +117,7 @@ void RenderColorText(Pc& pc, std::string_view input, int mode, int lineEnd, bool
       case 'm': {
         std::string_view rest = params;
         while (!rest.empty()) {
-          long p = LeadingNumber(rest);
+          long p = Parameter(rest);
           switch (p) {
             case 0: fg = 7; bg = 0; break;
             case 1: fg |= 8; break;

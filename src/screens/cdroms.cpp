@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/config_file.h"
+#include "config/config_keys.h"
 #include "config/file_message.h"
 #include "console/cp437.h"
 #include "edit/field_editor.h"
@@ -49,22 +50,18 @@ constexpr std::array<Display, 6> kShown = {{
     {18, 43, 3, 45, &CdromEntry::type},
 }};
 
-// The typed fields and their editor settings.
+// The typed fields; the editor's length and case come from the member's rule.
 struct TextField {
   int field;
   const char* prompt;
-  int row, editBlanks, afterBlanks, maxLength;
-  LetterCase letterCase;
+  int row, editBlanks, afterBlanks;
   std::string CdromEntry::*member;
 };
 constexpr std::array<TextField, 4> kTextFields = {{
-    {kTitle, "`Enter the {Title` of this disk", 8, 30, 29, 28, LetterCase::AsTyped, &CdromEntry::name},
-    {kPath, "`Enter the {DRIVE` and{ PATH `to }DISCWICK CDTYPE `files", 10, 30, 29, 30, LetterCase::Upper,
-     &CdromEntry::typeFilePath},
-    {kAccess, "`Enter {USER LEVEL `allowed to }ACCESS` this CDROM", 14, 5, 5, 3, LetterCase::Upper,
-     &CdromEntry::viewLevel},
-    {kDownload, "`Enter the {USER LEVEL `allowed to }DOWNLOAD` files", 16, 5, 5, 3, LetterCase::Upper,
-     &CdromEntry::downloadLevel},
+    {kTitle, "`Enter the {Title` of this disk", 8, 30, 29, &CdromEntry::name},
+    {kPath, "`Enter the {DRIVE` and{ PATH `to }DISCWICK CDTYPE `files", 10, 30, 29, &CdromEntry::typeFilePath},
+    {kAccess, "`Enter {USER LEVEL `allowed to }ACCESS` this CDROM", 14, 5, 5, &CdromEntry::viewLevel},
+    {kDownload, "`Enter the {USER LEVEL `allowed to }DOWNLOAD` files", 16, 5, 5, &CdromEntry::downloadLevel},
 }};
 
 constexpr std::array<HitRegion, 10> kRegions = {{
@@ -186,9 +183,7 @@ void CdromScreen::DriveField() {
   for (;;) {
     InputEvent ev = PollFieldInput(pc_);
     state_.LastKey = ev.scan;
-    int c = ev.ascii;
-    if (c >= 65 && c <= 122) {
-      if (c >= 'a' && c <= 'z') c -= 32;
+    if (int c = StoredKey(RuleOf(&CdromEntry::driveLetter), ev.ascii); c >= 0) {
       Record().driveLetter = std::string(1, static_cast<char>(c));
       ShowDrive(true);
     }
@@ -244,11 +239,12 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
   con_.Locate(f.row, 43);
   con_.Write(std::string(f.editBlanks, ' '));
   con_.Locate(f.row, 44, 1);
-  session_.AllowLowerCase = f.letterCase == LetterCase::AsTyped;
+  const FieldRule& rule = RuleOf(f.member);
   FieldEditOptions options;
-  options.maxLength = f.maxLength;
-  options.letterCase = f.letterCase;
+  options.maxLength = rule.width;
+  options.letterCase = rule.letters == CaseRule::KeepCase ? LetterCase::AsTyped : LetterCase::Upper;
   options.hover = [this] { return Hover(); };
+  session_.AllowLowerCase = options.letterCase == LetterCase::AsTyped;
   const Console before = con_;
   state_.LastKey = EditTextField(pc_, options, value);
   if (state_.LastKey == kScanEnter && pc_.MousePresent) ++state_.FocusField;

@@ -28,11 +28,10 @@ std::string DrivePrefix(const std::string& drive) {
 int FindFirstEntry(DosFs& fs, EntryRecord& entry, const std::string& pattern, int attrMask) {
   if (pattern.empty()) return kDosFileNotFound;
   // The file services never prompt: a drive failure comes back as its code.
-  std::vector<DirEntry> found;
-  int err = fs.FindAll(pattern, attrMask, found);
-  if (err != kDosOk) return err;
-  if (found.empty()) return kDosNoMoreFiles;
-  const DirEntry& e = found.front();
+  auto found = fs.FindAll(pattern, attrMask);
+  if (!found) return found.error().code;
+  if (found->empty()) return kDosNoMoreFiles;
+  const DirEntry& e = found->front();
   entry.filled = true;
   entry.attr = e.attr;
   entry.time = static_cast<uint16_t>(Clamp(e.hour, 0, 23) << 11 | Clamp(e.minute, 0, 59) << 5 |
@@ -72,10 +71,9 @@ int ByteSum(std::string_view text) {
 
 int ReadVolumeLabel(DosFs& fs, const std::string& drive, std::string& label) {
   label.clear();
-  std::vector<DirEntry> found;
-  int err = fs.FindAll(DrivePrefix(drive) + "\\*.*", kAttrVolume, found);
-  if (err != kDosOk) return err;
-  for (const DirEntry& e : found) {
+  auto found = fs.FindAll(DrivePrefix(drive) + "\\*.*", kAttrVolume);
+  if (!found) return found.error().code;
+  for (const DirEntry& e : *found) {
     if (!(e.attr & kAttrVolume)) continue;
     // The search shows a long label as a file name, a dot after the eighth
     // character; the label itself has none.

@@ -242,31 +242,31 @@ void StepNode(NodeScreen& screen, int&) {
 const std::array<NodeTextField, 7> kNodeTextFields = {{
     // EditTotalNodes
     {1, "`Enter The Total Number of }BBS NODES{ (Page Up/Down to View)",
-     4, 25, 5, 26, 3, CaseRule::Unchanged,
+     4, 25, 5, 26, RuleOf(&SetupConfig::nodeCount).width, RuleOf(&SetupConfig::nodeCount).letters,
      [](NodeScreen& s) -> std::string& { return s.cfg.nodeCount; }, LimitNodeCount},
     // EditBbsName
     {2, "`Enter Your BBS Name",
-     6, 25, 47, 26, 46, CaseRule::KeepCase,
+     6, 25, 47, 26, RuleOf(&SetupConfig::bbsName).width, RuleOf(&SetupConfig::bbsName).letters,
      [](NodeScreen& s) -> std::string& { return s.cfg.bbsName; }, nullptr},
     // EditSysop
     {4, "`Enter The Sysop's Name",
-     8, 47, 25, 48, 25, CaseRule::Unchanged,
+     8, 47, 25, 48, RuleOf(&SetupConfig::sysop).width, RuleOf(&SetupConfig::sysop).letters,
      [](NodeScreen& s) -> std::string& { return s.cfg.sysop; }, nullptr},
     // EditBbsVersion
     {5, "`Enter The Your BBS Version Number",
-     10, 25, 9, 26, 9, CaseRule::Unchanged,
+     10, 25, 9, 26, RuleOf(&SetupConfig::bbsVersion).width, RuleOf(&SetupConfig::bbsVersion).letters,
      [](NodeScreen& s) -> std::string& { return s.cfg.bbsVersion; }, nullptr},
     // EditDataFile
     {6, "`Enter The }DATA` File For Your BBS",
-     10, 51, 21, 52, 13, CaseRule::Unchanged,
+     10, 51, 21, 52, RuleOf(&SetupConfig::bbsData).width, RuleOf(&SetupConfig::bbsData).letters,
      [](NodeScreen& s) -> std::string& { return s.cfg.bbsData; }, CheckDataFile},
     // EditNodePath
     {7, "`Enter the }Drive `and }Path `to {$D `for }NODE $N",
-     12, 25, 47, 26, 46, CaseRule::UpperForEdit,
+     12, 25, 47, 26, RuleOf(&NodeEntry::path).width, RuleOf(&NodeEntry::path).letters,
      [](NodeScreen& s) -> std::string& { return CurrentNodeEntry(s).path; }, AppendDropFile},
     // EditBaseAddress
     {11, "`Enter the }COM PORT BASE ADDRESS {(@Hex Value{) `for }NODE $N",
-     16, 25, 6, 26, 4, CaseRule::Unchanged,
+     16, 25, 6, 26, RuleOf(&ComPortEntry::base).width, RuleOf(&ComPortEntry::base).letters,
      [](NodeScreen& s) -> std::string& { return CurrentComPort(s).base; }, nullptr},
 }};
 

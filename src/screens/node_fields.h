@@ -9,6 +9,7 @@
 
 #include "render/prompt.h"
 
+#include "config/config_keys.h"
 #include "config/setup_config.h"
 #include "screens/field_kit.h"
 #include "screens/node_settings.h"
@@ -26,18 +27,11 @@ extern const std::array<NodeFocus, 15> kNodeFocus;
 // The pointer cells that select each field.
 extern const std::array<HitRegion, 14> kNodeRegions;
 
-// How a text field treats the upper-case conversion of the field editor.
-enum class CaseRule {
-  Unchanged,     // whatever the last field left
-  KeepCase,      // conversion switched off before the edit and left off
-  UpperForEdit,  // switched on for the edit, off afterwards
-};
-
 struct NodeTextField {
   int field;
   const char* prompt;  // "$D" stands for bbsData, "$N" for currentNode
   int row, clearCol, clearWidth, valueCol;
-  int maxLength;
+  int maxLength;       // the field's rule (config_keys.h)
   CaseRule caseRule;
   std::string& (*value)(NodeScreen&);
   // After the edit: false sends the field round again (the Data File check).

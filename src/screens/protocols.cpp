@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/config_file.h"
+#include "config/config_keys.h"
 #include "config/file_message.h"
 #include "edit/field_editor.h"
 #include "host/keys.h"
@@ -86,32 +87,31 @@ constexpr std::array<HitRegion, kDone> kRegions = {{
 // cell is the frame.
 struct TextField {
   int blankCol;
-  int width;  // blanks written and the editor's maximum
-  LetterCase letterCase;
+  const FieldRule& rule;  // its width: the blanks written and the editor's maximum
   int lastCol;
 };
-constexpr TextField kName{29, 20, LetterCase::AsTyped, 49};
-constexpr TextField kBatch{63, 12, LetterCase::Upper, 75};
-constexpr TextField kPath{29, 47, LetterCase::Upper, 75};
+constexpr TextField kName{29, RuleOf(&ProtocolEntry::type), 49};
+constexpr TextField kBatch{63, RuleOf(&ProtocolEntry::batchName), 75};
+constexpr TextField kPath{29, RuleOf(&SetupConfig::batchDirectory), 75};
 
 void ShowValue(ProtocolScreen& screen, int row, const TextField& f, const std::string& value) {
   SetFieldColour(screen.pc);
   screen.pc.con.Locate(row, f.blankCol);
-  screen.pc.con.Write(std::string(f.width, ' '));
+  screen.pc.con.Write(std::string(f.rule.width, ' '));
   screen.pc.con.PutGlyphs(row, f.blankCol + 1, value, f.lastCol);
 }
 
 void EditField(ProtocolScreen& screen, int row, const TextField& f, std::string& value) {
   screen.pc.con.Locate(row, f.blankCol, 1);
   SetEditColour(screen.pc);
-  screen.pc.con.Write(std::string(f.width, ' '));
+  screen.pc.con.Write(std::string(f.rule.width, ' '));
   screen.pc.con.Locate(row, f.blankCol + 1, 1);
-  screen.session.AllowLowerCase = f.letterCase == LetterCase::AsTyped;
   FieldEditOptions options;
-  options.maxLength = f.width;
-  options.letterCase = f.letterCase;
+  options.maxLength = f.rule.width;
+  options.letterCase = f.rule.letters == CaseRule::KeepCase ? LetterCase::AsTyped : LetterCase::Upper;
   options.leaveKeys = {kScanLeft, kScanRight};
   options.hover = [&screen] { return ProtocolHoverTest(screen.pc, screen.FocusField); };
+  screen.session.AllowLowerCase = options.letterCase == LetterCase::AsTyped;
   const Console before = screen.pc.con;
   screen.LastKey = EditTextField(screen.pc, options, value);
   PutBackOutsideField(screen.pc.con, before, row, f.blankCol, f.lastCol);
@@ -138,9 +138,7 @@ void MenuLetterField(ProtocolScreen& screen) {
     InputEvent ev = PollFieldInput(screen.pc);
     screen.LastKey = ev.scan;
     key = ev.scan;
-    int c = ev.ascii;
-    if ((c >= 49 && c <= 57) || (c >= 65 && c <= 122)) {
-      if (c >= 'a' && c <= 'z') c -= 32;
+    if (int c = StoredKey(RuleOf(&ProtocolEntry::menuLetter), ev.ascii); c >= 0) {
       letter = std::string(1, static_cast<char>(c));
       SetEditColour(screen.pc);
       screen.pc.con.Locate(row, 15, 0);

@@ -5,19 +5,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
+#include "base/scope_guard.h"
 #include "term/find_program.h"
+#include "term/run_program.h"
 #include "term/term_restore.h"
 
 namespace tarn {
@@ -41,34 +41,9 @@ constexpr double kFlushSeconds = 0.016;  // at most one frame this often
 constexpr double kBlinkHalf = 0.25;      // blinking: on and off twice a second
 constexpr size_t kMaxKeys = 256;         // a paste beyond this is dropped
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-// Terminals that speak xterm mouse reporting (1000/1002/1003, SGR 1006).
-bool SpeaksXtermMouse(const std::string& term) {
-  static const char* const kFamilies[] = {
-      "xterm", "screen", "tmux",  "rxvt",   "urxvt",  "alacritty", "kitty", "foot",   "wezterm",
-      "st",    "putty",  "gnome", "konsole", "vte",   "iterm",     "mintty", "contour", "mlterm",
-      "eterm", "termite", "cygwin", "ghostty", "ms-terminal", "vscode",
-  };
-  for (const char* f : kFamilies)
-    if (StartsWith(term, f)) return true;
-  return false;
-}
-
 // GNU screen's device control string: what it holds goes to the outer
 // terminal as it stands.
 std::string ThroughScreen(const char* seq) { return std::string("\x1bP") + seq + "\x1b\\"; }
-
-std::optional<std::string> RealEnv(const std::string& name) {
-  const char* v = std::getenv(name.c_str());
-  if (!v) return std::nullopt;
-  return std::string(v);
-}
 
 double Mono() {
   timespec ts;
@@ -78,80 +53,37 @@ double Mono() {
 
 }  // namespace
 
-TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env) {
-  TermSettings s;
-  std::string term = Lower(env("TERM").value_or(""));
-  if (term.empty())
-    s.refusal = "needs a full-screen terminal, and TERM is not set";
-  else if (term == "dumb")
-    s.refusal = "needs a full-screen terminal; this one is dumb (TERM=dumb)";
-  bool linuxConsole = StartsWith(term, "linux");
-  if (Lower(env("TARNVIK_CHARSET").value_or("")) == "cp437") {
-    s.output.cp437 = true;
-    s.decoder.utf8 = false;
-  }
-  std::string ct = Lower(env("COLORTERM").value_or(""));
-  if (ct == "truecolor" || ct == "24bit")
-    s.output.colours = ColourMode::TrueColor;
-  else if (linuxConsole)
-    s.output.colours = ColourMode::Linux16;
-  s.decoder.linuxConsole = linuxConsole;
-  s.output.linuxCursor = linuxConsole;
-  if (auto d = env("TARNVIK_ESCDELAY")) {
-    char* end = nullptr;
-    long ms = std::strtol(d->c_str(), &end, 10);
-    if (end != d->c_str() && ms >= 0 && ms <= 10000) s.decoder.escDelay = ms / 1000.0;
-  }
-  std::string blink = Lower(env("TARNVIK_BLINK").value_or(""));
-  s.blink = !(blink == "off" || blink == "0" || blink == "no");
-  std::string mouse = Lower(env("TARNVIK_MOUSE").value_or(""));
-  if (mouse == "on" || mouse == "1" || mouse == "yes")
-    s.mouse = true;
-  else if (mouse == "off" || mouse == "0" || mouse == "no")
-    s.mouse = false;
-  else
-    s.mouse = SpeaksXtermMouse(term);
-  s.mouseThroughScreen = s.mouse && !env("STY").value_or("").empty();
-  s.logFile = env("TARNVIK_LOG").value_or("");
-  return s;
-}
-
-TerminalHost::TerminalHost() : settings_(SettingsFromEnv(RealEnv)) {
+TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
   if (!settings_.refusal.empty()) {
     std::fprintf(stderr, "tarnset: %s.\n", settings_.refusal.c_str());
     throw ProgramExit{1};
   }
   // Non-blocking: a read never waits, whatever mode the terminal is in.
-  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0 || !isatty(fd_) || tcgetattr(fd_, &saved_) != 0) {
+  tty_.reset(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  if (!tty_ || !isatty(tty_.get()) || tcgetattr(tty_.get(), &saved_) != 0) {
     std::fprintf(stderr, "tarnset: needs a terminal to run in (no /dev/tty).\n");
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
     throw ProgramExit{1};
   }
   writer_ = TermWriter(settings_.output);
   decoder_ = KeyDecoder(settings_.decoder);
   start_ = Mono();
   console_.onBell = [this] { Bell(); };
+  // No destructor runs for a half-built host: each step taken is given
+  // back if a later one throws.
   term::InstallSignalHandlers();
+  ScopeGuard handlers([] { term::RemoveSignalHandlers(); });
   EnterFullScreen();
-  try {
-    // After standard error is sent away: audio libraries like to talk.
-    audio_ = OpenAudioOut(RealEnv, [this] { return Clock(); });
-  } catch (...) {
-    Shutdown();  // no destructor runs for a half-built host
-    term::RemoveSignalHandlers();
-    close(fd_);
-    throw;
-  }
+  ScopeGuard screen([this] { Shutdown(); });
+  // After standard error is sent away: audio libraries like to talk.
+  audio_ = OpenAudioOut(ProcessEnv, [this] { return Clock(); });
+  screen.Dismiss();
+  handlers.Dismiss();
 }
 
 TerminalHost::~TerminalHost() {
   audio_.reset();
   Shutdown();
   term::RemoveSignalHandlers();
-  if (fd_ >= 0) close(fd_);
-  if (savedStderr_ >= 0) close(savedStderr_);
 }
 
 std::string TerminalHost::MouseOnBytes() const {
@@ -165,14 +97,14 @@ void TerminalHost::Write(const std::string& bytes) {
   const char* p = bytes.data();
   size_t n = bytes.size();
   while (n > 0) {
-    ssize_t w = write(fd_, p, n);
+    ssize_t w = write(tty_.get(), p, n);
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && errno == EAGAIN) {
-      pollfd pf{fd_, POLLOUT, 0};
+      pollfd pf{tty_.get(), POLLOUT, 0};
       poll(&pf, 1, 100);
       continue;
     }
-    if (w <= 0) return;
+    if (w <= 0) return;  // the terminal is gone: the next read says so and ends the run
     p += w;
     n -= static_cast<size_t>(w);
   }
@@ -186,28 +118,43 @@ void TerminalHost::EnterFullScreen() {
   // bytes means the terminal is gone (VMIN 0 would return 0 for nothing).
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(fd_, TCSANOW, &raw);
-  // Standard error is the screen: send it away while the screen is ours.
-  if (savedStderr_ < 0) savedStderr_ = fcntl(2, F_DUPFD_CLOEXEC, 3);
-  int log = -1;
-  if (!settings_.logFile.empty())
-    log = open(settings_.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (log < 0) log = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (log >= 0) {
-    dup2(log, 2);
-    close(log);
-  }
+  // Each step is undone if a later one throws, until the restore is armed:
+  // from then on it gives everything back, on every way out. A terminal
+  // that refuses raw mode still gets the screen, as no terminal confirms
+  // the modes sent below either.
+  tcsetattr(tty_.get(), TCSANOW, &raw);
+  ScopeGuard cooked([this] { tcsetattr(tty_.get(), TCSANOW, &saved_); });
+  SendStderrAway();
+  ScopeGuard stderrBack([this] {
+    if (savedStderr_) dup2(savedStderr_.get(), 2);
+  });
   std::string restore = kRestore;
   if (settings_.output.linuxCursor) restore.replace(restore.find("\x1b[0 q"), 5, "\x1b[?0c");
   if (settings_.mouseThroughScreen) restore = ThroughScreen(kMouseOff) + restore;
-  term::ArmRestore(fd_, saved_, restore, savedStderr_);
+  term::ArmRestore(tty_.get(), saved_, restore, savedStderr_.get());
+  stderrBack.Dismiss();
+  cooked.Dismiss();
+  ScopeGuard restored([] { term::RestoreTerminal(false); });
   std::string enter = kEnter;
   if (mouseOn_) enter += MouseOnBytes();
   Write(enter);
-  full_ = true;
   QuerySize();
   writer_.Invalidate();
   forceFlush_ = true;
+  full_ = true;
+  restored.Dismiss();
+}
+
+// Standard error is the screen: it goes to TARNVIK_LOG, else /dev/null,
+// while the screen is ours.
+void TerminalHost::SendStderrAway() {
+  if (!savedStderr_) savedStderr_.reset(fcntl(2, F_DUPFD_CLOEXEC, 3));
+  UniqueFd log;
+  if (!settings_.logFile.empty())
+    log.reset(open(settings_.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+  // A log that cannot be opened only loses what a library says.
+  if (!log) log.reset(open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (log) dup2(log.get(), 2);
 }
 
 void TerminalHost::LeaveFullScreen(bool drain) {
@@ -225,7 +172,7 @@ void TerminalHost::Shutdown() {
 void TerminalHost::QuerySize() {
   winsize ws{};
   int rows = kRows, cols = kCols;
-  if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+  if (ioctl(tty_.get(), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     rows = ws.ws_row;
     cols = ws.ws_col;
   }
@@ -244,7 +191,7 @@ void TerminalHost::ReadInput() {
   char buf[4096];
   // Bounded per call, so a flood cannot keep the program from running.
   for (int i = 0; i < 16; ++i) {
-    ssize_t n = read(fd_, buf, sizeof buf);
+    ssize_t n = read(tty_.get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     // A non-blocking read of a terminal that is there says EAGAIN; end of
     // file or an error means the terminal is gone.
@@ -284,7 +231,7 @@ void TerminalHost::Wait(double seconds) {
   if (!full_) return;
   if (auto due = decoder_.Deadline()) seconds = std::min(seconds, std::max(0.0, *due - Clock()));
   int ms = static_cast<int>(std::ceil(seconds * 1000));
-  pollfd p{fd_, POLLIN, 0};
+  pollfd p{tty_.get(), POLLIN, 0};
   int r = poll(&p, 1, ms);
   HandleSignals();
   if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
@@ -435,12 +382,12 @@ DosFs& TerminalHost::Files() {
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
     if (ec) cwd = "/";
-    fs_ = std::make_unique<DosFs>(RealEnv, cwd);
+    fs_ = std::make_unique<DosFs>(ProcessEnv, cwd);
   }
   return *fs_;
 }
 
-std::optional<std::string> TerminalHost::GetEnv(const std::string& name) { return RealEnv(name); }
+std::optional<std::string> TerminalHost::GetEnv(const std::string& name) { return ProcessEnv(name); }
 
 int TerminalHost::RunProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::vector<std::string>& env) {
@@ -454,70 +401,16 @@ int TerminalHost::RunProgram(const std::string& program, const std::vector<std::
     Write(sgr);
   }
   std::fflush(nullptr);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  // The environment is made here, not in the child: after fork only
-  // async-signal-safe calls are sound while the audio thread runs.
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) {
-    std::string_view entry(*e);
-    bool replaced = false;
-    for (const auto& add : env)
-      if (entry.substr(0, entry.find('=') + 1) == std::string_view(add).substr(0, add.find('=') + 1)) replaced = true;
-    if (!replaced) envStrings.emplace_back(entry);
-  }
-  for (const auto& add : env) envStrings.push_back(add);
-  std::vector<char*> envp;
-  for (auto& e : envStrings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  // A close-on-exec pipe tells a program that ran from one that never started.
-  int pipefd[2];
-  if (pipe2(pipefd, O_CLOEXEC) != 0) pipefd[0] = pipefd[1] = -1;
   term::IgnoreInterrupts(true);
-  pid_t pid = fork();
-  if (pid == 0) {
-    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGPIPE}) signal(sig, SIG_DFL);
-    if (term::HangupIgnored()) signal(SIGHUP, SIG_IGN);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (program.find('/') != std::string::npos)
-      execve(program.c_str(), argv.data(), envp.data());
-    else
-      execvpe(program.c_str(), argv.data(), envp.data());
-    int e = errno;
-    if (pipefd[1] >= 0) (void)!write(pipefd[1], &e, sizeof e);
-    _exit(127);
-  }
-  int result = -1;
-  if (pid > 0) {
-    if (pipefd[1] >= 0) close(pipefd[1]);
-    pipefd[1] = -1;
-    int childErr = 0;
-    bool startFailed = false;
-    if (pipefd[0] >= 0) {
-      ssize_t n;
-      do n = read(pipefd[0], &childErr, sizeof childErr);
-      while (n < 0 && errno == EINTR);
-      startFailed = n == static_cast<ssize_t>(sizeof childErr);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!startFailed) result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  for (int fd : pipefd)
-    if (fd >= 0) close(fd);
+  Result<int> ran = SpawnAndWait(program, args, env, term::HangupIgnored());
   term::IgnoreInterrupts(false);
   term::TakeResume();  // a stop and resume while it ran needs nothing more than this
   if (wasFull) EnterFullScreen();  // everything redrawn
-  return result;
+  return ran ? *ran : -1;  // -1: it could not be started
 }
 
 std::string TerminalHost::FindProgram(const std::string& name) {
-  return FindOnPath(name, RealEnv("PATH").value_or("/usr/local/bin:/usr/bin:/bin"));
+  return FindOnPath(name, ProcessEnv("PATH").value_or("/usr/local/bin:/usr/bin:/bin"));
 }
 
 }  // namespace tarn

@@ -20,7 +20,8 @@
 // - The constructor takes the terminal at once: raw mode, the alternate
 //   screen, application keypad, standard error sent away (to /dev/null or the
 //   file TARNVIK_LOG names). With no terminal or TERM=dumb it prints one line
-//   saying so to standard error and throws ProgramExit{1}.
+//   saying so to standard error and throws ProgramExit{1}; whatever else
+//   stops it part-way gives back exactly what it had taken.
 // - The destructor gives everything back and then writes the last screen's
 //   text to the normal screen, as a DOS program leaves its screen behind, so
 //   "Missing file: ..." or the quick-exit line stays visible. The host must
@@ -30,7 +31,7 @@
 //   SIGINT, SIGQUIT (restore, then die of the signal), crash signals
 //   (restore, then the default action). Only one TerminalHost may exist.
 //
-// Settings (environment): TARNVIK_CHARSET=cp437 (raw CP437 bytes instead of
+// Settings (environment, see term/term_settings.h): TARNVIK_CHARSET=cp437 (raw CP437 bytes instead of
 // UTF-8), TARNVIK_ESCDELAY (ms a lone Escape waits, default 100),
 // TARNVIK_BLINK=off, TARNVIK_MOUSE=on|off (default: on where TERM speaks
 // xterm mouse reporting), COLORTERM=truecolor|24bit (exact VGA colours),
@@ -39,37 +40,21 @@
 
 #include <algorithm>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/audio_out.h"
+#include "base/unique_fd.h"
 #include "dos/dosfs.h"
 #include "host/host.h"
 #include "host/mouse_driver.h"
 #include "term/key_decoder.h"
 #include "term/term_output.h"
+#include "term/term_settings.h"
 
 namespace tarn {
-
-// The terminal settings the host derives from the environment; split out so
-// tests can check the rules without a terminal.
-struct TermSettings {
-  OutputOptions output;
-  DecoderOptions decoder;
-  bool blink = true;
-  bool mouse = false;
-  // Under GNU screen (STY set) the mouse modes go to the outer terminal
-  // through screen's passthrough string: screen itself, once it tracks the
-  // mouse, holds a lone Escape until the next key.
-  bool mouseThroughScreen = false;
-  std::string logFile;
-  // Empty when the terminal can run the program, else why not.
-  std::string refusal;
-};
-TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env);
 
 class TerminalHost : public Host {
  public:
@@ -123,6 +108,7 @@ class TerminalHost : public Host {
   double Clock() const;  // monotonic seconds, no side effects
   std::string MouseOnBytes() const;
   void EnterFullScreen();
+  void SendStderrAway();
   void LeaveFullScreen(bool drain);
   void QuerySize();
   void HandleSignals();
@@ -138,13 +124,12 @@ class TerminalHost : public Host {
   void Write(const std::string& bytes);
 
   TermSettings settings_;
-  int fd_ = -1;
+  UniqueFd tty_;
   termios saved_{};
   bool full_ = false;
-  bool hungUp_ = false;
+  bool hungUp_ = false;  // nothing more is written to a terminal that went away
   double wakeBy_ = 1e300;  // the program's next due time (WakeBy), until the next sleep
-  long wakeups_ = 0;  // nothing more is written to a terminal that went away
-  int savedStderr_ = -1;
+  UniqueFd savedStderr_;  // the terminal's standard error while it is sent away
   double start_ = 0;
 
   Console console_;

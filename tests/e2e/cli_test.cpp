@@ -485,7 +485,8 @@ TEST_F(Cli, ImportFromStandardInputChangesWhatItSays) {
 
 TEST_F(Cli, ImportWaitsForNoOneAndSavesNothingWhileTarnsetIsOpen) {
   ConfigLock open;  // as a TARNSET on the screens holds it
-  ASSERT_EQ(open.Acquire((Prog() / "TARNVIK.INI").string()), ConfigLock::State::Held);
+  auto held = open.Acquire((Prog() / "TARNVIK.INI").string());
+  ASSERT_TRUE(held.ok() && *held == ConfigLock::State::Held);
   const std::string before = Ini();
   Result r = Run({"--import", "-"}, Run({"--export"}).out);
   EXPECT_EQ(r.status, 1);
@@ -493,7 +494,7 @@ TEST_F(Cli, ImportWaitsForNoOneAndSavesNothingWhileTarnsetIsOpen) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(Ini(), before);
-  open.Release();
+  ASSERT_TRUE(open.Release().ok());
   EXPECT_EQ(Run({"--import", "-"}, Run({"--export"}).out).status, 0);
 }
 

@@ -4,15 +4,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "support/pty.h"
+#include "support/temp_dir.h"
 
 namespace tarn::test {
 namespace {
@@ -372,6 +375,33 @@ TEST(TerminalHostE2E, RunProgramLeavesAndRetakesTheScreen) {
       EXPECT_LT(left, back);
       EXPECT_NE(run.find("TERM PROBE", back), std::string::npos);  // a full redraw after
     }
+  }
+}
+
+// While another program runs the host ignores Ctrl+C and handles the
+// rest; the program itself starts with every signal's default action (a
+// SIGHUP the host was told to ignore stays ignored) and none blocked.
+TEST(TerminalHostE2E, RunProgramStartsWithDefaultSignalsAndNoneBlocked) {
+  TempDir t;
+  // exec: grep reads its own state, which it has from the shell as started
+  // (a shell that forks blocks its signals meanwhile).
+  t.Write("SIGS", "#!/bin/sh\nexec grep -E '^Sig(Ign|Blk):' /proc/self/status > \"$SIGS_OUT\"\n");
+  ASSERT_EQ(chmod(t.Str("SIGS").c_str(), 0755), 0);
+  Pty p({"mouse"}, {"PROBE_RUN=SIGS", "PATH=" + t.Str() + ":/usr/bin:/bin", "SIGS_OUT=" + t.Str("sigs.txt")}, Probe());
+  ASSERT_TRUE(p.WaitFor("MOUSE 3"));
+  p.Send("\x12");
+  ASSERT_TRUE(p.WaitFor("RAN " + t.Str("SIGS") + " 0")) << p.Dump();
+  std::istringstream lines(t.Read("sigs.txt"));
+  std::map<std::string, unsigned long long> masks;
+  std::string name, hex;
+  while (lines >> name >> hex) masks[name] = std::stoull(hex, nullptr, 16);
+  ASSERT_EQ(masks.size(), 2u) << t.Read("sigs.txt");
+  EXPECT_EQ(masks["SigBlk:"], 0u);
+  struct sigaction hup {};
+  sigaction(SIGHUP, nullptr, &hup);
+  for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGPIPE}) {
+    bool ignored = masks["SigIgn:"] & (1ull << (sig - 1));
+    EXPECT_EQ(ignored, sig == SIGHUP && hup.sa_handler == SIG_IGN) << strsignal(sig);
   }
 }
 

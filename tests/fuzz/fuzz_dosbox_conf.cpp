@@ -19,10 +19,9 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  EmulatorDrives d = ParseDosboxConfig(text, "/etc/dosbox", "/home/sysop");
-  Check(d.error.empty());
+  std::vector<EmulatorMount> mounts = ParseDosboxConfig(text, "/etc/dosbox", "/home/sysop");
   bool seen[26] = {};
-  for (const EmulatorMount& m : d.mounts) {
+  for (const EmulatorMount& m : mounts) {
     Check(m.letter >= 'A' && m.letter <= 'Z');
     Check(!seen[m.letter - 'A']);
     seen[m.letter - 'A'] = true;

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+#include "base/unique_fd.h"
 #include "dos/dosfs.h"
 #include "pc/input.h"
 #include "pc/pc.h"
@@ -49,28 +51,29 @@ class FileBytes {
   ~FileBytes() {
     if (map_) munmap(map_, size_);
   }
-  // Empty on success, else what went wrong, for the one message.
-  std::string Open(const std::string& path) {
+  // A failure's reason is the one message.
+  tarn::Status Open(const std::string& path) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    std::string why = Load(fd);
-    close(fd);
-    return why;
+    tarn::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return Fail(errno);
+    return Load(fd.get());  // only read: nothing a close could lose
   }
   std::string_view View() const {
     return map_ ? std::string_view(static_cast<const char*>(map_), size_) : std::string_view(read_);
   }
 
  private:
-  std::string Load(int fd) {
+  static tarn::IoError Fail(int err) { return tarn::Failure(err, std::strerror(err)); }
+  static tarn::IoError NotAFile(const char* why) { return tarn::Failure(EINVAL, why); }
+
+  tarn::Status Load(int fd) {
     struct stat st {};
-    if (fstat(fd, &st) != 0) return std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return "it is a directory";
-    if (S_ISFIFO(st.st_mode)) return "it is a pipe (FIFO), not a file";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file";
-    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a file";
-    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (fstat(fd, &st) != 0) return Fail(errno);
+    if (S_ISDIR(st.st_mode)) return NotAFile("it is a directory");
+    if (S_ISFIFO(st.st_mode)) return NotAFile("it is a pipe (FIFO), not a file");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return NotAFile("it is a device, not a file");
+    if (S_ISSOCK(st.st_mode)) return NotAFile("it is a socket, not a file");
+    if (!S_ISREG(st.st_mode)) return NotAFile("it is not a regular file");
     // A file read whole cannot be pulled from under the viewer (a mapped one
     // that another program truncates would end it); only a very large one,
     // which would cost its size in memory, is mapped.
@@ -88,7 +91,7 @@ class FileBytes {
     for (;;) {
       ssize_t n = read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return std::strerror(errno);
+      if (n < 0) return Fail(errno);
       if (n == 0) return {};
       read_.append(buf, static_cast<size_t>(n));
     }
@@ -130,8 +133,8 @@ int main(int argc, char** argv) {
   tarn::DosFs files(Env, WorkingDir());
   std::string path = files.HostPath(arg).value_or(arg);
   FileBytes bytes;
-  if (std::string why = bytes.Open(path); !why.empty()) {
-    std::fprintf(stderr, "TVKLIST: cannot open %s: %s\n", Printable(arg).c_str(), why.c_str());
+  if (tarn::Status opened = bytes.Open(path); !opened) {
+    std::fprintf(stderr, "TVKLIST: cannot open %s: %s\n", Printable(arg).c_str(), opened.error().reason.c_str());
     return 1;
   }
   std::string name = arg.substr(arg.find_last_of("/\\:") + 1);

@@ -15,27 +15,33 @@ namespace {
 
 using test::TempDir;
 
+// What Acquire answered, in words, so a failed expectation reads plainly.
+std::string Answer(const Result<ConfigLock::State>& r) {
+  if (!r) return "no lock possible: " + r.error().reason;
+  return *r == ConfigLock::State::Held ? "held" : "in use";
+}
+
 TEST(ConfigLock, SecondHolderIsToldWhoHasIt) {
   TempDir t;
   const std::string ini = t.Str("TARNVIK.INI");
   ConfigLock a, b;
-  ASSERT_EQ(a.Acquire(ini), ConfigLock::State::Held);
+  ASSERT_EQ(Answer(a.Acquire(ini)), "held");
   EXPECT_TRUE(a.held());
-  EXPECT_EQ(a.Acquire(ini), ConfigLock::State::Held);  // again: still ours
-  EXPECT_EQ(b.Acquire(ini), ConfigLock::State::InUse);
+  EXPECT_EQ(Answer(a.Acquire(ini)), "held");  // again: still ours
+  EXPECT_EQ(Answer(b.Acquire(ini)), "in use");
   EXPECT_FALSE(b.held());
   EXPECT_EQ(b.holder(), static_cast<long>(getpid()));
   EXPECT_EQ(ConfigInUseMessage(b.holder()),
             "TARNVIK.INI is in use by another TARNSET (process " + std::to_string(getpid()) + ")");
   EXPECT_EQ(ConfigInUseMessage(0), "TARNVIK.INI is in use by another TARNSET");
   // Let go: the lock file goes, and the next one takes the lock.
-  a.Release();
+  EXPECT_TRUE(a.Release().ok());
   EXPECT_FALSE(t.Has("TARNVIK.LCK"));
-  EXPECT_EQ(b.Acquire(ini), ConfigLock::State::Held);
+  EXPECT_EQ(Answer(b.Acquire(ini)), "held");
   EXPECT_TRUE(t.Has("TARNVIK.LCK"));
   // Another directory's TARNVIK.INI is another lock.
   t.Mkdir("OTHER");
-  EXPECT_EQ(a.Acquire(t.Str("OTHER/TARNVIK.INI")), ConfigLock::State::Held);
+  EXPECT_EQ(Answer(a.Acquire(t.Str("OTHER/TARNVIK.INI"))), "held");
 }
 
 // Starts a child that takes the lock and waits; returns its pid once held.
@@ -46,7 +52,7 @@ pid_t HolderProcess(const std::string& ini) {
   if (pid == 0) {
     close(ready[0]);
     ConfigLock lock;
-    char ok = lock.Acquire(ini) == ConfigLock::State::Held ? 'y' : 'n';
+    char ok = Answer(lock.Acquire(ini)) == "held" ? 'y' : 'n';
     [[maybe_unused]] ssize_t w = write(ready[1], &ok, 1);
     for (;;) pause();
   }
@@ -64,13 +70,13 @@ TEST(ConfigLock, HeldByAnotherProcessUntilItIsKilled) {
     pid_t pid = HolderProcess(ini);
     ASSERT_GT(pid, 0);
     ConfigLock mine;
-    EXPECT_EQ(mine.Acquire(ini), ConfigLock::State::InUse);
+    EXPECT_EQ(Answer(mine.Acquire(ini)), "in use");
     EXPECT_EQ(mine.holder(), static_cast<long>(pid));
     kill(pid, sig);
     waitpid(pid, nullptr, 0);
     // Nothing stale is left to block the next run, though the file stays.
     EXPECT_TRUE(t.Has("TARNVIK.LCK"));
-    EXPECT_EQ(mine.Acquire(ini), ConfigLock::State::Held) << strsignal(sig);
+    EXPECT_EQ(Answer(mine.Acquire(ini)), "held") << strsignal(sig);
     EXPECT_EQ(t.Read("TARNVIK.LCK"), std::to_string(getpid()) + "\n");
   }
 }
@@ -87,10 +93,10 @@ TEST(ConfigLock, LockOfAnotherUserIsSeen) {
     if (pid == 0) {
       if (setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
       ConfigLock lock;
-      ConfigLock::State s = lock.Acquire(ini);
-      _exit(s == ConfigLock::State::InUse && lock.holder() == static_cast<long>(getppid()) ? 1
-            : s == ConfigLock::State::Unavailable                                          ? 2
-                                                                                            : 0);
+      auto s = lock.Acquire(ini);
+      _exit(s && *s == ConfigLock::State::InUse && lock.holder() == static_cast<long>(getppid()) ? 1
+            : !s                                                                                ? 2
+                                                                                                : 0);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -98,7 +104,7 @@ TEST(ConfigLock, LockOfAnotherUserIsSeen) {
   };
   {
     ConfigLock mine;
-    ASSERT_EQ(mine.Acquire(ini), ConfigLock::State::Held);
+    ASSERT_EQ(Answer(mine.Acquire(ini)), "held");
     EXPECT_EQ(asNobody(), 1) << "the other user sees the lock and its holder";
   }
   // A file left by a killed run of ours: no one holds it any more.
@@ -110,11 +116,13 @@ TEST(ConfigLock, LockOfAnotherUserIsSeen) {
 TEST(ConfigLock, NoLockWhereNoneCanBeMade) {
   TempDir t;
   ConfigLock lock;
-  EXPECT_EQ(lock.Acquire(t.Str("MISSING/TARNVIK.INI")), ConfigLock::State::Unavailable);
-  EXPECT_FALSE(lock.error().empty());
+  auto missing = lock.Acquire(t.Str("MISSING/TARNVIK.INI"));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().code, ENOENT);
+  EXPECT_FALSE(missing.error().reason.empty());
   // A lock file that is no file is not used either (a FIFO would block).
   t.Mkdir("DIR/TARNVIK.LCK");
-  EXPECT_EQ(lock.Acquire(t.Str("DIR/TARNVIK.INI")), ConfigLock::State::Unavailable);
+  EXPECT_FALSE(lock.Acquire(t.Str("DIR/TARNVIK.INI")).ok());
   EXPECT_FALSE(lock.held());
 }
 

@@ -25,6 +25,14 @@ namespace fs = std::filesystem;
 
 using test::TempDir;
 
+// A search as the tests read it: the DOS error (0 when entries were found)
+// and the entries in `out`, none after a failure.
+int Find(const DosFs& fs, const std::string& pattern, int mask, std::vector<DirEntry>& out) {
+  auto found = fs.FindAll(pattern, mask);
+  out = found ? *found : std::vector<DirEntry>{};
+  return found.code();
+}
+
 // Stamps a file with a local date and time.
 void Stamp(const std::string& path, int y, int mo, int d, int h, int mi, int s) {
   std::tm t{};
@@ -173,11 +181,11 @@ TEST_F(DosSearch, MaskAndOrder) {
       {t.Str("c") + "/sub/*.TXT", 0, {"INNER.TXT"}},  // a host path
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fs.FindAll(c.pattern, c.mask, out), kDosOk) << c.pattern;
+    EXPECT_EQ(Find(fs, c.pattern, c.mask, out), kDosOk) << c.pattern;
     EXPECT_EQ(Names(out), c.names) << c.pattern << " mask " << c.mask;
   }
   // The entry of a pair of case variants is the one a path lookup finds.
-  ASSERT_EQ(fs.FindAll("FOO.TXT", 0, out), kDosOk);
+  ASSERT_EQ(Find(fs, "FOO.TXT", 0, out), kDosOk);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].size, 5u);  // "upper"
 }
@@ -185,7 +193,7 @@ TEST_F(DosSearch, MaskAndOrder) {
 TEST_F(DosSearch, EntryFields) {
   DosFs fs = Fs();
   std::vector<DirEntry> out;
-  ASSERT_EQ(fs.FindAll("C:\\*.*", 16, out), kDosOk);
+  ASSERT_EQ(Find(fs, "C:\\*.*", 16, out), kDosOk);
   std::map<std::string, DirEntry> by;
   for (const auto& e : out) by[e.name] = e;
   const DirEntry& data = by["DATA"];
@@ -221,19 +229,14 @@ TEST_F(DosSearch, ErrorNumbers) {
       {"C:\\*.*", 8, kDosNoMoreFiles},  // a plain directory has no label
       {"E:\\*.*", 8, kDosNotReady},
   };
-  for (const auto& c : cases) {
-    out.push_back(DirEntry{});
-    EXPECT_EQ(fs.FindAll(c.pattern, c.mask, out), c.error) << "'" << c.pattern << "' mask " << c.mask;
-    EXPECT_TRUE(out.empty()) << c.pattern;
-  }
-  std::string label = "x";
-  EXPECT_EQ(fs.VolumeLabel('C', label), kDosOk);
-  EXPECT_EQ(label, "");
-  EXPECT_EQ(fs.VolumeLabel('Q', label), kDosPathNotFound);
-  EXPECT_EQ(fs.VolumeLabel('E', label), kDosNotReady);
+  for (const auto& c : cases)
+    EXPECT_EQ(Find(fs, c.pattern, c.mask, out), c.error) << "'" << c.pattern << "' mask " << c.mask;
+  EXPECT_EQ(fs.VolumeLabel('C').value(), "");
+  EXPECT_EQ(fs.VolumeLabel('Q').code(), kDosPathNotFound);
+  EXPECT_EQ(fs.VolumeLabel('E').code(), kDosNotReady);
   // A directory removed while mapped.
   fs::remove_all(t.Str("d"));
-  EXPECT_EQ(fs.FindAll("D:\\*.*", 0, out), kDosNotReady);
+  EXPECT_EQ(Find(fs, "D:\\*.*", 0, out), kDosNotReady);
 }
 
 // --- ISO 9660 images ---------------------------------------------------------------
@@ -270,11 +273,11 @@ TEST_F(DosIso, LabelsOfElevenFourAndNoCharacters) {
   int n = 0;
   for (const auto& c : cases) {
     DosFs fs = Fs(Make("l" + std::to_string(n++) + ".iso", c.label));
-    std::string label = "junk";
-    EXPECT_EQ(fs.VolumeLabel('e', label), kDosOk);
-    EXPECT_EQ(label, c.label);
+    auto label = fs.VolumeLabel('e');
+    ASSERT_TRUE(label.ok());
+    EXPECT_EQ(*label, c.label);
     std::vector<DirEntry> out;
-    int rc = fs.FindAll("E:\\*.*", kAttrVolume, out);
+    int rc = Find(fs, "E:\\*.*", kAttrVolume, out);
     if (c.entry.empty()) {
       EXPECT_EQ(rc, kDosNoMoreFiles);
       EXPECT_TRUE(out.empty());
@@ -284,7 +287,7 @@ TEST_F(DosIso, LabelsOfElevenFourAndNoCharacters) {
       EXPECT_EQ(out[0].name, c.entry);
       EXPECT_EQ(out[0].attr, kAttrVolume);
       // With other bits the label leads the root's entries.
-      ASSERT_EQ(fs.FindAll("E:\\*.*", 0x3f, out), kDosOk);
+      ASSERT_EQ(Find(fs, "E:\\*.*", 0x3f, out), kDosOk);
       EXPECT_EQ(out[0].name, c.entry);
       EXPECT_EQ(out[1].name, "B_X.TXT");
     }
@@ -295,23 +298,23 @@ TEST_F(DosIso, RootDirectoryAsDosSeesIt) {
   // Rock Ridge and Joliet names are there for Linux; DOS reads the plain ones.
   DosFs fs = Fs(Make("rr.iso", "ROM1", "-R -J"));
   std::vector<DirEntry> out;
-  ASSERT_EQ(fs.FindAll("E:\\*.*", 23, out), kDosOk);
+  ASSERT_EQ(Find(fs, "E:\\*.*", 23, out), kDosOk);
   EXPECT_EQ(Names(out), (std::vector<std::string>{"B_X.TXT", "DATA", "LONGFILE.TEX", "README.TXT", "SUB"}));
-  ASSERT_EQ(fs.FindAll("E:*", 23, out), kDosOk);
+  ASSERT_EQ(Find(fs, "E:*", 23, out), kDosOk);
   ASSERT_EQ(Names(out), (std::vector<std::string>{"DATA", "SUB"}));
   const DirEntry& data = out[0];
   EXPECT_EQ(std::tie(data.year, data.month, data.day, data.hour, data.minute, data.second),
             std::make_tuple(1993, 12, 31, 23, 59, 58));
   EXPECT_EQ(data.size, 0u);
   EXPECT_EQ(out[1].attr & kAttrDirectory, kAttrDirectory);
-  ASSERT_EQ(fs.FindAll("E:\\README.TXT", 0, out), kDosOk);
+  ASSERT_EQ(Find(fs, "E:\\README.TXT", 0, out), kDosOk);
   EXPECT_EQ(std::tie(out[0].year, out[0].month, out[0].day, out[0].hour, out[0].minute, out[0].second),
             std::make_tuple(1995, 7, 4, 8, 30, 10));
   EXPECT_EQ(out[0].size, 23u);
-  ASSERT_EQ(fs.FindAll("e:\\sub\\*.*", 16, out), kDosOk);
+  ASSERT_EQ(Find(fs, "e:\\sub\\*.*", 16, out), kDosOk);
   EXPECT_EQ(Names(out), (std::vector<std::string>{".", "..", "INNER.TXT"}));
-  EXPECT_EQ(fs.FindAll("E:\\*.XYZ", 0, out), kDosNoMoreFiles);
-  EXPECT_EQ(fs.FindAll("E:\\NODIR\\*.*", 0, out), kDosPathNotFound);
+  EXPECT_EQ(Find(fs, "E:\\*.XYZ", 0, out), kDosNoMoreFiles);
+  EXPECT_EQ(Find(fs, "E:\\NODIR\\*.*", 0, out), kDosPathNotFound);
 }
 
 TEST_F(DosIso, FilesReadOnlyThroughTheImage) {
@@ -319,19 +322,16 @@ TEST_F(DosIso, FilesReadOnlyThroughTheImage) {
   EXPECT_TRUE(fs.Exists("E:\\README.TXT"));
   EXPECT_TRUE(fs.Exists("e:\\sub\\inner.txt"));
   EXPECT_FALSE(fs.Exists("E:\\NONE.TXT"));
-  int err = -1;
-  auto f = fs.Open("E:\\readme.txt", OpenMode::Read, &err);
+  auto f = fs.Open("E:\\readme.txt", OpenMode::Read);
   ASSERT_TRUE(f);
   std::vector<std::string> lines;
   std::string line;
-  while (f->ReadLine(line)) lines.push_back(line);
+  while ((*f)->ReadLine(line)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"line one", "line two", "last"}));
-  EXPECT_EQ(fs.Open("E:\\NEW.TXT", OpenMode::Write, &err), nullptr);
-  EXPECT_EQ(err, kDosAccessDenied);
-  EXPECT_FALSE(fs.Delete("E:\\README.TXT", &err));
-  EXPECT_EQ(err, kDosAccessDenied);
-  EXPECT_FALSE(fs.Rename("E:\\README.TXT", "E:\\X.TXT", &err));
-  EXPECT_EQ(err, kDosAccessDenied);
+  EXPECT_TRUE((*f)->Close().ok());
+  EXPECT_EQ(fs.Open("E:\\NEW.TXT", OpenMode::Write).code(), kDosAccessDenied);
+  EXPECT_EQ(fs.Delete("E:\\README.TXT").code(), kDosAccessDenied);
+  EXPECT_EQ(fs.Rename("E:\\README.TXT", "E:\\X.TXT").code(), kDosAccessDenied);
   EXPECT_EQ(fs.HostPath("E:\\README.TXT"), std::nullopt);
 }
 
@@ -339,11 +339,10 @@ TEST_F(DosIso, MissingOrDamagedImageIsNotReady) {
   std::string iso = Make("gone.iso", "ROM1");
   DosFs fs = Fs(iso);
   std::vector<DirEntry> out;
-  std::string label;
-  ASSERT_EQ(fs.FindAll("E:*", 23, out), kDosOk);
+  ASSERT_EQ(Find(fs, "E:*", 23, out), kDosOk);
   fs::remove(iso);
-  EXPECT_EQ(fs.FindAll("E:*", 23, out), kDosNotReady);
-  EXPECT_EQ(fs.VolumeLabel('E', label), kDosNotReady);
+  EXPECT_EQ(Find(fs, "E:*", 23, out), kDosNotReady);
+  EXPECT_EQ(fs.VolumeLabel('E').code(), kDosNotReady);
   t.Write("gone.iso", std::string(100000, 'z'));  // not an ISO 9660 image
   // libcdio warns about such images; nothing may reach the screen.
   fflush(stdout);
@@ -352,8 +351,8 @@ TEST_F(DosIso, MissingOrDamagedImageIsNotReady) {
   int sink = open(t.Str("output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   dup2(sink, 1);
   dup2(sink, 2);
-  int findResult = fs.FindAll("E:*", 23, out);
-  int labelResult = fs.VolumeLabel('E', label);
+  int findResult = Find(fs, "E:*", 23, out);
+  int labelResult = fs.VolumeLabel('E').code();
   fflush(stdout);
   fflush(stderr);
   dup2(savedOut, 1);
@@ -364,9 +363,7 @@ TEST_F(DosIso, MissingOrDamagedImageIsNotReady) {
   EXPECT_EQ(findResult, kDosNotReady);
   EXPECT_EQ(labelResult, kDosNotReady);
   EXPECT_EQ(fs::file_size(t.Str("output.txt")), 0u);
-  int err = 0;
-  EXPECT_EQ(fs.Open("E:\\README.TXT", OpenMode::Read, &err), nullptr);
-  EXPECT_EQ(err, kDosNotReady);
+  EXPECT_EQ(fs.Open("E:\\README.TXT", OpenMode::Read).code(), kDosNotReady);
 }
 
 // --- block devices -------------------------------------------------------------
@@ -394,9 +391,7 @@ TEST(DosDevice, IsoDeviceGivesItsPrimaryVolumeId) {
   ASSERT_EQ(Shell("genisoimage -quiet -J -V SHAREWARE95 -o '" + t.Str("x.iso") + "' '" + t.Str("src") + "'"), 0);
   Loop loop(t.Str("x.iso"));
   if (loop.dev.empty()) GTEST_SKIP() << "no loop devices here";
-  std::string label;
-  EXPECT_EQ(DeviceLabel(loop.dev, label), kDosOk);
-  EXPECT_EQ(label, "SHAREWARE95");
+  EXPECT_EQ(DeviceLabel(loop.dev).value(), "SHAREWARE95");
 }
 
 TEST(DosDevice, MountPointOfABlockDeviceGivesItsLabel) {
@@ -409,17 +404,14 @@ TEST(DosDevice, MountPointOfABlockDeviceGivesItsLabel) {
   {
     std::ofstream(t.Str("mnt/DISC.TXT")) << "x";
     DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}, {"TARNVIK_DRIVE_F", t.Str("mnt")}}), t.Str());
-    std::string label;
-    EXPECT_EQ(fs.VolumeLabel('F', label), kDosOk);
-    EXPECT_EQ(label, "MYDISK");
+    EXPECT_EQ(fs.VolumeLabel('F').value(), "MYDISK");
     std::vector<DirEntry> out;
-    ASSERT_EQ(fs.FindAll("F:\\*.*", kAttrVolume, out), kDosOk);
+    ASSERT_EQ(Find(fs, "F:\\*.*", kAttrVolume, out), kDosOk);
     EXPECT_EQ(Names(out), std::vector<std::string>{"MYDISK"});
-    ASSERT_EQ(fs.FindAll("F:\\*.*", 0, out), kDosOk);  // entries from the mounted directory
+    ASSERT_EQ(Find(fs, "F:\\*.*", 0, out), kDosOk);  // entries from the mounted directory
     EXPECT_EQ(Names(out), std::vector<std::string>{"DISC.TXT"});
     // The directory under the mount point is a plain directory again.
-    EXPECT_EQ(fs.VolumeLabel('C', label), kDosOk);
-    EXPECT_EQ(label, "");
+    EXPECT_EQ(fs.VolumeLabel('C').value(), "");
   }
   Shell("umount '" + t.Str("mnt") + "'");
 }

@@ -60,12 +60,11 @@ TEST(DosboxConfig, AutoexecMountLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EmulatorDrives got = ParseDosboxConfig(c.text, "/etc/dosbox", "/home/sysop");
-    EXPECT_EQ(got.error, "");
-    ASSERT_EQ(got.mounts.size(), c.want.size()) << Show(got.mounts);
+    std::vector<EmulatorMount> got = ParseDosboxConfig(c.text, "/etc/dosbox", "/home/sysop");
+    ASSERT_EQ(got.size(), c.want.size()) << Show(got);
     for (size_t i = 0; i < c.want.size(); ++i) {
-      const EmulatorMount& m = got.mounts[i];
-      EXPECT_EQ(m.letter, c.want[i].letter) << Show(got.mounts);
+      const EmulatorMount& m = got[i];
+      EXPECT_EQ(m.letter, c.want[i].letter) << Show(got);
       EXPECT_EQ(m.hostPath, c.want[i].path);
       EXPECT_EQ(m.image, c.want[i].image) << m.hostPath;
       EXPECT_EQ(m.readOnly, c.want[i].readOnly) << m.hostPath;
@@ -93,10 +92,11 @@ TEST(DosboxConfig, BrokenFilesAreNamedAndMapNothing) {
       {"fifo.conf", "is not a DOSBox configuration file"},  // never waits for a writer
   };
   for (const Case& c : cases) {
-    EmulatorDrives got = ReadDosboxConfig(c.file, t.Str(), "/root");
-    EXPECT_TRUE(got.mounts.empty()) << c.file;
-    EXPECT_EQ(got.error.rfind("TARNVIK_DRIVES: " + t.Str(c.file) + " ", 0), 0u) << got.error;
-    EXPECT_NE(got.error.find(c.why), std::string::npos) << got.error;
+    auto got = ReadDosboxConfig(c.file, t.Str(), "/root");
+    ASSERT_FALSE(got.ok()) << c.file;
+    const std::string& why = got.error().reason;
+    EXPECT_EQ(why.rfind("TARNVIK_DRIVES: " + t.Str(c.file) + " ", 0), 0u) << why;
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
   }
 }
 
@@ -135,7 +135,7 @@ class DosboxDrives : public ::testing::Test {
 
 TEST_F(DosboxDrives, DoorsDrivesAreTarnsetsDrives) {
   DosFs fs(EnvOf(env), t.Str("My BBS/Tarnvik"));
-  EXPECT_EQ(fs.DriveProblem(), "");
+  EXPECT_TRUE(fs.DrivesRead().ok());
   EXPECT_EQ(fs.DriveRoot('C'), t.Str("My BBS"));
   EXPECT_EQ(fs.DriveRoot('D'), t.Str("doors.iso"));
   EXPECT_EQ(fs.DriveRoot('E'), t.Str("cd"));
@@ -144,28 +144,24 @@ TEST_F(DosboxDrives, DoorsDrivesAreTarnsetsDrives) {
   EXPECT_TRUE(fs.Exists("C:\\TARNVIK\\TARNVIK.INI"));
   EXPECT_EQ(fs.HostPath("C:\\TARNVIK\\TARNVIK.INI"), t.Str("My BBS/Tarnvik/TARNVIK.INI"));
 
-  std::string label, line;
-  EXPECT_EQ(fs.VolumeLabel('D', label), 0);
-  EXPECT_EQ(label, "DOORS_CD");
+  std::string line;
+  EXPECT_EQ(fs.VolumeLabel('D').value(), "DOORS_CD");
   auto in = fs.Open("D:\\DOORS\\LIST.TXT", OpenMode::Read);
   ASSERT_TRUE(in);
-  ASSERT_TRUE(in->ReadLine(line));
+  ASSERT_TRUE((*in)->ReadLine(line));
   EXPECT_EQ(line, "from the disc");
 
   // E: is a directory DOSBox shows as a CD with the label it was given.
-  EXPECT_EQ(fs.VolumeLabel('E', label), 0);
-  EXPECT_EQ(label, "NIGHTOWL");
-  std::vector<DirEntry> found;
-  ASSERT_EQ(fs.FindAll("E:\\*.*", kAttrVolume | kAttrDirectory, found), 0);
+  EXPECT_EQ(fs.VolumeLabel('E').value(), "NIGHTOWL");
+  auto listed = fs.FindAll("E:\\*.*", kAttrVolume | kAttrDirectory);
+  ASSERT_TRUE(listed.ok());
+  const std::vector<DirEntry>& found = *listed;
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].name, "NIGHTOWL");
   EXPECT_EQ(found[1].name, "README.TXT");
   EXPECT_EQ(found[1].attr & kAttrReadOnly, kAttrReadOnly);
-  int err = 0;
-  EXPECT_FALSE(fs.Open("E:\\NEW.TXT", OpenMode::Write, &err));
-  EXPECT_EQ(err, kDosAccessDenied);
-  EXPECT_FALSE(fs.Delete("E:\\README.TXT", &err));
-  EXPECT_EQ(err, kDosAccessDenied);
+  EXPECT_EQ(fs.Open("E:\\NEW.TXT", OpenMode::Write).code(), kDosAccessDenied);
+  EXPECT_EQ(fs.Delete("E:\\README.TXT").code(), kDosAccessDenied);
   EXPECT_TRUE(t.Exists("cd/README.TXT"));
 }
 
@@ -177,33 +173,30 @@ TEST_F(DosboxDrives, DriveVariableBesideTheFileWinsForItsDrive) {
   EXPECT_EQ(fs.DriveRoot('C'), t.Str("My BBS"));
   EXPECT_EQ(fs.DriveRoot('E'), t.Str("other"));
   EXPECT_EQ(fs.DriveRoot('G'), t.Str("disc"));
-  std::string label = "x";
-  EXPECT_EQ(fs.VolumeLabel('E', label), 0);
-  EXPECT_EQ(label, "");  // the file's label was for the file's E:
+  EXPECT_EQ(fs.VolumeLabel('E').value(), "");  // the file's label was for the file's E:
   auto out = fs.Open("E:\\NEW.TXT", OpenMode::Write);
   ASSERT_TRUE(out);
-  EXPECT_TRUE(out->Close());
+  EXPECT_TRUE((*out)->Close().ok());
 }
 
 TEST_F(DosboxDrives, MissingDirectoriesAndDrivesAreNeverStoodInFor) {
   t.Write("home/dosbox.conf", "[autoexec]\nmount c \"" + t.Str("gone") + "\"\n");
   DosFs fs(EnvOf(env), t.Str());
-  EXPECT_EQ(fs.DriveProblem(), "");
-  int err = 0;
-  EXPECT_FALSE(fs.Open("C:\\TARNVIK.INI", OpenMode::Read, &err));
-  EXPECT_EQ(err, kDosNotReady);  // never "/" in its place
+  EXPECT_TRUE(fs.DrivesRead().ok());
+  EXPECT_EQ(fs.Open("C:\\TARNVIK.INI", OpenMode::Read).code(), kDosNotReady);  // never "/" in its place
 
   // Only the file's drives: no stand-in C: where the doors have none.
   t.Write("home/dosbox.conf", "[autoexec]\nmount d \"" + t.Str("cd") + "\"\n");
   DosFs onlyD(EnvOf(env), t.Str("cd"));
   EXPECT_EQ(onlyD.DriveRoot('C'), std::nullopt);
-  EXPECT_FALSE(onlyD.Open("C:\\TARNVIK\\TARNVIK.INI", OpenMode::Read, &err));
-  EXPECT_EQ(err, kDosPathNotFound);
+  EXPECT_EQ(onlyD.Open("C:\\TARNVIK\\TARNVIK.INI", OpenMode::Read).code(), kDosPathNotFound);
   EXPECT_EQ(onlyD.CurrentDrive(), 'D');
 
   env["TARNVIK_DRIVES"] = t.Str("home/nothing.conf");
   DosFs broken(EnvOf(env), t.Str());
-  EXPECT_NE(broken.DriveProblem().find("nothing.conf cannot be read"), std::string::npos) << broken.DriveProblem();
+  Status read = broken.DrivesRead();
+  ASSERT_FALSE(read.ok());
+  EXPECT_NE(read.error().reason.find("nothing.conf cannot be read"), std::string::npos) << read.error().reason;
 }
 
 }  // namespace

@@ -66,13 +66,10 @@ TEST(DosFsDriveMap, DefaultsAndUnmappedDrives) {
   EXPECT_EQ(plain.CurrentDir(), expect);
 
   DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}}), t.Str());
-  int err = 0;
   EXPECT_FALSE(fs.Exists("Q:\\X"));
-  EXPECT_EQ(fs.Open("Q:\\X", OpenMode::Read, &err), nullptr);
-  EXPECT_EQ(err, kDosPathNotFound);
+  EXPECT_EQ(fs.Open("Q:\\X", OpenMode::Read).code(), kDosPathNotFound);
   EXPECT_EQ(fs.HostPath("Q:\\X"), std::nullopt);
-  std::vector<DirEntry> out;
-  EXPECT_EQ(fs.FindAll("Q:\\*.*", 0, out), kDosPathNotFound);
+  EXPECT_EQ(fs.FindAll("Q:\\*.*", 0).code(), kDosPathNotFound);
 }
 
 TEST(DosFsPaths, DosAndHostPathsResolveCaseInsensitively) {
@@ -109,7 +106,7 @@ TEST(DosFsPaths, AmbiguousNamesTakeTheExactMatchElseTheFirstInByteOrder) {
   auto content = [&](const std::string& p) {
     auto f = fs.Open(p, OpenMode::Read);
     std::string line;
-    if (f) f->ReadLine(line);
+    if (f && !(*f)->ReadLine(line)) line = "(nothing read)";
     return line;
   };
   EXPECT_EQ(content("fOO"), "fOO");  // exact
@@ -143,16 +140,17 @@ TEST(DosFsFiles, LineEndings) {
   for (const auto& c : cases) {
     std::string name = "F" + std::to_string(n++) + ".TXT";
     t.Write(name, c.bytes);
-    auto f = fs.Open(name, OpenMode::Read);
-    ASSERT_TRUE(f) << name;
+    auto opened = fs.Open(name, OpenMode::Read);
+    ASSERT_TRUE(opened) << name;
+    DosFile& f = **opened;
     std::vector<std::string> got;
     std::string line;
-    EXPECT_EQ(f->Eof(), c.lines.empty());
-    while (f->ReadLine(line)) got.push_back(line);
+    EXPECT_EQ(f.Eof(), c.lines.empty());
+    while (f.ReadLine(line)) got.push_back(line);
     EXPECT_EQ(got, c.lines) << "case " << n - 1;
-    EXPECT_TRUE(f->Eof());
-    EXPECT_FALSE(f->ReadLine(line));
-    EXPECT_TRUE(f->Close());
+    EXPECT_TRUE(f.Eof());
+    EXPECT_FALSE(f.ReadLine(line));
+    EXPECT_TRUE(f.Close().ok());
   }
 }
 
@@ -163,16 +161,17 @@ TEST(DosFsFiles, LongLinesAndChunkBoundaries) {
   std::string first(64 * 1024 - 1, 'a');
   std::string longLine(300 * 1024, 'b');
   t.Write("BIG.TXT", first + "\r\n" + longLine + "\rlast");
-  auto f = fs.Open("big.txt", OpenMode::Read);
-  ASSERT_TRUE(f);
+  auto opened = fs.Open("big.txt", OpenMode::Read);
+  ASSERT_TRUE(opened);
+  DosFile& f = **opened;
   std::string line;
-  ASSERT_TRUE(f->ReadLine(line));
+  ASSERT_TRUE(f.ReadLine(line));
   EXPECT_EQ(line, first);
-  ASSERT_TRUE(f->ReadLine(line));
+  ASSERT_TRUE(f.ReadLine(line));
   EXPECT_EQ(line, longLine);
-  ASSERT_TRUE(f->ReadLine(line));
+  ASSERT_TRUE(f.ReadLine(line));
   EXPECT_EQ(line, "last");
-  EXPECT_FALSE(f->ReadLine(line));
+  EXPECT_FALSE(f.ReadLine(line));
 }
 
 TEST(DosFsFiles, WriteAppendAndCreateWithTheNameAsGiven) {
@@ -181,34 +180,34 @@ TEST(DosFsFiles, WriteAppendAndCreateWithTheNameAsGiven) {
   DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}}), t.Str());
   auto w = fs.Open("C:\\PROG\\Tarnvik.Ini", OpenMode::Write);
   ASSERT_TRUE(w);
-  EXPECT_TRUE(w->WriteLine("one"));
-  EXPECT_TRUE(w->Write("tw"));
-  EXPECT_TRUE(w->WriteLine("o"));
+  EXPECT_TRUE((*w)->WriteLine("one").ok());
+  EXPECT_TRUE((*w)->Write("tw").ok());
+  EXPECT_TRUE((*w)->WriteLine("o").ok());
   std::string line;
-  EXPECT_FALSE(w->ReadLine(line));
-  EXPECT_TRUE(w->Close());
+  EXPECT_FALSE((*w)->ReadLine(line));
+  EXPECT_TRUE((*w)->Close().ok());
   EXPECT_EQ(t.Read("Prog/Tarnvik.Ini"), "one\r\ntwo\r\n");
 
   auto a = fs.Open("c:\\prog\\TARNVIK.INI", OpenMode::Append);  // finds Tarnvik.Ini
   ASSERT_TRUE(a);
-  EXPECT_TRUE(a->WriteLine("three"));
-  EXPECT_TRUE(a->Close());
+  EXPECT_TRUE((*a)->WriteLine("three").ok());
+  EXPECT_TRUE((*a)->Close().ok());
   EXPECT_EQ(t.Read("Prog/Tarnvik.Ini"), "one\r\ntwo\r\nthree\r\n");
 
   auto n = fs.Open("\\PROG\\NEW.TXT", OpenMode::Append);  // append creates
   ASSERT_TRUE(n);
-  EXPECT_TRUE(n->WriteLine("x"));
-  n.reset();  // closing by destruction flushes too
+  EXPECT_TRUE((*n)->WriteLine("x").ok());
+  n->reset();  // closing by destruction flushes too
   EXPECT_EQ(t.Read("Prog/NEW.TXT"), "x\r\n");
 
   auto r = fs.Open("\\PROG\\NEW.TXT", OpenMode::Read);
   ASSERT_TRUE(r);
-  EXPECT_FALSE(r->WriteLine("no"));
+  EXPECT_EQ((*r)->WriteLine("no").code(), kDosAccessDenied);
 
   // Write truncates.
   auto again = fs.Open("prog\\tarnvik.ini", OpenMode::Write);
   ASSERT_TRUE(again);
-  EXPECT_TRUE(again->Close());
+  EXPECT_TRUE((*again)->Close().ok());
   EXPECT_EQ(t.Read("Prog/Tarnvik.Ini"), "");
   EXPECT_FALSE(t.Has("Prog/tarnvik.ini"));
 }
@@ -233,9 +232,9 @@ TEST(DosFsFiles, ErrorNumbers) {
       {"E:\\FILE.TXT", OpenMode::Write, kDosNotReady},
   };
   for (const auto& c : cases) {
-    int err = -1;
-    EXPECT_EQ(fs.Open(c.path, c.mode, &err), nullptr) << c.path;
-    EXPECT_EQ(err, c.error) << c.path;
+    auto f = fs.Open(c.path, c.mode);
+    EXPECT_FALSE(f.ok()) << c.path;
+    EXPECT_EQ(f.code(), c.error) << c.path;
   }
   EXPECT_TRUE(fs.Exists("c:\\dir"));
   EXPECT_TRUE(fs.Exists("C:\\"));
@@ -250,40 +249,31 @@ TEST(DosFsFiles, DeleteAndRename) {
   t.Write("TARNVIK.TMP", "tmp");
   t.Mkdir("d");
   DosFs fs(EnvOf({{"TARNVIK_DRIVE_C", t.Str()}, {"TARNVIK_DRIVE_D", t.Str("d")}}), t.Str());
-  int err = -1;
-  EXPECT_FALSE(fs.Delete("C:\\PROG\\NONE", &err));
-  EXPECT_EQ(err, kDosFileNotFound);
-  EXPECT_FALSE(fs.Delete("C:\\NODIR\\NONE", &err));
-  EXPECT_EQ(err, kDosPathNotFound);
-  EXPECT_FALSE(fs.Delete("C:\\PROG", &err));
-  EXPECT_EQ(err, kDosAccessDenied);
-  EXPECT_TRUE(fs.Delete("c:\\prog\\old.bak", &err));
-  EXPECT_EQ(err, 0);
+  EXPECT_EQ(fs.Delete("C:\\PROG\\NONE").code(), kDosFileNotFound);
+  EXPECT_EQ(fs.Delete("C:\\NODIR\\NONE").code(), kDosPathNotFound);
+  EXPECT_EQ(fs.Delete("C:\\PROG").code(), kDosAccessDenied);
+  EXPECT_TRUE(fs.Delete("c:\\prog\\old.bak").ok());
   EXPECT_FALSE(t.Has("Prog/OLD.BAK"));
 
   // Rename never overwrites.
   t.Write("Prog/TARNVIK.BAK", "bak");
-  EXPECT_FALSE(fs.Rename("C:\\PROG\\TARNVIK.INI", "C:\\PROG\\TARNVIK.BAK", &err));
-  EXPECT_EQ(err, kDosAccessDenied);
+  EXPECT_EQ(fs.Rename("C:\\PROG\\TARNVIK.INI", "C:\\PROG\\TARNVIK.BAK").code(), kDosAccessDenied);
   EXPECT_EQ(t.Read("Prog/TARNVIK.BAK"), "bak");
-  ASSERT_TRUE(fs.Delete("C:\\PROG\\TARNVIK.BAK"));
-  EXPECT_TRUE(fs.Rename("C:\\PROG\\TARNVIK.INI", "C:\\PROG\\TARNVIK.BAK", &err));
+  ASSERT_TRUE(fs.Delete("C:\\PROG\\TARNVIK.BAK").ok());
+  EXPECT_TRUE(fs.Rename("C:\\PROG\\TARNVIK.INI", "C:\\PROG\\TARNVIK.BAK").ok());
   EXPECT_EQ(t.Read("Prog/TARNVIK.BAK"), "ini");
   // Into another directory of the same drive, the new name as given.
-  EXPECT_TRUE(fs.Rename("C:\\TARNVIK.TMP", "C:\\PROG\\Tarnvik.Ini", &err));
+  EXPECT_TRUE(fs.Rename("C:\\TARNVIK.TMP", "C:\\PROG\\Tarnvik.Ini").ok());
   EXPECT_EQ(t.Read("Prog/Tarnvik.Ini"), "tmp");
   EXPECT_FALSE(t.Has("TARNVIK.TMP"));
   // A change of case only.
-  EXPECT_TRUE(fs.Rename("C:\\PROG\\TARNVIK.INI", "C:\\PROG\\TARNVIK.INI", &err));
+  EXPECT_TRUE(fs.Rename("C:\\PROG\\TARNVIK.INI", "C:\\PROG\\TARNVIK.INI").ok());
   EXPECT_TRUE(t.Has("Prog/TARNVIK.INI"));
   EXPECT_FALSE(t.Has("Prog/Tarnvik.Ini"));
   // Across drives, from nothing, into nowhere.
-  EXPECT_FALSE(fs.Rename("C:\\PROG\\TARNVIK.INI", "D:\\TARNVIK.INI", &err));
-  EXPECT_EQ(err, kDosNotSameDevice);
-  EXPECT_FALSE(fs.Rename("C:\\PROG\\NONE", "C:\\PROG\\X", &err));
-  EXPECT_EQ(err, kDosFileNotFound);
-  EXPECT_FALSE(fs.Rename("C:\\PROG\\TARNVIK.INI", "C:\\NODIR\\X", &err));
-  EXPECT_EQ(err, kDosPathNotFound);
+  EXPECT_EQ(fs.Rename("C:\\PROG\\TARNVIK.INI", "D:\\TARNVIK.INI").code(), kDosNotSameDevice);
+  EXPECT_EQ(fs.Rename("C:\\PROG\\NONE", "C:\\PROG\\X").code(), kDosFileNotFound);
+  EXPECT_EQ(fs.Rename("C:\\PROG\\TARNVIK.INI", "C:\\NODIR\\X").code(), kDosPathNotFound);
   EXPECT_TRUE(t.Has("Prog/TARNVIK.INI"));
 }
 

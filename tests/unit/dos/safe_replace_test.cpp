@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 
 using test::TempDir;
 
+// What a replace answered: "saved", or the reason of its failure.
+std::string Outcome(const Status& s) { return s.ok() ? "saved" : s.error().reason; }
+
 DosFs FsOn(const std::string& dir) {
   return DosFs(
       [dir](const std::string& name) -> std::optional<std::string> {
@@ -50,9 +53,7 @@ TEST(SafeReplace, ReplacesKeepingTheOldFileAsBackupAndItsPermissions) {
   }
   t.Write("TARNVIK.BAK", "older\r\n");
   DosFs fs = FsOn(t.Str());
-  std::string msg = "unset";
-  ASSERT_TRUE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
-  EXPECT_EQ(msg, "");
+  ASSERT_EQ(Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK")), "saved");
   EXPECT_EQ(t.Read("TARNVIK.INI"), "new\r\n");
   EXPECT_EQ(t.Read("TARNVIK.BAK"), "old\r\n");
   EXPECT_EQ(Mode(t.Str("TARNVIK.INI")), 0640u);
@@ -63,7 +64,7 @@ TEST(SafeReplace, ReplacesKeepingTheOldFileAsBackupAndItsPermissions) {
     EXPECT_EQ(st.st_gid, 2345u);
   }
   EXPECT_EQ(t.List(), (std::vector<std::string>{"TARNVIK.BAK", "TARNVIK.INI"}));
-  ASSERT_TRUE(fs.SafeReplace("C:\\TARNVIK.INI", "newer\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  ASSERT_EQ(Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "newer\r\n", "TARNVIK.TMP", "TARNVIK.BAK")), "saved");
   EXPECT_EQ(t.Read("TARNVIK.INI"), "newer\r\n");
   EXPECT_EQ(t.Read("TARNVIK.BAK"), "new\r\n");
 }
@@ -71,15 +72,14 @@ TEST(SafeReplace, ReplacesKeepingTheOldFileAsBackupAndItsPermissions) {
 TEST(SafeReplace, FirstSaveNamesAndLinks) {
   TempDir t;
   DosFs fs = FsOn(t.Str());
-  std::string msg;
   // No old file: no backup, the name as given.
-  ASSERT_TRUE(fs.SafeReplace("C:\\New.Ini", "a", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  ASSERT_EQ(Outcome(fs.SafeReplace("C:\\New.Ini", "a", "TARNVIK.TMP", "TARNVIK.BAK")), "saved");
   EXPECT_EQ(t.List(), std::vector<std::string>{"New.Ini"});
   // Existing names in another case are kept, and a stale temporary file is replaced.
   t.Write("tarnvik.ini", "old");
   t.Write("Tarnvik.Bak", "older");
   t.Write("tarnvik.tmp", "stale");
-  ASSERT_TRUE(fs.SafeReplace("C:\\TARNVIK.INI", "new", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  ASSERT_EQ(Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "new", "TARNVIK.TMP", "TARNVIK.BAK")), "saved");
   EXPECT_EQ(t.List(), (std::vector<std::string>{"New.Ini", "Tarnvik.Bak", "tarnvik.ini"}));
   EXPECT_EQ(t.Read("tarnvik.ini"), "new");
   EXPECT_EQ(t.Read("Tarnvik.Bak"), "old");
@@ -87,12 +87,12 @@ TEST(SafeReplace, FirstSaveNamesAndLinks) {
   fs::create_directory(t.Str("real"));
   t.Write("real/conf.ini", "linked");
   fs::create_symlink(t.Str("real/conf.ini"), t.Str("LINK.INI"));
-  ASSERT_TRUE(fs.SafeReplace("C:\\LINK.INI", "through", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  ASSERT_EQ(Outcome(fs.SafeReplace("C:\\LINK.INI", "through", "TARNVIK.TMP", "TARNVIK.BAK")), "saved");
   EXPECT_TRUE(fs::is_symlink(t.Str("LINK.INI")));
   EXPECT_EQ(t.Read("real/conf.ini"), "through");
   EXPECT_EQ(t.Read("real/TARNVIK.BAK"), "linked");
   // Without a backup name the old file simply goes.
-  ASSERT_TRUE(fs.SafeReplace("C:\\NEW.INI", "b", "X.TMP", "", &msg)) << msg;
+  ASSERT_EQ(Outcome(fs.SafeReplace("C:\\NEW.INI", "b", "X.TMP", "")), "saved");
   EXPECT_EQ(t.Read("New.Ini"), "b");
   EXPECT_FALSE(t.Has("X.TMP"));
 }
@@ -118,8 +118,8 @@ TEST(SafeReplace, EveryFailingStepLeavesTheOldFileWhole) {
       seen.push_back(step);
       return step == c.step ? c.error : 0;
     };
-    std::string msg;
-    EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << c.step;
+    std::string msg = Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK"));
+    EXPECT_NE(msg, "saved") << c.step;
     EXPECT_EQ(seen.back(), c.step);
     EXPECT_EQ(t.Read("TARNVIK.INI"), "old\r\n") << c.step;
     EXPECT_FALSE(t.Has("TARNVIK.TMP")) << c.step;
@@ -139,7 +139,7 @@ TEST(SafeReplace, EveryFailingStepLeavesTheOldFileWhole) {
     seen.push_back(step);
     return 0;
   };
-  ASSERT_TRUE(fs.SafeReplace("A.INI", "new", "A.TMP", "A.BAK", nullptr));
+  ASSERT_EQ(Outcome(fs.SafeReplace("A.INI", "new", "A.TMP", "A.BAK")), "saved");
   EXPECT_EQ(seen, (std::vector<std::string>{"create", "write", "sync", "check", "backup", "link", "rename"}));
 }
 
@@ -149,8 +149,7 @@ TEST(SafeReplace, BackupIsCopiedWhereLinksAreNotSupported) {
   chmod(t.Str("TARNVIK.INI").c_str(), 0600);
   DosFs fs = FsOn(t.Str());
   fs.faultHook = [](const std::string& step) { return step == "link" ? kDosAccessDenied : 0; };
-  std::string msg;
-  ASSERT_TRUE(fs.SafeReplace("TARNVIK.INI", "new", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << msg;
+  ASSERT_EQ(Outcome(fs.SafeReplace("TARNVIK.INI", "new", "TARNVIK.TMP", "TARNVIK.BAK")), "saved");
   EXPECT_EQ(t.Read("TARNVIK.BAK"), "old");
   EXPECT_EQ(t.Read("TARNVIK.INI"), "new");
   EXPECT_EQ(Mode(t.Str("TARNVIK.BAK")), 0600u);
@@ -160,11 +159,13 @@ TEST(SafeReplace, RefusesWhatCannotBeSaved) {
   TempDir t;
   fs::create_directory(t.Str("DIR"));
   DosFs fs = FsOn(t.Str());
-  std::string msg;
-  EXPECT_FALSE(fs.SafeReplace("C:\\NODIR\\A.INI", "x", "A.TMP", "A.BAK", &msg));
+  std::string msg = Outcome(fs.SafeReplace("C:\\NODIR\\A.INI", "x", "A.TMP", "A.BAK"));
+  EXPECT_NE(msg, "saved");
   EXPECT_NE(msg.find("does not exist"), std::string::npos) << msg;
-  EXPECT_FALSE(fs.SafeReplace("C:\\DIR", "x", "A.TMP", "A.BAK", &msg));
-  EXPECT_FALSE(fs.SafeReplace("C:\\A.INI", "x", "a.ini", "A.BAK", &msg));  // temporary name = the file
+  msg = Outcome(fs.SafeReplace("C:\\DIR", "x", "A.TMP", "A.BAK"));
+  EXPECT_NE(msg, "saved");
+  msg = Outcome(fs.SafeReplace("C:\\A.INI", "x", "a.ini", "A.BAK"));
+  EXPECT_NE(msg, "saved");  // temporary name = the file
   EXPECT_EQ(t.List(), std::vector<std::string>{"DIR"});
 }
 
@@ -176,8 +177,8 @@ TEST(SafeReplace, ReadOnlyFileIsNotReplaced) {
     t.Write("TARNVIK.INI", "old\r\n");
     chmod(t.Str("TARNVIK.INI").c_str(), mode);
     DosFs fs = FsOn(t.Str());
-    std::string msg;
-    EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg)) << mode;
+    std::string msg = Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK"));
+    EXPECT_NE(msg, "saved") << mode;
     EXPECT_EQ(msg, "TARNVIK.INI is read-only: not saved");
     EXPECT_EQ(t.Read("TARNVIK.INI"), "old\r\n");
     EXPECT_EQ(Mode(t.Str("TARNVIK.INI")), mode);
@@ -188,18 +189,19 @@ TEST(SafeReplace, ReadOnlyFileIsNotReplaced) {
   t.Write("TARNVIK.INI", "old\r\n");
   chmod(t.Str("TARNVIK.INI").c_str(), 0464);
   DosFs fs = FsOn(t.Str());
-  EXPECT_TRUE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", nullptr));
+  EXPECT_EQ(Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK")), "saved");
 }
 
 TEST(SafeReplace, FailedFirstSaveDoesNotSpeakOfAnOldFile) {
   TempDir t;
   DosFs fs = FsOn(t.Str());
   fs.faultHook = [](const std::string& step) { return step == "create" ? kDosAccessDenied : 0; };
-  std::string msg;
-  EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "", &msg));
+  std::string msg = Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", ""));
+  EXPECT_NE(msg, "saved");
   EXPECT_NE(msg.find("TARNVIK.INI not saved: access denied"), std::string::npos) << msg;
   EXPECT_EQ(msg.find("old file"), std::string::npos) << msg;
-  EXPECT_FALSE(fs.SafeReplace("C:\\NODIR\\A.INI", "x", "A.TMP", "", &msg));
+  msg = Outcome(fs.SafeReplace("C:\\NODIR\\A.INI", "x", "A.TMP", ""));
+  EXPECT_NE(msg, "saved");
   EXPECT_EQ(msg.find("old file"), std::string::npos) << msg;
 }
 
@@ -219,7 +221,7 @@ TEST(SafeReplace, EndingSignalWaitsForTheSave) {
           if (s == step) kill(getpid(), sig);
           return 0;
         };
-        fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", nullptr);
+        (void)fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK");
         _exit(0);  // not reached: the signal ends the process once the save is over
       }
       int status = 0;
@@ -250,30 +252,28 @@ class SmallDisk : public ::testing::Test {
 TEST_F(SmallDisk, FullDisk) {
   t.Write("TARNVIK.INI", "old\r\n");
   DosFs fs = FsOn(t.Str());
-  std::string msg;
-  EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", std::string(200 * 1024, 'x'), "TARNVIK.TMP", "TARNVIK.BAK", &msg));
+  std::string msg =
+      Outcome(fs.SafeReplace("C:\\TARNVIK.INI", std::string(200 * 1024, 'x'), "TARNVIK.TMP", "TARNVIK.BAK"));
+  EXPECT_NE(msg, "saved");
   EXPECT_NE(msg.find("the disk is full"), std::string::npos) << msg;
   EXPECT_EQ(t.Read("TARNVIK.INI"), "old\r\n");
   EXPECT_EQ(t.List(), std::vector<std::string>{"TARNVIK.INI"});
   // A plain write reports the full disk when it is closed.
   auto f = fs.Open("C:\\BIG.TXT", OpenMode::Write);
   ASSERT_TRUE(f);
-  f->Write(std::string(200 * 1024, 'y'));
-  EXPECT_FALSE(f->Close());
-  EXPECT_EQ(f->LastError(), kDosDiskFull);
+  (void)(*f)->Write(std::string(200 * 1024, 'y'));  // buffered: it may not fail yet
+  EXPECT_EQ((*f)->Close().code(), kDosDiskFull);
 }
 
 TEST_F(SmallDisk, ReadOnlyDisk) {
   t.Write("TARNVIK.INI", "old\r\n");
   ASSERT_EQ(mount(nullptr, t.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   DosFs fs = FsOn(t.Str());
-  std::string msg;
-  EXPECT_FALSE(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", &msg));
+  std::string msg = Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK"));
+  EXPECT_NE(msg, "saved");
   EXPECT_NE(msg.find("read-only"), std::string::npos) << msg;
   EXPECT_EQ(t.Read("TARNVIK.INI"), "old\r\n");
-  int err = 0;
-  EXPECT_EQ(fs.Open("C:\\NEW.TXT", OpenMode::Write, &err), nullptr);
-  EXPECT_EQ(err, kDosWriteProtect);
+  EXPECT_EQ(fs.Open("C:\\NEW.TXT", OpenMode::Write).code(), kDosWriteProtect);
 }
 
 // A saver killed at random moments: the file is always one whole version.
@@ -287,7 +287,8 @@ TEST(SafeReplace, SurvivesBeingKilledAtAnyMoment) {
   auto t0 = std::chrono::steady_clock::now();
   {
     DosFs fs = FsOn(t.Str());
-    for (int i = 0; i < 4; ++i) fs.SafeReplace("C:\\TARNVIK.INI", a, "TARNVIK.TMP", "TARNVIK.BAK", nullptr);
+    for (int i = 0; i < 4; ++i)
+      ASSERT_EQ(Outcome(fs.SafeReplace("C:\\TARNVIK.INI", a, "TARNVIK.TMP", "TARNVIK.BAK")), "saved");
   }
   auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 4;
   std::mt19937 rng(12345);
@@ -298,7 +299,7 @@ TEST(SafeReplace, SurvivesBeingKilledAtAnyMoment) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       DosFs fs = FsOn(t.Str());
-      for (int i = 0;; ++i) fs.SafeReplace("C:\\TARNVIK.INI", i % 2 ? a : b, "TARNVIK.TMP", "TARNVIK.BAK", nullptr);
+      for (int i = 0;; ++i) (void)fs.SafeReplace("C:\\TARNVIK.INI", i % 2 ? a : b, "TARNVIK.TMP", "TARNVIK.BAK");
     }
     usleep(static_cast<useconds_t>(delay(rng)));
     kill(pid, SIGKILL);

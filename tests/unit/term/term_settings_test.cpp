@@ -8,7 +8,7 @@
 #include <map>
 
 #include "term/find_program.h"
-#include "term/terminal_host.h"
+#include "term/term_settings.h"
 
 namespace tarn {
 namespace {

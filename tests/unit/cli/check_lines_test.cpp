@@ -1,0 +1,180 @@
+// --check names the line each value came from, the line whose value the
+// reader took: a key written twice is reported where the value that stands
+// was read, never where an overwritten one was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/config_check.h"
+#include "config/config_lines.h"
+#include "config/door_file.h"
+#include "support/program_run.h"
+#include "support/table_case.h"
+
+namespace tarn {
+namespace {
+
+// The lines read as --check reads them, and what it says of them.
+struct Checked : test::ProgramRun {
+  ValueLines from;
+  std::vector<ConfigProblem> problems;
+
+  explicit Checked(const ConfigLines& ini, const std::string& dat = "DOORS=0\r\n") {
+    host.WriteFile("TARNVIK/TARNVIK.DAT", dat);
+    ReadDoorList(run.config);
+    ReadConfigLines(run.config.cfg, ini, &from);
+    problems = CheckConfig(run.config, ini, from);
+  }
+  std::string All() const {
+    std::string out;
+    for (const ConfigProblem& p : problems) out += FormatProblem(p) + "\n";
+    return out;
+  }
+  // The problems reported on a line, as "what" texts.
+  std::vector<std::string> On(int line) const {
+    std::vector<std::string> out;
+    for (const ConfigProblem& p : problems)
+      if (p.line == line) out.push_back(p.what);
+    return out;
+  }
+};
+
+// 1-based line of the first line equal to `text`.
+int LineOf(const ConfigLines& lines, const std::string& text) {
+  auto it = std::find(lines.begin(), lines.end(), text);
+  EXPECT_NE(it, lines.end()) << text;
+  return static_cast<int>(it - lines.begin()) + 1;
+}
+
+bool Mentions(const std::vector<std::string>& whats, const std::string& part) {
+  return std::any_of(whats.begin(), whats.end(), [&](const std::string& w) { return w.find(part) != std::string::npos; });
+}
+
+void InsertAfter(ConfigLines& lines, const std::string& after, std::vector<std::string> more) {
+  auto at = std::find(lines.begin(), lines.end(), after);
+  ASSERT_NE(at, lines.end()) << after;
+  lines.insert(at + 1, more.begin(), more.end());
+}
+void Replace(ConfigLines& lines, const std::string& line, const std::string& by) {
+  auto at = std::find(lines.begin(), lines.end(), line);
+  ASSERT_NE(at, lines.end()) << line;
+  *at = by;
+}
+
+TEST(CheckLines, AKeyWrittenTwiceIsReportedWhereTheStandingValueWasRead) {
+  struct Case {
+    const char* name;
+    std::function<void(ConfigLines&)> edit;
+    std::string earlier, later;                        // the two lines holding the key
+    std::function<std::string(const SetupConfig&)> value;
+    std::string stands;                                // what the reader took
+    std::string problem;                               // what --check says of it
+  };
+  const std::string cdrom = "cdrom name=Disc";
+  auto cdromSection = [&](const std::string& drive) {
+    return std::vector<std::string>{"[CDROMS]", "cdroms=1", "volume=V", cdrom, "cdrom drive letter=" + drive,
+                                    "view directory level=1", "download level=1", "cdtype filepath=C:\\TARNVIK",
+                                    "cdtype=A"};
+  };
+  const Case cases[] = {
+      {"BbsKey",
+       [](ConfigLines& l) {
+         Replace(l, "bbs type=GAP", "bbs type=AAA");
+         InsertAfter(l, "comport4 base=02E8", {"bbs type=BBB"});
+       },
+       "bbs type=AAA", "bbs type=BBB", [](const SetupConfig& c) { return c.bbsType; }, "BBB",
+       "bbs type: BBB is not a BBS type"},
+      {"NodeKey",
+       [](ConfigLines& l) {
+         Replace(l, "node1 comport=1", "node1 comport=7");
+         InsertAfter(l, "comport4 base=02E8", {"node1 comport=8"});
+       },
+       "node1 comport=7", "node1 comport=8", [](const SetupConfig& c) { return c.nodes[1].comPort; }, "8",
+       "node1 comport: 8 is not 1-4"},
+      {"ComPortKey",
+       [](ConfigLines& l) {
+         Replace(l, "comport2 irq=3", "comport2 irq=20");
+         InsertAfter(l, "comport4 base=02E8", {"comport2 irq=30"});
+       },
+       "comport2 irq=20", "comport2 irq=30", [](const SetupConfig& c) { return c.comPorts[2].irq; }, "30",
+       "comport2 irq: 30 is not 1-15"},
+      {"NodeCount",
+       [](ConfigLines& l) {
+         Replace(l, "nodes=1", "nodes=abc");
+         InsertAfter(l, "comport4 base=02E8", {"nodes=xyz"});
+       },
+       "nodes=abc", "nodes=xyz", [](const SetupConfig& c) { return c.nodeCount; }, "xyz",
+       "nodes: xyz is not a number"},
+      // A second protocol section gives its own first protocol.
+      {"ProtocolSection",
+       [](ConfigLines& l) {
+         Replace(l, "protocol menu letter=X", "protocol menu letter=~");
+         InsertAfter(l, "protocol batchname=C:\\TARNVIK\\EXTSH.BAT",
+                     {"[EXTERNAL PROTOCOLS]", "protocol type=Second", "protocol menu letter={",
+                      "protocol batchname=C:\\TARNVIK\\EXTSX.BAT"});
+       },
+       "protocol menu letter=~", "protocol menu letter={",
+       [](const SetupConfig& c) { return c.protocols[1].menuLetter; }, "{", "menu letter: { is not one character"},
+      // So does a second CD-ROM section its own first record.
+      {"CdromSection",
+       [&](ConfigLines& l) {
+         auto first = cdromSection("1"), second = cdromSection("2");
+         auto at = std::find(l.begin(), l.end(), "[CDROMS]");
+         l.erase(at, at + 2);
+         InsertAfter(l, "protocol batchname=C:\\TARNVIK\\EXTSH.BAT", first);
+         InsertAfter(l, "download level=1", second);
+       },
+       "cdrom drive letter=1", "cdrom drive letter=2", [](const SetupConfig& c) { return c.cdroms[1].driveLetter; },
+       "2", "drive: 2 is not a drive letter"},
+  };
+  test::ForEachCase(
+      cases, [](const Case& c) { return c.name; },
+      [](const Case& c) {
+        ConfigLines ini = DefaultConfigLines('C');
+        c.edit(ini);
+        Checked check(ini);
+        EXPECT_EQ(c.value(check.run.config.cfg), c.stands);
+        EXPECT_TRUE(Mentions(check.On(LineOf(ini, c.later)), c.problem)) << check.All();
+        EXPECT_FALSE(Mentions(check.On(LineOf(ini, c.earlier)), c.problem));
+      });
+}
+
+// A door section's lines never give a BBS value, so --check never names one.
+TEST(CheckLines, ADoorSectionLineIsNeverTheLineOfAValue) {
+  ConfigLines ini = DefaultConfigLines('C');
+  Replace(ini, "bbs type=GAP", "bbs type=AAA");
+  ini.insert(ini.end(), {"[Alpha Door]", "bbs type=ZZZ"});
+  Checked check(ini, "DOORS=1\r\nAlpha Door\r\n");
+  EXPECT_EQ(check.run.config.cfg.bbsType, "AAA");
+  EXPECT_TRUE(Mentions(check.On(LineOf(ini, "bbs type=AAA")), "bbs type: AAA is not a BBS type"));
+  EXPECT_TRUE(check.On(LineOf(ini, "bbs type=ZZZ")).empty());
+}
+
+// The reader takes a record's lines by position: a batch line without its
+// key leaves the name of an earlier section standing, and --check reads
+// that line without taking a directory from it.
+TEST(CheckLines, ABatchLineWithoutItsKeyGivesNoDirectory) {
+  ConfigLines ini = DefaultConfigLines('C');
+  InsertAfter(ini, "protocol batchname=C:\\TARNVIK\\EXTSH.BAT",
+              {"[EXTERNAL PROTOCOLS]", "protocol type=Second", "protocol menu letter=Q", "short"});
+  std::vector<ConfigProblem> problems;
+  ASSERT_NO_THROW(problems = Checked(ini).problems);
+  for (const ConfigProblem& p : problems) EXPECT_EQ(p.what.find("batch directory"), std::string::npos) << p.what;
+}
+
+// The door count is read as the door list reader reads it: 100.6 is 101.
+TEST(CheckLines, TheDoorCountIsReadAsTheDoorListReadsIt) {
+  std::string dat = "DOORS=100.6\r\n";
+  for (int i = 1; i <= 101; ++i) dat += "Door " + std::to_string(i) + "\r\n";
+  Checked check(DefaultConfigLines('C'), dat);
+  EXPECT_EQ(check.run.config.cfg.doorCount, kMaxDoors);
+  ASSERT_FALSE(check.problems.empty());
+  EXPECT_EQ(check.problems.front().file, "TARNVIK.DAT");
+  EXPECT_EQ(check.problems.front().what, "lists 101 doors; the table holds 100");
+}
+
+}  // namespace
+}  // namespace tarn
