@@ -247,6 +247,7 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
   session_.AllowLowerCase = options.letterCase == LetterCase::AsTyped;
   const Console before = con_;
   state_.LastKey = EditTextField(pc_, options, value);
+  // With a mouse Enter moves on at once: the editor parked the pointer off the fields.
   if (state_.LastKey == kScanEnter && pc_.MousePresent) ++state_.FocusField;
   PutBackOutsideField(con_, before, f.row, 43, 43 + f.editBlanks - 1);
   SetFieldColour();

@@ -66,6 +66,7 @@ void RunTextField(NodeScreen& screen, const NodeTextField& tf) {
     std::string& value = tf.value(screen);
     const Console before = screen.pc.con;
     screen.LastKey = EditTextField(screen.pc, options, value);
+    // With a mouse Enter moves on at once: the editor parked the pointer off the fields.
     if (screen.LastKey == kScanEnter && screen.pc.MousePresent) ++screen.FocusField;
     PutBackOutsideField(screen.pc.con, before, tf.row, tf.clearCol, tf.clearCol + tf.clearWidth - 1);
     if (tf.caseRule == CaseRule::UpperForEdit) screen.session.AllowLowerCase = true;

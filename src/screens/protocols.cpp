@@ -113,6 +113,7 @@ void EditField(ProtocolScreen& screen, int row, const TextField& f, std::string&
   options.hover = [&screen] { return ProtocolHoverTest(screen.pc, screen.FocusField); };
   screen.session.AllowLowerCase = options.letterCase == LetterCase::AsTyped;
   const Console before = screen.pc.con;
+  // Enter goes where the key table says, with a mouse too.
   screen.LastKey = EditTextField(screen.pc, options, value);
   PutBackOutsideField(screen.pc.con, before, row, f.blankCol, f.lastCol);
   ShowValue(screen, row, f, value);
