@@ -9,11 +9,11 @@
 #include <filesystem>
 
 #include "../tests/support/config_samples.h"
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "dos/dosfs.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 
 namespace {
 
@@ -21,17 +21,17 @@ using namespace tarn;
 
 struct MaximalFile {
   ScriptedHost host;
-  Run run{host};
+  Session run{host};
   std::string text;
   ConfigLines lines;
 
   MaximalFile() {
     std::filesystem::create_directories(host.Dir() / "TARNVIK");
-    run.ProgramDir = "C:\\TARNVIK\\";
-    run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-    ReadConfig(run);  // the default file as the template
-    test::FillMaximalConfig(run.cfg);
-    if (!WriteConfig(run)) std::abort();
+    run.config.ProgramDir = "C:\\TARNVIK\\";
+    run.config.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
+    ReadConfig(run.config);  // the default file as the template
+    test::FillMaximalConfig(run.config.cfg);
+    if (!WriteConfig(run.config).saved) std::abort();
     text = host.ReadFile("TARNVIK/TARNVIK.INI");
     lines = SplitConfigLines(text);
   }
@@ -40,13 +40,13 @@ struct MaximalFile {
 void BM_ReadConfig(benchmark::State& state) {
   MaximalFile f;
   for (auto _ : state) {
-    Run fresh(f.host);
-    fresh.ProgramDir = f.run.ProgramDir;
-    fresh.ConfigPath = f.run.ConfigPath;
-    fresh.cfg.doorNames = f.run.cfg.doorNames;
-    fresh.cfg.doorCount = f.run.cfg.doorCount;
-    ReadConfig(fresh);
-    benchmark::DoNotOptimize(fresh.cfg.doorTexts[100].size());
+    Session fresh(f.host);
+    fresh.config.ProgramDir = f.run.config.ProgramDir;
+    fresh.config.ConfigPath = f.run.config.ConfigPath;
+    fresh.config.cfg.doorNames = f.run.config.cfg.doorNames;
+    fresh.config.cfg.doorCount = f.run.config.cfg.doorCount;
+    ReadConfig(fresh.config);
+    benchmark::DoNotOptimize(fresh.config.cfg.doorTexts[100].size());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.text.size()));
   state.counters["lines"] = static_cast<double>(f.lines.size());
@@ -58,7 +58,7 @@ BENCHMARK(BM_ReadConfig)->Unit(benchmark::kMillisecond);
 void BM_WriteConfig(benchmark::State& state) {
   MaximalFile f;
   for (auto _ : state) {
-    if (!WriteConfig(f.run)) state.SkipWithError("save failed");
+    if (!WriteConfig(f.run.config).saved) state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(f.text.size()));
 }
@@ -70,8 +70,8 @@ void BM_ReadAndBuildOnly(benchmark::State& state) {
   MaximalFile f;
   for (auto _ : state) {
     std::vector<std::string> old;
-    LoadConfigLines(f.run, old);
-    std::string text = BuildConfigText(f.run.cfg, old);
+    LoadConfigLines(f.run.config, old);
+    std::string text = BuildConfigText(f.run.config.cfg, old);
     benchmark::DoNotOptimize(text.data());
   }
 }
@@ -81,8 +81,8 @@ void BM_ParseLinesInMemory(benchmark::State& state) {
   MaximalFile f;
   for (auto _ : state) {
     SetupConfig cfg;
-    cfg.doorNames = f.run.cfg.doorNames;
-    cfg.doorCount = f.run.cfg.doorCount;
+    cfg.doorNames = f.run.config.cfg.doorNames;
+    cfg.doorCount = f.run.config.cfg.doorCount;
     ReadConfigLines(cfg, f.lines);
     benchmark::DoNotOptimize(cfg.doorTexts[1].size());
   }
@@ -92,7 +92,7 @@ BENCHMARK(BM_ParseLinesInMemory)->Unit(benchmark::kMicrosecond);
 void BM_BuildTextInMemory(benchmark::State& state) {
   MaximalFile f;
   for (auto _ : state) {
-    std::string text = BuildConfigText(f.run.cfg, f.lines);
+    std::string text = BuildConfigText(f.run.config.cfg, f.lines);
     benchmark::DoNotOptimize(text.data());
   }
 }

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
-#include "term/key_decoder.h"
 #include "host/scripted_host.h"
-#include "term/term_output.h"
 #include "render/render.h"
 #include "screens/main_menu.h"
+#include "session/session.h"
+#include "term/key_decoder.h"
+#include "term/term_output.h"
 
 namespace tarn {
 namespace {
@@ -30,26 +30,26 @@ namespace {
 // The main menu as the program draws it, with entry `item` highlighted.
 Picture MainMenuPicture(int item, bool blinkOn = true) {
   ScriptedHost host;
-  Run run(host);
-  run.MousePresent = 1;
+  Session run(host);
+  run.pc.MousePresent = 1;
   DrawMainMenu(run);
   HighlightMenuItem(run, item);
   PictureInput in;
   in.blinkOn = blinkOn;
-  return ComposePicture(run.con, in);
+  return ComposePicture(run.pc.con, in);
 }
 
 void BM_RenderMainMenuArt(benchmark::State& state) {
   ScriptedHost host;
-  Run run(host);
+  Session run(host);
   std::string_view art = ArtData("mainmenu");
   if (art.empty()) {
     state.SkipWithError("no mainmenu art");
     return;
   }
   for (auto _ : state) {
-    RenderAt(run, 1, 1, art);
-    benchmark::DoNotOptimize(run.con.Cells().data());
+    RenderAt(run.pc, 1, 1, art);
+    benchmark::DoNotOptimize(run.pc.con.Cells().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * art.size()));
   state.counters["art_bytes"] = static_cast<double>(art.size());

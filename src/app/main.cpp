@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "app/startup.h"
 #include "cli/batch.h"
 #include "cli/options.h"
+#include "session/session.h"
 #include "term/terminal_host.h"
 
 int main(int argc, char** argv) {
@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     tarn::TerminalHost host;
-    tarn::Run run(host);
-    run.CommandLine = opt.dosLine;
-    tarn::StartUp(run);
+    tarn::Session session(host);
+    session.CommandLine = opt.dosLine;
+    tarn::StartUp(session);
   } catch (const tarn::ProgramExit& e) {
     status = e.status;
   } catch (const std::exception& e) {

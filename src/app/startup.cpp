@@ -1,20 +1,20 @@
 #include "app/startup.h"
 
-#include "app/run.h"
 #include "base/leading_number.h"
 #include "config/config_file.h"
 #include "config/config_lock.h"
 #include "config/door_file.h"
 #include "console/colours.h"
-#include "console/input.h"
 #include "console/word_wrap.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
 #include "install/installer.h"
 #include "media/title.h"
+#include "pc/input.h"
 #include "render/render.h"
 #include "screens/door_menu.h"
 #include "screens/main_menu.h"
+#include "session/session.h"
 
 namespace tarn {
 namespace {
@@ -26,34 +26,34 @@ int PickNumber(const std::string& line, size_t pos) {
 
 }  // namespace
 
-void ApplyOptions(Run& run, const std::string& commandLine) {
+void ApplyOptions(Session& session, const std::string& commandLine) {
   size_t lead = commandLine.find_first_not_of(' ');
   std::string line = UpperAscii(lead == std::string::npos ? std::string() : commandLine.substr(lead));
-  run.ColorMode = 1;
-  if (line.find("SOUND OFF") != std::string::npos) run.SoundOff = 1;
-  if (line.find("COLOR OFF") != std::string::npos) run.ColorMode = 0;
-  if (line.find("TITLE OFF") != std::string::npos) run.TitleOff = 1;
-  if (line.find("TITLE ON") != std::string::npos) run.TitleOff = 0;
+  session.pc.ColorMode = true;
+  if (line.find("SOUND OFF") != std::string::npos) session.sound.SoundOff = true;
+  if (line.find("COLOR OFF") != std::string::npos) session.pc.ColorMode = false;
+  if (line.find("TITLE OFF") != std::string::npos) session.TitleOff = true;
+  if (line.find("TITLE ON") != std::string::npos) session.TitleOff = false;
   size_t pick = line.find("PICK=");
   if (pick != std::string::npos) {
-    run.PickedDoor = PickNumber(line, pick + 5);
-    if (run.PickedDoor > 20) run.DoorPageBase = 20;
+    session.PickedDoor = PickNumber(line, pick + 5);
+    if (session.PickedDoor > 20) session.DoorPageBase = 20;
   }
 }
 
-void StartUp(Run& run) {
-  Console& con = run.con;
+void StartUp(Session& session) {
+  Console& con = session.pc.con;
   // Drives other than the doors' would read and write the wrong files.
-  if (Status drives = run.host.Files().DrivesRead(); !drives) {
+  if (Status drives = session.pc.host.Files().DrivesRead(); !drives) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    run.host.Bell();
+    session.pc.host.Bell();
     WriteWrapped(con, drives.error().reason);
     EndProgram(1);
   }
   // Step 3: the installer returns only when TARNVIK is set.
-  InstallIntoAutoexec(run);
-  auto tarnvik = run.host.GetEnv("TARNVIK");
+  InstallIntoAutoexec(session.pc);
+  auto tarnvik = session.pc.host.GetEnv("TARNVIK");
 
   // Step 4: the program directory is everything before TARNVIK.INI.
   const std::string dir = ProgramDirOf(*tarnvik);
@@ -64,22 +64,22 @@ void StartUp(Run& run) {
     WriteWrapped(con, "TARNVIK must hold the full path of TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI");
     EndProgram(1);
   }
-  run.ProgramDir = dir;
-  run.ConfigPath = run.ProgramDir + "TARNVIK.INI";
+  session.config.ProgramDir = dir;
+  session.config.ConfigPath = session.config.ProgramDir + "TARNVIK.INI";
 
   // One TARNSET per TARNVIK.INI, the picked-door path included: a second one
   // would save over the first one's changes from its own stale copy.
-  if (!LockConfig(run)) {
+  if (!LockConfig(session.config)) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    WriteWrapped(con, ConfigInUseMessage(run.configLock.holder()));
+    WriteWrapped(con, ConfigInUseMessage(session.config.lock.holder()));
     EndProgram(1);
   }
 
   // A FIFO or a device in place of one of the program's files would block
   // start-up or be read without end.
-  if (std::string why = NonRegularConfigFile(run); !why.empty()) {
-    run.host.Bell();
+  if (std::string why = NonRegularConfigFile(session.config); !why.empty()) {
+    session.pc.host.Bell();
     con.SetColour(kWhite, kBlack);
     con.ClearText();
     WriteWrapped(con, why);
@@ -88,32 +88,32 @@ void StartUp(Run& run) {
 
   // Steps 5 and 6: nothing runs without the door settings description file.
   con.ClearText();
-  if (!run.host.Files().Exists(run.ProgramDir + "TARNVIK.DAT")) {
-    run.host.Bell();
-    const std::string file = run.ProgramDir + "TARNVIK.DAT";
+  if (!session.pc.host.Files().Exists(session.config.ProgramDir + "TARNVIK.DAT")) {
+    session.pc.host.Bell();
+    const std::string file = session.config.ProgramDir + "TARNVIK.DAT";
     WriteWrapped(con, "Missing file: " + file, file);
     EndProgram(1);
   }
 
   // Step 7: the door list, before the command line is looked at.
-  ReadDoorList(run);
+  ReadDoorList(session.config);
 
   // Step 8: the options (the door list of step 7 is read before them).
-  ApplyOptions(run, run.CommandLine);
+  ApplyOptions(session, session.CommandLine);
   // NO_COLOR (any non-empty value) asks for what COLOR OFF gives.
-  if (auto noColor = run.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) run.ColorMode = 0;
+  if (auto noColor = session.pc.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) session.pc.ColorMode = false;
 
   // Step 9: the title logo.
-  if (run.TitleOff == 0) ShowTitleLogo(run);
+  if (!session.TitleOff) ShowTitleLogo(session.pc);
 
   // Step 10: the first-run marker suppresses the welcome, not the logo.
-  if (run.host.Files().Exists(run.ProgramDir + "TARNVIK.KEY")) run.TitleOff = 1;
+  if (session.pc.host.Files().Exists(session.config.ProgramDir + "TARNVIK.KEY")) session.TitleOff = true;
 
   // Step 11: the main menu ends the program itself.
-  if (run.PickedDoor == 0) RunMainMenu(run);
+  if (session.PickedDoor == 0) RunMainMenu(session);
 
   // Step 12: the picked door's settings; that path ends the program too.
-  RunPickedDoor(run);
+  RunPickedDoor(session);
   EndProgram(0);
 }
 

@@ -5,13 +5,13 @@
 
 namespace tarn {
 
-struct Run;
+struct Session;
 
-// Applies the command-line options to the run's flags (matched anywhere in
+// Applies the command-line options to the session's flags (matched anywhere in
 // the upper-cased line).
-void ApplyOptions(Run& run, const std::string& commandLine);
+void ApplyOptions(Session& session, const std::string& commandLine);
 
 // The whole start-up sequence. Ends by throwing ProgramExit.
-void StartUp(Run& run);
+void StartUp(Session& session);
 
 }  // namespace tarn

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/run.h"
+#include "config/config_document.h"
 #include "cli/batch_config.h"
 #include "cli/batch_host.h"
 #include "cli/config_check.h"
@@ -67,16 +67,15 @@ bool ReadInput(const std::string& from, std::string& text, size_t limit, std::st
 
 int RunCheck() {
   BatchHost host;
-  Run run(host);
-  run.SoundOff = 1;
+  ConfigDocument doc(host);
   ConfigLines lines;
   ValueLines from;
   std::string error;
-  if (!LoadBatchConfig(run, lines, true, &error, &from)) {
+  if (!LoadBatchConfig(doc, lines, true, &error, &from)) {
     Fail(error);
     return 2;
   }
-  std::vector<ConfigProblem> problems = CheckConfig(run, lines, from);
+  std::vector<ConfigProblem> problems = CheckConfig(doc, lines, from);
   std::string out;
   for (const ConfigProblem& p : problems) out += Shown(FormatProblem(p), true) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
@@ -85,34 +84,33 @@ int RunCheck() {
 
 int RunExport() {
   BatchHost host;
-  Run run(host);
+  ConfigDocument doc(host);
   ConfigLines lines;
   std::string error;
-  if (!LoadBatchConfig(run, lines, true, &error)) {
+  if (!LoadBatchConfig(doc, lines, true, &error)) {
     Fail(error);
     return 2;
   }
-  std::string out = ExportConfig(run).dump(2) + "\n";
+  std::string out = ExportConfig(doc).dump(2) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
 int RunImport(const std::string& from) {
   BatchHost host;
-  Run run(host);
-  run.SoundOff = 1;
+  ConfigDocument doc(host);
   ConfigLines lines;
   std::string error;
-  if (!FindConfigPaths(run, &error)) {
+  if (!FindConfigPaths(doc, &error)) {
     Fail(error);
     return 2;
   }
   // The same lock as the screens: no save behind an open TARNSET's back.
-  if (!LockConfig(run)) {
-    Fail(ConfigInUseMessage(run.configLock.holder()));
+  if (!LockConfig(doc)) {
+    Fail(ConfigInUseMessage(doc.lock.holder()));
     return 1;
   }
-  if (!LoadBatchConfig(run, lines, false, &error)) {
+  if (!LoadBatchConfig(doc, lines, false, &error)) {
     Fail(error);
     return 2;
   }
@@ -122,18 +120,15 @@ int RunImport(const std::string& from) {
     Fail(error);
     return 2;
   }
-  if (!ImportConfig(run, text, &error)) {
+  if (!ImportConfig(doc, text, &error)) {
     Fail(where + ": " + error + "; TARNVIK.INI not changed");
     return 2;
   }
-  if (!WriteConfig(run)) {
-    std::string why = host.ScreenMessage();
-    Fail(why.empty() ? std::string("TARNVIK.INI not saved") : why);
-    return 1;
-  }
-  // Saved, with something to say (another program had changed the file).
-  if (std::string note = host.ScreenMessage(); !note.empty()) Fail(note);
-  return 0;
+  const ConfigSave save = WriteConfig(doc);
+  // Not saved, or saved with something to say (another program had changed
+  // the file): the same words the screens show.
+  if (std::string message = save.Message(); !message.empty()) Fail(message);
+  return save.saved ? 0 : 1;
 }
 
 }  // namespace tarn

@@ -1,16 +1,17 @@
 #include "cli/batch_config.h"
 
-#include "app/run.h"
+#include "config/config_document.h"
 #include "config/config_file.h"
 #include "config/door_file.h"
 #include "config/file_message.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
+#include "host/host.h"
 
 namespace tarn {
 
-bool FindConfigPaths(Run& run, std::string* error) {
-  auto tarnvik = run.host.GetEnv("TARNVIK");
+bool FindConfigPaths(ConfigDocument& doc, std::string* error) {
+  auto tarnvik = doc.host.GetEnv("TARNVIK");
   if (!tarnvik || tarnvik->empty()) {
     *error = "TARNVIK is not set; it names TARNVIK.INI, for example C:\\TARNVIK\\TARNVIK.INI";
     return false;
@@ -19,22 +20,22 @@ bool FindConfigPaths(Run& run, std::string* error) {
     *error = "TARNVIK=" + *tarnvik + " does not name TARNVIK.INI";
     return false;
   }
-  run.ProgramDir = ProgramDirOf(*tarnvik);
-  run.ConfigPath = run.ProgramDir + "TARNVIK.INI";
+  doc.ProgramDir = ProgramDirOf(*tarnvik);
+  doc.ConfigPath = doc.ProgramDir + "TARNVIK.INI";
   return true;
 }
 
-bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string* error, ValueLines* from) {
+bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, std::string* error, ValueLines* from) {
   // Drives other than the doors' would read and write the wrong files.
-  if (Status drives = run.host.Files().DrivesRead(); !drives) {
+  if (Status drives = doc.host.Files().DrivesRead(); !drives) {
     *error = drives.error().reason;
     return false;
   }
-  if (!FindConfigPaths(run, error)) return false;
-  DosFs& fs = run.host.Files();
-  const std::string dat = run.ProgramDir + "TARNVIK.DAT";
+  if (!FindConfigPaths(doc, error)) return false;
+  DosFs& fs = doc.host.Files();
+  const std::string dat = doc.ProgramDir + "TARNVIK.DAT";
   // A FIFO, a device or a directory in a file's place would block or never end.
-  if (std::string odd = NonRegularConfigFile(run); !odd.empty()) {
+  if (std::string odd = NonRegularConfigFile(doc); !odd.empty()) {
     *error = odd;
     return false;
   }
@@ -42,23 +43,23 @@ bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string
     *error = "cannot read " + dat + ": " + DosErrorText(readable.error().code);
     return false;
   }
-  ReadDoorList(run);
-  if (!fs.Exists(run.ConfigPath)) {
+  ReadDoorList(doc);
+  if (!fs.Exists(doc.ConfigPath)) {
     if (iniRequired) {
-      *error = "cannot read " + run.ConfigPath + ": " + DosErrorText(kDosFileNotFound);
+      *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(kDosFileNotFound);
       return false;
     }
     lines = DefaultConfigLines(fs.CurrentDrive());
-  } else if (!LoadConfigLines(run, lines)) {
-    auto opened = fs.Open(run.ConfigPath, OpenMode::Read);
-    *error = "cannot read " + run.ConfigPath + ": " + DosErrorText(opened.code());
+  } else if (!LoadConfigLines(doc, lines)) {
+    auto opened = fs.Open(doc.ConfigPath, OpenMode::Read);
+    *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(opened.code());
     return false;
   }
-  ReadConfigLines(run.cfg, lines, from);
+  ReadConfigLines(doc.cfg, lines, from);
   // What a save compares the file with, to tell another program's change.
-  if (fs.Exists(run.ConfigPath)) {
-    for (const std::string& l : lines) run.configOnDisk.append(l).append("\r\n");
-    run.configRead = true;
+  if (fs.Exists(doc.ConfigPath)) {
+    for (const std::string& l : lines) doc.textOnDisk.append(l).append("\r\n");
+    doc.readFromDisk = true;
   }
   return true;
 }

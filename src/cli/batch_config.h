@@ -8,15 +8,15 @@
 
 namespace tarn {
 
-struct Run;
+struct ConfigDocument;
 
 // ProgramDir and ConfigPath from TARNVIK. False with *error when unusable.
-bool FindConfigPaths(Run& run, std::string* error);
-// The door list and the lines of TARNVIK.INI, read into run.cfg. When
+bool FindConfigPaths(ConfigDocument& doc, std::string* error);
+// The door list and the lines of TARNVIK.INI, read into doc.cfg. When
 // `iniRequired` is false a missing TARNVIK.INI reads as the default file.
 // False with *error when a file cannot be read. With `from`, notes there the
 // line each value came from.
-bool LoadBatchConfig(Run& run, ConfigLines& lines, bool iniRequired, std::string* error,
+bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, std::string* error,
                      ValueLines* from = nullptr);
 
 }  // namespace tarn

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "console/text.h"
 #include "dos/dosfs.h"
 
 namespace tarn {
@@ -20,19 +19,6 @@ std::optional<std::string> RealEnv(const std::string& name) {
 
 BatchHost::BatchHost() = default;
 BatchHost::~BatchHost() = default;
-
-std::string BatchHost::ScreenMessage() const {
-  std::string text;
-  for (int row = 23; row <= 24; ++row) {
-    std::string line;
-    for (int c = 1; c <= kCols; ++c) line += static_cast<char>(console_.At(row, c).ch);
-    std::string_view shown = TrimSpaces(line);
-    if (shown.empty()) continue;
-    if (!text.empty()) text += ' ';
-    text += shown;
-  }
-  return text;
-}
 
 std::optional<PcKey> BatchHost::ReadKey() {
   Idle();

@@ -1,8 +1,8 @@
 #pragma once
 // The host of the verbs that run without a terminal (--check, --export,
 // --import): the screen is a model nobody sees, no key ever comes, time
-// passes only when the program waits (so a message's pause costs nothing),
-// and there is no sound at all. Files, drive map and environment are real.
+// passes only when the program waits, and there is no sound at all. Files,
+// drive map and environment are real.
 #include <memory>
 #include <string>
 
@@ -14,9 +14,6 @@ class BatchHost : public Host {
  public:
   BatchHost();
   ~BatchHost() override;
-
-  // What a file message left on rows 23 and 24, blanks trimmed; empty when none.
-  std::string ScreenMessage() const;
 
   Console& Screen() override { return console_; }
   std::optional<PcKey> ReadKey() override;

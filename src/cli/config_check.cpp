@@ -4,9 +4,9 @@
 #include <map>
 #include <unordered_set>
 
-#include "app/run.h"
 #include "cli/door_index.h"
 #include "cli/value_forms.h"
+#include "config/config_document.h"
 #include "config/config_keys.h"
 #include "config/config_lines.h"
 #include "config/door_file.h"
@@ -15,6 +15,7 @@
 #include "dos/dosbox_names.h"
 #include "dos/dosfs.h"
 #include "dos/drive_map.h"
+#include "host/host.h"
 
 namespace tarn {
 
@@ -64,7 +65,7 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 struct Checker {
-  Run& run;
+  ConfigDocument& doc;
   const ConfigLines& lines;
   const ValueLines& from;  // where the reader took each value
   std::vector<bool> door;
@@ -72,8 +73,8 @@ struct Checker {
   std::unordered_set<int> explained;  // lines a problem of their own covers
   DoorFileIndex dat;
 
-  Checker(Run& r, const ConfigLines& l, const ValueLines& f)
-      : run(r), lines(l), from(f), door(DoorSectionLines(l, r.cfg)), dat(r) {}
+  Checker(ConfigDocument& d, const ConfigLines& l, const ValueLines& f)
+      : doc(d), lines(l), from(f), door(DoorSectionLines(l, d.cfg)), dat(d) {}
 
   int BbsLine(std::string SetupConfig::*m) const { return from.bbs[IndexOf(kBbsKeys, m)]; }
   int NodeLine(int n, std::string NodeEntry::*m) const { return from.node[n][IndexOf(kNodeKeys, m)]; }
@@ -87,7 +88,7 @@ struct Checker {
     auto it = known.find(path);
     if (it != known.end()) return it->second;
     std::string parent = DirectoryOf(path);
-    bool there = (parent.empty() || parent == path || Exists(parent)) && run.host.Files().Exists(path);
+    bool there = (parent.empty() || parent == path || Exists(parent)) && doc.host.Files().Exists(path);
     known[path] = there;
     return there;
   }
@@ -101,16 +102,16 @@ struct Checker {
   // The DOSBox configuration's mounts, and a program directory DOS programs
   // cannot type under DOSBox's names.
   void Drives() {
-    DosFs& fs = run.host.Files();
+    DosFs& fs = doc.host.Files();
     for (const DriveNote& n : fs.DriveNotes()) out.push_back({n.file, n.line, n.text});
-    if (run.ProgramDir.empty() || run.ProgramDir[0] != '/') return;
-    auto dos = fs.DosPath(run.ProgramDir);
+    if (doc.ProgramDir.empty() || doc.ProgramDir[0] != '/') return;
+    auto dos = fs.DosPath(doc.ProgramDir);
     if (!dos || !fs.EmulatorDrive((*dos)[0])) return;
     for (size_t at = 3; at < dos->size();) {
       size_t end = dos->find('\\', at);
       std::string name = dos->substr(at, end - at);
       if (!name.empty() && !DosboxTypable(name))
-        Add(0, "TARNVIK: the doors cannot reach " + run.ProgramDir + ": DOS sees it as " + *dos + ", and " + name +
+        Add(0, "TARNVIK: the doors cannot reach " + doc.ProgramDir + ": DOS sees it as " + *dos + ", and " + name +
                    " is no name DOS can type");
       if (end == std::string::npos) break;
       at = end + 1;
@@ -118,7 +119,7 @@ struct Checker {
   }
 
   void Bbs() {
-    const SetupConfig& c = run.cfg;
+    const SetupConfig& c = doc.cfg;
     for (auto [member, form] : {std::pair{&SetupConfig::bbsType, &BbsTypeForm}, {&SetupConfig::bbsData, &DropFileForm}})
       Form(BbsLine(member), Label(BbsKey(member)), form(c.*member));
     const std::string& n = c.nodeCount;
@@ -133,13 +134,13 @@ struct Checker {
   }
 
   void Nodes() {
-    long count = std::min<long>(TextToNumber(run.cfg.nodeCount), kMaxNodes);
+    long count = std::min<long>(TextToNumber(doc.cfg.nodeCount), kMaxNodes);
     for (long i = 1; i <= count; ++i) {
-      const NodeEntry& e = run.cfg.nodes[i];
+      const NodeEntry& e = doc.cfg.nodes[i];
       const int n = static_cast<int>(i);
       if (e.baud.empty() && e.lock.empty() && e.comPort.empty() && e.path.empty() &&
           std::none_of(std::begin(from.node[n]), std::end(from.node[n]), [](int line) { return line > 0; })) {
-        Add(BbsLine(&SetupConfig::nodeCount), "nodes: " + run.cfg.nodeCount +
+        Add(BbsLine(&SetupConfig::nodeCount), "nodes: " + doc.cfg.nodeCount +
                                                   " nodes announced, the file has lines for " + std::to_string(i - 1));
         break;
       }
@@ -161,11 +162,11 @@ struct Checker {
   void ComPorts() {
     for (int i = 1; i <= kMaxComPorts; ++i)
       for (auto [member, form] : {std::pair{&ComPortEntry::irq, &IrqForm}, {&ComPortEntry::base, &BaseForm}})
-        Form(ComLine(i, member), Label(ComKey(i, member)), form(run.cfg.comPorts[i].*member));
+        Form(ComLine(i, member), Label(ComKey(i, member)), form(doc.cfg.comPorts[i].*member));
   }
 
   void Protocols() {
-    const SetupConfig& c = run.cfg;
+    const SetupConfig& c = doc.cfg;
     std::map<std::string, int> letters;
     for (int i = 1; i <= kMaxProtocols; ++i) {
       const ProtocolEntry& p = c.protocols[i];
@@ -205,8 +206,8 @@ struct Checker {
   }
 
   void Cdroms() {
-    DosFs& fs = run.host.Files();
-    const SetupConfig& c = run.cfg;
+    DosFs& fs = doc.host.Files();
+    const SetupConfig& c = doc.cfg;
     long count = TextToNumber(c.cdromCount);
     int countLine = from.cdromCount;
     explained.insert(countLine);  // rewritten from the records on every save
@@ -248,7 +249,7 @@ struct Checker {
   }
 
   void Doors() {
-    const SetupConfig& c = run.cfg;
+    const SetupConfig& c = doc.cfg;
     // The reader stops at 100; the first line says how many the file meant.
     if (const std::string& first = dat.FirstLine(); first.size() > 6) {
       long announced = DoorNumber(first.substr(6));  // read as the door list reads it
@@ -286,7 +287,7 @@ struct Checker {
 
   // The line of a door's saved setting: in the last section of that door.
   int DoorSettingLine(int d, const std::string& key) {
-    std::string header = DoorHeader(run.cfg.doorNames[d]);
+    std::string header = DoorHeader(doc.cfg.doorNames[d]);
     std::string upperKey = UpperAscii(key);
     int found = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -305,7 +306,7 @@ struct Checker {
   // Lines the next save would not write back: the reader took nothing from
   // them. Found by building that save and looking each line up in it.
   void IgnoredLines() {
-    SetupConfig copy = run.cfg;
+    SetupConfig copy = doc.cfg;
     std::string text = BuildConfigText(copy, lines);
     std::unordered_set<std::string> written;
     for (const std::string& l : SplitConfigLines(text)) {
@@ -327,8 +328,8 @@ struct Checker {
 
 }  // namespace
 
-std::vector<ConfigProblem> CheckConfig(Run& run, const ConfigLines& lines, const ValueLines& from) {
-  Checker c(run, lines, from);
+std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines, const ValueLines& from) {
+  Checker c(doc, lines, from);
   c.Drives();
   c.Bbs();
   c.Nodes();

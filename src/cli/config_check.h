@@ -7,7 +7,7 @@
 
 namespace tarn {
 
-struct Run;
+struct ConfigDocument;
 
 struct ConfigProblem {
   std::string file;  // "TARNVIK.INI", "TARNVIK.DAT" or the DOSBox configuration
@@ -16,11 +16,11 @@ struct ConfigProblem {
   bool operator==(const ConfigProblem&) const = default;
 };
 
-// run.cfg read from `lines` (LoadBatchConfig), `from` where the reader took
+// doc.cfg read from `lines` (LoadBatchConfig), `from` where the reader took
 // each value: a problem names that line. Reads, never writes. The problems
 // come in the order of the file, the ones of no line first; before them,
 // what the DOSBox configuration of TARNVIK_DRIVES leaves to say, by its lines.
-std::vector<ConfigProblem> CheckConfig(Run& run, const ConfigLines& lines, const ValueLines& from);
+std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines, const ValueLines& from);
 
 // "TARNVIK.INI:12: what", or "TARNVIK.INI: what" without a line.
 std::string FormatProblem(const ConfigProblem& p);

@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "app/run.h"
 #include "cli/door_index.h"
 #include "cli/value_forms.h"
+#include "config/config_document.h"
 #include "config/config_keys.h"
 #include "config/config_lines.h"
 #include "config/door_file.h"
@@ -216,27 +216,27 @@ Form NoCheck() {
 }
 
 // The door's current value of a setting, as its screen would show it.
-std::string CurrentDoorValue(Run& run, int door, const DoorSetting& s) {
+std::string CurrentDoorValue(ConfigDocument& config, int door, const DoorSetting& s) {
   std::string value = s.defaultValue;
-  LookUpDoorValue(run, run.cfg.doorTexts[door], s.key, value);
+  LookUpDoorValue(config, config.cfg.doorTexts[door], s.key, value);
   ApplyDoorValueCase(s.key, value);
   return value;
 }
 
-void ImportDoors(Run& run, SetupConfig& next, const json& doors) {
+void ImportDoors(ConfigDocument& config, SetupConfig& next, const json& doors) {
   if (!doors.is_object()) Refuse("doors", "expected an object, found " + TypeName(doors));
-  DoorFileIndex dat(run);
+  DoorFileIndex dat(config);
   for (auto it = doors.begin(); it != doors.end(); ++it) {
     std::string place = "doors[\"" + it.key() + "\"]";
     std::string name = TakeText(json(it.key()), place, NoCheck());
     int door = 0;
-    for (int d = 1; d <= std::min(run.cfg.doorCount, kMaxDoors) && !door; ++d)
-      if (!TrimSpaces(name).empty() && DoorHeader(run.cfg.doorNames[d]) == DoorHeader(name)) door = d;
+    for (int d = 1; d <= std::min(config.cfg.doorCount, kMaxDoors) && !door; ++d)
+      if (!TrimSpaces(name).empty() && DoorHeader(config.cfg.doorNames[d]) == DoorHeader(name)) door = d;
     if (!door) Refuse(place, "not a door TARNVIK.DAT lists");
     const json& given = *it;
     if (!given.is_object()) Refuse(place, "expected an object, found " + TypeName(given));
 
-    const std::vector<DoorFileIndex::Section> sections = dat.Settings(run.cfg.doorNames[door]);
+    const std::vector<DoorFileIndex::Section> sections = dat.Settings(config.cfg.doorNames[door]);
     std::map<std::string, std::string> values;
     for (auto kv = given.begin(); kv != given.end(); ++kv) {
       std::string keyPlace = place + "[\"" + kv.key() + "\"]";
@@ -246,7 +246,7 @@ void ImportDoors(Run& run, SetupConfig& next, const json& doors) {
         for (const DoorSetting& s : sec.settings)
           if (s.key == key) setting = &s;
       if (!setting) Refuse(keyPlace, "not a setting of this door in TARNVIK.DAT");
-      const std::string current = CurrentDoorValue(run, door, *setting);
+      const std::string current = CurrentDoorValue(config, door, *setting);
       std::string value = TakeText(*kv, keyPlace, NoCheck());
       ApplyDoorValueCase(key, value);
       size_t limit = static_cast<size_t>(std::max(0, DoorInputLimit(setting->description)));
@@ -255,12 +255,12 @@ void ImportDoors(Run& run, SetupConfig& next, const json& doors) {
       values[key] = value;
     }
     // Unchanged values keep the saved section as it is, as any Done would.
-    bool changed = run.cfg.doorTexts[door].empty();
+    bool changed = config.cfg.doorTexts[door].empty();
     std::string text;
     for (const DoorFileIndex::Section& sec : sections) {
       text = sec.header + "\r\n";
       for (const DoorSetting& s : sec.settings) {
-        std::string current = CurrentDoorValue(run, door, s);
+        std::string current = CurrentDoorValue(config, door, s);
         auto v = values.find(s.key);
         std::string value = v == values.end() ? current : v->second;
         changed |= value != current;
@@ -271,7 +271,7 @@ void ImportDoors(Run& run, SetupConfig& next, const json& doors) {
   }
 }
 
-void Import(Run& run, SetupConfig& next, const json& doc) {
+void Import(ConfigDocument& config, SetupConfig& next, const json& doc) {
   if (!doc.is_object()) Refuse("(top)", "expected an object, found " + TypeName(doc));
   static const std::set<std::string> kTop = {"bbs",       "nodes",  "comports", "batch_directory",
                                              "protocols", "cdroms", "doors"};
@@ -335,13 +335,13 @@ void Import(Run& run, SetupConfig& next, const json& doc) {
     next.cdromCount = std::to_string(list.size());
   }
 
-  if (auto it = doc.find("doors"); it != doc.end()) ImportDoors(run, next, *it);
+  if (auto it = doc.find("doors"); it != doc.end()) ImportDoors(config, next, *it);
 }
 
 }  // namespace
 
-ordered_json ExportConfig(Run& run) {
-  const SetupConfig& c = run.cfg;
+ordered_json ExportConfig(ConfigDocument& config) {
+  const SetupConfig& c = config.cfg;
   ordered_json doc;
   doc["bbs"] = RecordJson(c, BbsFields());
   ordered_json nodes = ordered_json::array();
@@ -360,7 +360,7 @@ ordered_json ExportConfig(Run& run) {
   for (long i = 1; i <= cds; ++i) cdroms.push_back(RecordJson(c.cdroms[i], CdromFields()));
   doc["cdroms"] = std::move(cdroms);
   ordered_json doors = ordered_json::object();
-  DoorFileIndex dat(run);
+  DoorFileIndex dat(config);
   for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
     if (c.doorTexts[d].empty()) continue;
     ordered_json settings = ordered_json::object();
@@ -375,7 +375,7 @@ ordered_json ExportConfig(Run& run) {
   return doc;
 }
 
-bool ImportConfig(Run& run, std::string_view text, std::string* error) {
+bool ImportConfig(ConfigDocument& config, std::string_view text, std::string* error) {
   if (text.size() > kMaxInput) {
     *error = "larger than " + std::to_string(kMaxInput >> 20) + " MiB; not a configuration";
     return false;
@@ -393,14 +393,14 @@ bool ImportConfig(Run& run, std::string_view text, std::string* error) {
     *error = "not valid JSON: " + (at == std::string::npos ? what : what.substr(at + 2));
     return false;
   }
-  SetupConfig next = run.cfg;
+  SetupConfig next = config.cfg;
   try {
-    Import(run, next, doc);
+    Import(config, next, doc);
   } catch (const Refusal& r) {
     *error = r.text;
     return false;
   }
-  run.cfg = std::move(next);
+  config.cfg = std::move(next);
   return true;
 }
 

@@ -18,14 +18,14 @@
 
 namespace tarn {
 
-struct Run;
+struct ConfigDocument;
 
-// run.cfg as read (LoadBatchConfig).
-nlohmann::ordered_json ExportConfig(Run& run);
+// config.cfg as read (LoadBatchConfig).
+nlohmann::ordered_json ExportConfig(ConfigDocument& config);
 
-// Parses and checks `text` and puts it into run.cfg. Members left out keep
+// Parses and checks `text` and puts it into config.cfg. Members left out keep
 // their values; a table given replaces the table. False with *error naming
-// the place ("nodes[3].comport: 7 is not 1-4"); run.cfg is then unchanged.
-bool ImportConfig(Run& run, std::string_view text, std::string* error);
+// the place ("nodes[3].comport: 7 is not 1-4"); config.cfg is then unchanged.
+bool ImportConfig(ConfigDocument& config, std::string_view text, std::string* error);
 
 }  // namespace tarn

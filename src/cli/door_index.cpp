@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/run.h"
+#include "config/config_document.h"
 #include "config/config_lines.h"
 #include "dos/dos_names.h"
 
 namespace tarn {
 
-DoorFileIndex::DoorFileIndex(Run& run) {
-  LineSource file = OpenDoorFile(run);
+DoorFileIndex::DoorFileIndex(ConfigDocument& doc) {
+  LineSource file = OpenDoorFile(doc);
   for (std::string line; file(line);) lines_.push_back(line);
   for (size_t k = 0; k < lines_.size(); ++k) at_[UpperAscii(lines_[k])].push_back(k);
 }

@@ -12,11 +12,11 @@
 
 namespace tarn {
 
-struct Run;
+struct ConfigDocument;
 
 class DoorFileIndex {
  public:
-  explicit DoorFileIndex(Run& run);
+  explicit DoorFileIndex(ConfigDocument& doc);
 
   // The first line of the file (the door count); empty when there is none.
   const std::string& FirstLine() const;

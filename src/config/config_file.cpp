@@ -4,14 +4,13 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app/run.h"
+#include "config/config_document.h"
 #include "config/config_lines.h"
 #include "config/config_lock.h"
 #include "config/file_message.h"
-#include "console/colours.h"
-#include "console/input.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
+#include "host/host.h"
 
 namespace tarn {
 
@@ -32,9 +31,9 @@ struct ReadFailure {
   int error = 0;
 };
 
-bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailure* why) {
+bool ReadLines(ConfigDocument& doc, const std::string& path, ConfigLines& lines, ReadFailure* why) {
   lines.clear();
-  DosFs& fs = run.host.Files();
+  DosFs& fs = doc.host.Files();
   if (std::string kind = fs.NonRegularKind(path); !kind.empty()) {
     why->notAFile = NotAFile(path, kind);
     return false;
@@ -51,30 +50,16 @@ bool ReadLines(Run& run, const std::string& path, ConfigLines& lines, ReadFailur
   return true;
 }
 
-// Ends the run with the message `why` alone on the screen and the cursor
-// below it, so the terminal keeps it after the program is gone.
-[[noreturn]] void EndWithReason(Run& run, const std::string& why) {
-  run.con.SetColour(kLightGrey, kBlack);
-  run.con.ClearText();
-  DrawFileMessage(run, why);
-  run.con.Locate(kRows, 1);
-  EndProgram(1);
-}
-
 // TARNVIK.TMP beside the file, so the last step is a rename within one
 // directory. The file services take both names within that directory.
 constexpr const char* kTempName = "TARNVIK.TMP";
 
 // The configuration's name with ".BAK" for its last four characters.
-std::string BackupName(const Run& run) {
-  const std::string& p = run.ConfigPath;
+std::string BackupName(const ConfigDocument& doc) {
+  const std::string& p = doc.ConfigPath;
   size_t slash = p.find_last_of("\\/:");
   std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
   return (name.size() >= 4 ? name.substr(0, name.size() - 4) : name) + ".BAK";
-}
-
-std::string SaveFailure(const std::string& why) {
-  return why.empty() ? std::string("TARNVIK.INI not saved; the old file is unchanged") : why;
 }
 
 // The configuration's name alone, for messages.
@@ -83,64 +68,74 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Today(Run& run) {
-  std::tm t = run.host.LocalTime();
+std::string Today(ConfigDocument& doc) {
+  std::tm t = doc.host.LocalTime();
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
   return buf;
 }
 
 // The default file and the marker; the reason when the default file could
-// not be written, else empty.
-std::string WriteDefaultFiles(Run& run) {
-  DosFs& fs = run.host.Files();
+// not be written, else empty. A marker that could not be written is noted.
+std::string WriteDefaultFiles(ConfigDocument& doc, std::vector<FileNote>& notes) {
+  DosFs& fs = doc.host.Files();
   std::string why;
   std::string text = JoinLines(DefaultConfigLines(fs.CurrentDrive()));
-  if (Status saved = fs.SafeReplace(run.ConfigPath, text, kTempName, std::string()); !saved) {
+  if (Status saved = fs.SafeReplace(doc.ConfigPath, text, kTempName, std::string()); !saved) {
     why = saved.error().reason;
-    why = "No default configuration written. " + (why.empty() ? FileName(run.ConfigPath) + " not saved" : why);
-    ShowFileMessage(run, why);
+    why = "No default configuration written. " + (why.empty() ? FileName(doc.ConfigPath) + " not saved" : why);
+    notes.push_back({why, {}});
     return why;
   }
-  SetupConfig& cfg = run.cfg;
+  SetupConfig& cfg = doc.cfg;
   cfg.nodes[1].baud = "AUTO";
   cfg.nodes[1].comPort = "1";
   cfg.nodes[1].lock = "NO LOCK";
   cfg.bbsType = "GAP";
   cfg.bbsData = "DOOR.SYS";
 
-  const std::string keyPath = run.ProgramDir + "TARNVIK.KEY";
+  const std::string keyPath = doc.ProgramDir + "TARNVIK.KEY";
   auto key = fs.Open(keyPath, OpenMode::Write);
   int error = key ? 0 : key.error().code;
-  bool ok = key && (*key)->WriteLine(Today(run)).ok();
+  bool ok = key && (*key)->WriteLine(Today(doc)).ok();
   ok = key && (*key)->Close().ok() && ok;
-  if (!ok) ShowFileMessage(run, "Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath);
+  if (!ok) notes.push_back({"Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath});
   return std::string();
 }
 
 }  // namespace
 
-void WriteDefaultConfig(Run& run) { WriteDefaultFiles(run); }
+std::vector<FileNote> WriteDefaultConfig(ConfigDocument& doc) {
+  std::vector<FileNote> notes;
+  WriteDefaultFiles(doc, notes);
+  return notes;
+}
 
-void ReadConfig(Run& run) {
-  DosFs& fs = run.host.Files();
-  if (!fs.Exists(run.ConfigPath)) {
-    std::string why = WriteDefaultFiles(run);
-    // Trying again and again would hang; the reason stays on the screen.
-    if (!fs.Exists(run.ConfigPath))
-      EndWithReason(run, why.empty() ? "No default configuration written: " + run.ConfigPath : why);
+ConfigRead ReadConfig(ConfigDocument& doc) {
+  ConfigRead result;
+  DosFs& fs = doc.host.Files();
+  if (!fs.Exists(doc.ConfigPath)) {
+    std::string why = WriteDefaultFiles(doc, result.notes);
+    // Trying again and again would hang: the run cannot go on.
+    if (!fs.Exists(doc.ConfigPath)) {
+      result.fatal = why.empty() ? "No default configuration written: " + doc.ConfigPath : why;
+      return result;
+    }
   }
   ConfigLines lines;
   ReadFailure why;
-  if (!ReadLines(run, run.ConfigPath, lines, &why)) {
-    run.cfg.nodeCount = "1";
-    ShowFileMessage(run, !why.notAFile.empty() ? why.notAFile
-                                               : "Cannot read " + run.ConfigPath + ": " + DosErrorText(why.error));
-    return;
+  if (!ReadLines(doc, doc.ConfigPath, lines, &why)) {
+    doc.cfg.nodeCount = "1";
+    result.notes.push_back({!why.notAFile.empty() ? why.notAFile
+                                                  : "Cannot read " + doc.ConfigPath + ": " + DosErrorText(why.error),
+                            {}});
+    return result;
   }
-  ReadConfigLines(run.cfg, lines);
-  run.configOnDisk = JoinLines(lines);
-  run.configRead = true;
+  ReadConfigLines(doc.cfg, lines);
+  doc.textOnDisk = JoinLines(lines);
+  doc.readFromDisk = true;
+  result.read = true;
+  return result;
 }
 
 std::string ProgramDirOf(const std::string& tarnvik) {
@@ -150,40 +145,50 @@ std::string ProgramDirOf(const std::string& tarnvik) {
   return at == std::string::npos ? std::string() : value.substr(0, at);
 }
 
-bool WriteConfig(Run& run) {
-  DosFs& fs = run.host.Files();
+std::string ConfigSave::Message() const {
+  if (!saved) return failure;
+  if (!otherVersionKeptAs.empty())
+    return "TARNVIK.INI was changed by another program; its version is kept as " + otherVersionKeptAs;
+  if (savedAgainInFull) return "TARNVIK.INI had been removed by another program; it is saved again in full";
+  return std::string();
+}
+
+ConfigSave WriteConfig(ConfigDocument& doc) {
+  ConfigSave result;
+  DosFs& fs = doc.host.Files();
   ConfigLines old;
-  std::string notice;  // said after a save that went ahead over another program's change
-  if (fs.Exists(run.ConfigPath)) {
+  if (fs.Exists(doc.ConfigPath)) {
     ReadFailure why;
-    if (!ReadLines(run, run.ConfigPath, old, &why)) {
-      ShowFileMessage(run, "TARNVIK.INI not saved: " +
-                               (!why.notAFile.empty() ? why.notAFile
-                                                      : std::string("cannot read the old file (") +
-                                                            DosErrorText(why.error) + ")") +
-                               "; it is unchanged");
-      return false;
+    if (!ReadLines(doc, doc.ConfigPath, old, &why)) {
+      result.failure = "TARNVIK.INI not saved: " +
+                       (!why.notAFile.empty()
+                            ? why.notAFile
+                            : std::string("cannot read the old file (") + DosErrorText(why.error) + ")") +
+                       "; it is unchanged";
+      return result;
     }
-    if (run.configRead && JoinLines(old) != run.configOnDisk)
-      notice = "TARNVIK.INI was changed by another program; its version is kept as " + BackupName(run);
+    if (doc.readFromDisk && JoinLines(old) != doc.textOnDisk) result.otherVersionKeptAs = BackupName(doc);
   } else {
     // Gone since it was read: save everything in the default layout.
     old = DefaultConfigLines(fs.CurrentDrive());
-    if (run.configRead) notice = "TARNVIK.INI had been removed by another program; it is saved again in full";
+    result.savedAgainInFull = doc.readFromDisk;
   }
-  std::string text = BuildConfigText(run.cfg, old);
-  if (Status saved = fs.SafeReplace(run.ConfigPath, text, kTempName, BackupName(run)); !saved) {
-    ShowFileMessage(run, SaveFailure(saved.error().reason));
-    return false;
+  std::string text = BuildConfigText(doc.cfg, old);
+  if (Status saved = fs.SafeReplace(doc.ConfigPath, text, kTempName, BackupName(doc)); !saved) {
+    const std::string& why = saved.error().reason;
+    result.failure = why.empty() ? std::string("TARNVIK.INI not saved; the old file is unchanged") : why;
+    result.otherVersionKeptAs.clear();
+    result.savedAgainInFull = false;
+    return result;
   }
-  run.configOnDisk = JoinLines(SplitConfigLines(text));
-  run.configRead = true;
-  if (!notice.empty()) ShowFileMessage(run, notice);
-  return true;
+  doc.textOnDisk = JoinLines(SplitConfigLines(text));
+  doc.readFromDisk = true;
+  result.saved = true;
+  return result;
 }
 
-bool LockConfig(Run& run) {
-  auto host = run.host.Files().HostPath(run.ConfigPath);
+bool LockConfig(ConfigDocument& doc) {
+  auto host = doc.host.Files().HostPath(doc.ConfigPath);
   if (!host) return true;  // an unmapped drive: reading the file will say so
   // Two names for one file (a link, a DOS path and a host path) are one
   // lock: the file's real place, or its directory's before it exists.
@@ -201,25 +206,23 @@ bool LockConfig(Run& run) {
     if (auto dir = real(slash == 0 ? "/" : path.substr(0, slash)))
       path = (*dir == "/" ? "" : *dir) + path.substr(slash);
   }
-  auto lock = run.configLock.Acquire(path);
+  auto lock = doc.lock.Acquire(path);
   return !lock || *lock != ConfigLock::State::InUse;  // no lock possible: the run goes on without one
 }
 
-std::string NonRegularConfigFile(Run& run) {
-  DosFs& fs = run.host.Files();
+std::string NonRegularConfigFile(ConfigDocument& doc) {
+  DosFs& fs = doc.host.Files();
   for (const char* name : {"TARNVIK.INI", "TARNVIK.DAT", "TARNVIK.KEY"}) {
-    std::string path = run.ProgramDir + name;
+    std::string path = doc.ProgramDir + name;
     if (std::string kind = fs.NonRegularKind(path); !kind.empty())
       return NotAFile(path, kind);
   }
   return std::string();
 }
 
-void PrepareCdromSection(Run& run) { PrepareCdromSection(run.cfg); }
-
-bool LoadConfigLines(Run& run, std::vector<std::string>& lines) {
+bool LoadConfigLines(ConfigDocument& doc, std::vector<std::string>& lines) {
   ReadFailure why;
-  return ReadLines(run, run.ConfigPath, lines, &why);
+  return ReadLines(doc, doc.ConfigPath, lines, &why);
 }
 
 }  // namespace tarn

@@ -6,39 +6,67 @@
 
 namespace tarn {
 
-struct Run;
+struct ConfigDocument;
 
 // The program directory of a TARNVIK value: everything before TARNVIK.INI,
 // with its trailing separator. A DOS path is upper case as DOS keeps it; a
 // host path keeps its case, so messages name directories that exist. Empty
 // when the value names no TARNVIK.INI.
 std::string ProgramDirOf(const std::string& tarnvik);
-// The 41 default lines (with the current drive's letter) and TARNVIK.KEY.
-void WriteDefaultConfig(Run& run);
-// Fills run.cfg from ConfigPath, writing the default file first when missing.
-void ReadConfig(Run& run);
+// A file problem for the sysop: the text, and the part of it that names the
+// file (kept whole when the text is broken over two rows), if any.
+struct FileNote {
+  std::string text;
+  std::string path;
+};
+
+// What reading TARNVIK.INI came to. The file work shows nothing and waits
+// for nothing; the caller says it in its own way.
+struct ConfigRead {
+  bool read = false;  // the values came from the file; else nodeCount is "1"
+  // Problems met on the way, in order (the default file or TARNVIK.KEY not
+  // written, the file not readable); the run goes on after each.
+  std::vector<FileNote> notes;
+  // Not empty when there is no TARNVIK.INI to go on with: why, for the run
+  // to end on.
+  std::string fatal;
+};
+
+// What a save came to.
+struct ConfigSave {
+  bool saved = false;
+  std::string failure;  // not saved: why, in the sysop's words; the old file is unchanged
+  // Saved over another program's change: the name its version is kept under.
+  std::string otherVersionKeptAs;
+  bool savedAgainInFull = false;  // another program had removed the file since it was read
+  // What to tell the sysop: the failure, or what happened to the other
+  // program's version; empty after a plain save.
+  std::string Message() const;
+};
+
+// The 41 default lines (with the current drive's letter) and TARNVIK.KEY;
+// what could not be written.
+std::vector<FileNote> WriteDefaultConfig(ConfigDocument& doc);
+// Fills doc.cfg from ConfigPath, writing the default file first when missing.
+ConfigRead ReadConfig(ConfigDocument& doc);
 // target = the text after the first occurrence of key in the lower-cased line,
 // trailing spaces removed; unchanged when the key does not occur.
 void FindKeyValue(std::string_view line, std::string_view key, std::string& target);
-// Saves run.cfg over TARNVIK.INI (safe replace, TARNVIK.BAK kept). On failure
-// the old file stays whole; returns false and shows the reason on screen.
-// When another program has changed the file since it was read, the save
-// goes ahead and the message line says that version is kept as TARNVIK.BAK.
-bool WriteConfig(Run& run);
-// Takes run.configLock for TARNVIK.INI; false only when another TARNSET
-// holds it (run.configLock.holder() names it). Where no lock can be made,
+// Saves doc.cfg over TARNVIK.INI (safe replace, TARNVIK.BAK kept). On failure
+// the old file stays whole. When another program has changed the file since
+// it was read, the save goes ahead and that version is kept as TARNVIK.BAK.
+ConfigSave WriteConfig(ConfigDocument& doc);
+// Takes doc.lock for TARNVIK.INI; false only when another TARNSET
+// holds it (doc.lock.holder() names it). Where no lock can be made,
 // such as a read-only directory, the run goes on without one.
-bool LockConfig(Run& run);
+bool LockConfig(ConfigDocument& doc);
 // The reason to refuse the run when TARNVIK.INI, TARNVIK.DAT or TARNVIK.KEY
 // is there but no regular file (a FIFO, a device, a directory); else empty.
-std::string NonRegularConfigFile(Run& run);
-// Marks drive-less CD-ROMs "OFFLINE" and sets cdromCount to the number of
-// complete records (the ones a save writes).
-void PrepareCdromSection(Run& run);
+std::string NonRegularConfigFile(ConfigDocument& doc);
 
 // The lines of TARNVIK.INI as they are on disk now (for lookups such as a
 // door's own section, see FindDoorSection in config/config_lines.h). False,
 // with nothing shown, when the file cannot be read.
-bool LoadConfigLines(Run& run, std::vector<std::string>& lines);
+bool LoadConfigLines(ConfigDocument& doc, std::vector<std::string>& lines);
 
 }  // namespace tarn

@@ -4,14 +4,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/run.h"
 #include "base/leading_number.h"
+#include "config/config_document.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "config/setup_config.h"
 #include "console/text.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
+#include "host/host.h"
 
 namespace tarn {
 
@@ -35,18 +36,18 @@ void ParseDoorList(const LineSource& next, SetupConfig& cfg) {
   cfg.doorCount = read;
 }
 
-LineSource OpenDoorFile(Run& run) {
-  const std::string path = run.ProgramDir + "TARNVIK.DAT";
+LineSource OpenDoorFile(ConfigDocument& doc) {
+  const std::string path = doc.ProgramDir + "TARNVIK.DAT";
   // Start-up refuses a DAT that is no file; one swapped in later reads as empty.
-  if (!run.host.Files().NonRegularKind(path).empty()) return [](std::string&) { return false; };
+  if (!doc.host.Files().NonRegularKind(path).empty()) return [](std::string&) { return false; };
   // A file that cannot be opened reads as empty; a read fault ends it there.
-  auto opened = run.host.Files().Open(path, OpenMode::Read);
+  auto opened = doc.host.Files().Open(path, OpenMode::Read);
   if (!opened) return [](std::string&) { return false; };
   std::shared_ptr<DosFile> file = std::move(*opened);
   return [file](std::string& line) { return file->ReadLine(line); };
 }
 
-void ReadDoorList(Run& run) { ParseDoorList(OpenDoorFile(run), run.cfg); }
+void ReadDoorList(ConfigDocument& doc) { ParseDoorList(OpenDoorFile(doc), doc.cfg); }
 
 bool LookUpInSection(std::string_view section, std::string_view key, std::string& value) {
   if (key.empty()) return false;
@@ -81,14 +82,14 @@ bool LookUpInSection(std::string_view section, std::string_view key, std::string
   return false;
 }
 
-void LookUpDoorValue(Run& run, std::string_view ownSection, std::string_view key, std::string& value) {
+void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::string_view key, std::string& value) {
   // An empty key is in every line: it names nothing.
   if (key.empty()) return;
   if (!ownSection.empty()) {
     LookUpInSection(ownSection, key, value);
     return;
   }
-  auto opened = run.host.Files().Open(run.ConfigPath, OpenMode::Read);
+  auto opened = doc.host.Files().Open(doc.ConfigPath, OpenMode::Read);
   if (!opened) return;  // no file: the value stays as it is
   std::unique_ptr<DosFile>& ini = *opened;
   std::string upperKey = UpperAscii(key);

@@ -7,7 +7,7 @@
 
 namespace tarn {
 
-struct Run;
+struct ConfigDocument;
 struct SetupConfig;
 
 // Gives the next line of a file (without its line end); false at the end.
@@ -22,7 +22,7 @@ constexpr int kDefaultDoorInputLimit = 70;
 
 // Fills doorCount and doorNames from ProgramDir + "TARNVIK.DAT". A file that
 // cannot be opened leaves no doors.
-void ReadDoorList(Run& run);
+void ReadDoorList(ConfigDocument& doc);
 // The same from any line source. More than 100 doors announced fills 100; a
 // list cut short by the end of the file counts the names actually there.
 void ParseDoorList(const LineSource& next, SetupConfig& cfg);
@@ -33,7 +33,7 @@ void ParseDoorList(const LineSource& next, SetupConfig& cfg);
 // starting with the key preferred over one merely containing it, so two doors
 // sharing a key never see each other's value. Only a door with no saved
 // section yet falls back to the whole of TARNVIK.INI.
-void LookUpDoorValue(Run& run, std::string_view ownSection, std::string_view key, std::string& value);
+void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::string_view key, std::string& value);
 // The own-section half alone; true when the section held the key.
 bool LookUpInSection(std::string_view section, std::string_view key, std::string& value);
 
@@ -75,6 +75,6 @@ class DoorSectionReader {
 
 // Opens ProgramDir + "TARNVIK.DAT" as a line source; an empty source when the
 // file cannot be opened.
-LineSource OpenDoorFile(Run& run);
+LineSource OpenDoorFile(ConfigDocument& doc);
 
 }  // namespace tarn

@@ -2,10 +2,13 @@
 
 #include <string>
 
-#include "app/run.h"
-#include "console/input.h"
+#include "config/config_file.h"
+#include "console/colours.h"
 #include "console/word_wrap.h"
 #include "dos/dosfs.h"
+#include "pc/input.h"
+#include "pc/pc.h"
+#include "sound/sound.h"
 
 namespace tarn {
 
@@ -13,36 +16,53 @@ namespace {
 
 constexpr size_t kWidth = kCols - 2;  // a blank either side
 
-void FillRow(Run& run, int row, std::string_view text, uint8_t attr) {
+void FillRow(Pc& pc, int row, std::string_view text, uint8_t attr) {
   std::string line = " ";
   line.append(text.substr(0, kWidth));
   line.resize(kCols, ' ');
-  for (int c = 1; c <= kCols; ++c) run.con.SetCell(row, c, static_cast<uint8_t>(line[c - 1]), attr);
+  for (int c = 1; c <= kCols; ++c) pc.con.SetCell(row, c, static_cast<uint8_t>(line[c - 1]), attr);
 }
 
 }  // namespace
 
-void DrawFileMessage(Run& run, std::string_view text, std::string_view path) {
-  const uint8_t attr = run.ColorMode ? MakeAttr(15, 4) : MakeAttr(0, 7);
+void DrawFileMessage(Pc& pc, std::string_view text, std::string_view path) {
+  const uint8_t attr = pc.ColorMode ? MakeAttr(15, 4) : MakeAttr(0, 7);
   if (text.size() <= kWidth) {
-    FillRow(run, 24, text, attr);
+    FillRow(pc, 24, text, attr);
   } else {
     // Two rows, broken between words and never inside the path.
     std::string first = BreakBetweenWords(text, kWidth, path).front();
     size_t at = text.find(first);
     std::string_view rest = text.substr(at == std::string_view::npos ? first.size() : at + first.size());
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    FillRow(run, 23, first, attr);
-    FillRow(run, 24, rest, attr);
+    FillRow(pc, 23, first, attr);
+    FillRow(pc, 24, rest, attr);
   }
 }
 
-void ShowFileMessage(Run& run, std::string_view text, std::string_view path) {
-  DrawFileMessage(run, text, path);
-  if (!run.SoundOff) run.host.Bell();
-  Pause(run, 3);
+void ShowFileMessage(Pc& pc, const Sound& sound, std::string_view text, std::string_view path) {
+  DrawFileMessage(pc, text, path);
+  if (!sound.SoundOff) pc.host.Bell();
+  Pause(pc, 3);
   // The key only dismissed the message; it must not act on the next screen.
-  if (run.host.KeyWaiting()) run.host.ReadKey();
+  if (pc.host.KeyWaiting()) pc.host.ReadKey();
+}
+
+void ShowReadResult(Pc& pc, const Sound& sound, const ConfigRead& read) {
+  for (const FileNote& note : read.notes) ShowFileMessage(pc, sound, note.text, note.path);
+  if (read.fatal.empty()) return;
+  // The reason alone on the screen and the cursor below it, so the terminal
+  // keeps it after the program is gone.
+  pc.con.SetColour(kLightGrey, kBlack);
+  pc.con.ClearText();
+  DrawFileMessage(pc, read.fatal);
+  pc.con.Locate(kRows, 1);
+  EndProgram(1);
+}
+
+bool ShowSaveResult(Pc& pc, const Sound& sound, const ConfigSave& save) {
+  if (std::string message = save.Message(); !message.empty()) ShowFileMessage(pc, sound, message);
+  return save.saved;
 }
 
 const char* DosErrorText(int error) {

@@ -6,12 +6,24 @@
 
 namespace tarn {
 
-struct Run;
+struct ConfigRead;
+struct ConfigSave;
+struct Pc;
+struct Sound;
 
 // `path`, a part of the text that names a file, is never broken across the rows.
-void ShowFileMessage(Run& run, std::string_view text, std::string_view path = {});
+// The beep sounds unless SoundOff.
+void ShowFileMessage(Pc& pc, const Sound& sound, std::string_view text, std::string_view path = {});
 // The message's rows alone: no beep, no pause.
-void DrawFileMessage(Run& run, std::string_view text, std::string_view path = {});
+void DrawFileMessage(Pc& pc, std::string_view text, std::string_view path = {});
+
+// How the screens tell a read of TARNVIK.INI: each note as a file message;
+// with no file to go on with, the reason alone on the screen and the end of
+// the program.
+void ShowReadResult(Pc& pc, const Sound& sound, const ConfigRead& read);
+// How the screens tell a save: its message, if it has one, as a file
+// message. Returns whether it saved.
+bool ShowSaveResult(Pc& pc, const Sound& sound, const ConfigSave& save);
 
 // Plain words for a DOS error number of the file services.
 const char* DosErrorText(int error);

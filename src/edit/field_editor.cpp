@@ -3,65 +3,33 @@
 #include <algorithm>
 #include <string>
 
-#include "app/run.h"
-#include "config/setup_config.h"
-#include "console/colours.h"
-#include "console/input.h"
 #include "console/text.h"
 #include "host/keys.h"
+#include "pc/input.h"
+#include "pc/pc.h"
 #include "render/render.h"
 
 namespace tarn {
 namespace {
 
-// Which settings screen is open decides the screen-wide keys and the hover test.
-enum class Context { Node, Cdrom, Protocol };
-
-Context ContextOf(const Run& run) {
-  if (run.ProtocolScreenActive) return Context::Protocol;
-  if (run.PromptRowOffset != 0) return Context::Cdrom;
-  return Context::Node;
-}
-
-bool HoverMovedFocus(Run& run, Context ctx) {
-  const std::function<bool(Run&)>& test = ctx == Context::Protocol ? run.ProtocolHoverTest
-                                          : ctx == Context::Cdrom  ? run.CdromHoverTest
-                                                                   : run.NodeScreenHitTest;
-  return test && test(run);
-}
-
-// Page Up / Page Down on the node screen: the neighbouring node.
-void StepNode(Run& run, int scan) {
-  run.currentNode = SteppedNode(run, scan == kScanPgUp ? -1 : +1);
-  RenderAt(run, 16, 52, std::string(kSgrAddYellowOnRed) + run.currentNode + std::string(kSgrReset));
-}
+bool Among(const std::vector<int>& keys, int scan) { return std::find(keys.begin(), keys.end(), scan) != keys.end(); }
 
 }  // namespace
 
-std::string SteppedNode(const Run& run, int delta) {
-  long count = std::clamp<long>(TextToNumber(run.cfg.nodeCount), 1, kMaxNodes);
-  long n = TextToNumber(run.currentNode) + delta;
-  // Only a step up wraps at the count: a step down from a node above a
-  // lowered count goes to the node below it, not round to 1.
-  if (delta > 0 && n > count) n = 1;
-  if (n < 1) n = count;
-  return std::to_string(n);
+void EraseLeft(Pc& pc, int count) {
+  for (int i = 0; i < count; ++i) RenderColorText(pc, "\b \b", 0, 0);
+  pc.con.SetCursorVisible(true);
 }
 
-void EraseLeft(Run& run, int count) {
-  for (int i = 0; i < count; ++i) RenderColorText(run, "\b \b", 0, 0);
-  run.con.SetCursorVisible(true);
-}
-
-void EditTextField(Run& run, int maxLength, std::string& value) {
-  const Context ctx = ContextOf(run);
+int EditTextField(Pc& pc, const FieldEditOptions& options, std::string& value) {
+  const int maxLength = options.maxLength;
   size_t cursor = 0;
   if (value.empty()) {
     value.assign(maxLength > 0 ? maxLength : 0, ' ');
   } else {
     // Shown as stored: a control byte in a hand-edited value is a glyph, so
     // the cursor column stays the character index and typing lands on it.
-    Console& con = run.con;
+    Console& con = pc.con;
     const int row = con.Row(), col = con.Col();
     const int shown = con.PutGlyphs(row, col, value);
     con.Locate(row, col + shown);
@@ -70,25 +38,23 @@ void EditTextField(Run& run, int maxLength, std::string& value) {
     if (static_cast<int>(value.size()) < maxLength) value.resize(maxLength - 1, ' ');
   }
   const size_t editLength = value.size();
-  if (run.MousePresent) ShowMouse(run);
-  SetEditColour(run);
+  if (pc.MousePresent) ShowMouse(pc);
+  SetEditColour(pc);
 
+  int key = 0;
   for (;;) {
-    InputEvent ev = PollFieldInput(run);
+    InputEvent ev = PollFieldInput(pc);
+    key = ev.scan;
 
-    if (ctx == Context::Node && (ev.scan == kScanPgUp || ev.scan == kScanPgDn)) {
-      StepNode(run, ev.scan);
-      return;  // untrimmed, no line end: the node screen redraws everything
-    }
-    if (ev.scan == kScanEnter && run.MousePresent) {
-      if (ctx != Context::Protocol) ++run.FocusField;
+    if (Among(options.pageKeys, ev.scan)) return key;  // untrimmed, no line end
+    if (ev.scan == kScanEnter && pc.MousePresent) {
       // Parked off the fields, so the hover test does not pull the focus back.
-      MoveMouse(run, 25, 40);
+      MoveMouse(pc, 25, 40);
       break;
     }
     if (ev.scan == kScanUp || ev.scan == kScanDown) break;
-    if (ctx == Context::Protocol && (ev.scan == kScanLeft || ev.scan == kScanRight)) break;
-    if (run.MousePresent && HoverMovedFocus(run, ctx)) break;
+    if (Among(options.leaveKeys, ev.scan)) break;
+    if (pc.MousePresent && options.hover && options.hover()) break;
     if (ev.scan == kScanEnter) break;
 
     const int a = ev.ascii;
@@ -96,23 +62,24 @@ void EditTextField(Run& run, int maxLength, std::string& value) {
     if (a == 13) break;  // a carriage return without the Enter key, e.g. Ctrl+M
     if (a == 8) {
       if (cursor > 0) {
-        if (run.MousePresent) HideMouse(run);
-        EraseLeft(run, 1);
-        if (run.MousePresent) ShowMouse(run);
+        if (pc.MousePresent) HideMouse(pc);
+        EraseLeft(pc, 1);
+        if (pc.MousePresent) ShowMouse(pc);
         value[--cursor] = ' ';
       }
     } else if (a >= 32 && a <= 126 && cursor < editLength) {
       char c = static_cast<char>(a);
-      if (c >= 'a' && c <= 'z' && run.AllowLowerCase != 1) c = static_cast<char>(c - 32);
+      if (c >= 'a' && c <= 'z' && options.letterCase == LetterCase::Upper) c = static_cast<char>(c - 32);
       value[cursor++] = c;
-      if (run.MousePresent) HideMouse(run);
-      RenderColorText(run, std::string(1, c), 2, 0);
-      if (run.MousePresent) ShowMouse(run);
+      if (pc.MousePresent) HideMouse(pc);
+      RenderColorText(pc, std::string(1, c), 2, 0);
+      if (pc.MousePresent) ShowMouse(pc);
     }
   }
 
   TrimTrailingSpaces(value);
-  run.con.Put(13);
+  pc.con.Put(13);
+  return key;
 }
 
 }  // namespace tarn

@@ -1,21 +1,41 @@
 #pragma once
 // The one-line text editor behind every typed value on the settings screens
-// and in the installer.
+// and in the installer. The calling screen says what it needs of an edit,
+// as FTXUI's InputOption does; the editor never asks which screen it is on.
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tarn {
 
-struct Run;
+struct Pc;
 
-// Edits value in place at the cursor; on return run.LastKey holds the key
-// that ended the edit (0 after a pointer movement).
-void EditTextField(Run& run, int maxLength, std::string& value);
+// How typed letters a-z are stored and shown.
+enum class LetterCase { Upper, AsTyped };
+
+struct FieldEditOptions {
+  int maxLength = 1;
+  LetterCase letterCase = LetterCase::Upper;
+  // Scan codes that end the edit besides Enter, Up and Down (the protocol
+  // screen's Left and Right).
+  std::vector<int> leaveKeys;
+  // Scan codes that end the edit at once, the value left padded as it is
+  // and no line end written, so the screen can show another record's
+  // values (the node screen's Page Up and Page Down).
+  std::vector<int> pageKeys;
+  // The screen's hover test, asked on every pass while a mouse is present:
+  // true when the pointer moved the focus to another field, which ends the
+  // edit.
+  std::function<bool()> hover;
+};
+
+// Edits value in place at the cursor. Returns the scan code of the last
+// poll: the key that ended the edit, or what that poll read (usually 0)
+// when the hover test ended it. Enter with a mouse present also parks the
+// pointer at row 25, column 40; the screen decides what Enter does to its
+// focus. Escape ends the program.
+int EditTextField(Pc& pc, const FieldEditOptions& options, std::string& value);
 // Erases count characters left of the cursor on screen (the value is untouched).
-void EraseLeft(Run& run, int count);
-
-// The node a step of delta (+1 or -1) from run.currentNode lands on: past the
-// node count a step up gives 1, below 1 a step down gives the count. The count is kept to the node table, so a count in
-// the file of 0, of letters or of more than 99 never selects a missing node.
-std::string SteppedNode(const Run& run, int delta);
+void EraseLeft(Pc& pc, int count);
 
 }  // namespace tarn

@@ -1,9 +1,10 @@
 #include "edit/line_editor.h"
 
-#include "app/run.h"
-#include "console/input.h"
 #include "console/text.h"
 #include "host/keys.h"
+#include "pc/input.h"
+#include "pc/pc.h"
+#include "sound/tone_queue.h"
 
 namespace tarn {
 namespace {
@@ -21,7 +22,7 @@ void SetShape(Console& con, const Shapes& s, bool overwrite) {
     con.SetCursorShape(s.insertStart, s.insertStop);
 }
 
-void Beep(Run& run) { run.tones.Play(900, 1); }
+void Beep(ToneQueue& tones) { tones.Play(900, 1); }
 
 // Index just after the last non-space character.
 int EndOfText(const std::string& s) {
@@ -31,21 +32,18 @@ int EndOfText(const std::string& s) {
 
 }  // namespace
 
-void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisplay) {
-  Console& con = run.con;
+int EditLineInPlace(Pc& pc, ToneQueue& tones, const LineEditOptions& options, std::string& text) {
+  Console& con = pc.con;
+  const int maxLength = options.maxLength;
   const int row = con.Row();
   const int start = con.Col();
-  if (start + maxLength >= 80) {
-    maxLength = kLineEditNoRoom;
-    return;
-  }
-  if (static_cast<int>(text.size()) > maxLength || maxLength <= 0) {
-    maxLength = kLineEditTooLong;
-    return;
-  }
-  const Shapes& shapes = colourDisplay ? kColourShapes : kMonoShapes;
+  if (start + maxLength >= 80) return kLineEditNoRoom;
+  if (static_cast<int>(text.size()) > maxLength || maxLength <= 0) return kLineEditTooLong;
+  bool insertOnly = false;
+  bool& overwrite = options.overwrite ? *options.overwrite : insertOnly;
+  const Shapes& shapes = options.colourDisplay ? kColourShapes : kMonoShapes;
   con.SetCursorVisible(true);
-  SetShape(con, shapes, run.OverwriteMode != 0);
+  SetShape(con, shapes, overwrite);
 
   // A value read from a file may hold control bytes: they show as glyphs.
   auto show = [&](int from, int trailingBlanks) {
@@ -59,7 +57,7 @@ void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisp
 
   for (;;) {
     InputEvent ev;
-    PollInput(run, ev, 0);
+    PollInput(pc, ev, false);
     if (ev.ascii == 0 && ev.scan == 0) continue;
     const int len = static_cast<int>(text.size());
     const bool extended = ev.ascii == 0 || ev.ascii == 0xE0;
@@ -67,7 +65,7 @@ void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisp
     if (extended) {
       switch (ev.scan) {
         case kScanLeft:
-          if (pos > 0) --pos; else Beep(run);
+          if (pos > 0) --pos; else Beep(tones);
           break;
         case kScanRight:
           if (pos < maxLength) {
@@ -77,7 +75,7 @@ void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisp
             }
             ++pos;
           } else {
-            Beep(run);
+            Beep(tones);
           }
           break;
         case kScanCtrlLeft: {
@@ -107,30 +105,29 @@ void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisp
             text.erase(pos, 1);
             show(0, 1);
           } else {
-            Beep(run);
+            Beep(tones);
           }
           break;
         case kScanInsert:
-          run.OverwriteMode = run.OverwriteMode ? 0 : -1;
-          SetShape(con, shapes, run.OverwriteMode != 0);
+          overwrite = !overwrite;
+          SetShape(con, shapes, overwrite);
           break;
-        default: Beep(run); break;
+        default: Beep(tones); break;
       }
     } else {
       const int c = ev.ascii;
       if (c == 13 || c == 27) {
         TrimTrailingSpaces(text);
-        maxLength = c == 13 ? static_cast<int>(text.size()) : kLineEditEscape;
         SetShape(con, shapes, false);
         con.Locate(row, start + pos);
-        return;
+        return c == 13 ? static_cast<int>(text.size()) : kLineEditEscape;
       } else if (c == 8) {
         if (pos > 0) {
           text.erase(pos - 1, 1);
           show(0, 1);
           --pos;
         } else {
-          Beep(run);
+          Beep(tones);
         }
       } else if (c == 25) {  // Ctrl+Y
         for (int i = 0; i < len; ++i) con.SetCell(row, start + i, ' ', con.Attr());
@@ -140,7 +137,7 @@ void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisp
         if (pos < maxLength) {
           if (pos == len)
             text += static_cast<char>(c);
-          else if (run.OverwriteMode == 0)
+          else if (!overwrite)
             text.insert(text.begin() + pos, static_cast<char>(c));
           else
             text[pos] = static_cast<char>(c);
@@ -149,10 +146,10 @@ void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisp
           show(0, 0);
           ++pos;
         } else {
-          Beep(run);
+          Beep(tones);
         }
       } else {
-        Beep(run);
+        Beep(tones);
       }
     }
     con.Locate(row, start + pos);

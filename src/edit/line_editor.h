@@ -6,18 +6,26 @@
 
 namespace tarn {
 
-struct Run;
+class ToneQueue;
+struct Pc;
 
-// Results left in maxLength besides the final length.
+// Results besides the final length.
 constexpr int kLineEditEscape = -1;
 constexpr int kLineEditNoRoom = -2;    // cursor column + maxLength reaches column 80
 constexpr int kLineEditTooLong = -3;   // text longer than maxLength, or maxLength <= 0
 
+struct LineEditOptions {
+  int maxLength = 0;
+  bool colourDisplay = true;  // the colour display's cursor shapes, else the monochrome one's
+  // The Insert key's mode (false insert, true overwrite), which the caller
+  // keeps from one edit to the next; null: every edit starts in insert mode.
+  bool* overwrite = nullptr;
+};
+
 // Edits text where it stands: the caller puts the cursor where it begins and
-// sets its colour. On return maxLength holds the final length (Enter), -1
-// (Escape, the trimmed text kept) or a refusal (-2, -3: nothing shown or
-// changed). colourDisplay selects the colour display's cursor shapes.
-// run.OverwriteMode (0 insert, -1 overwrite) survives from call to call.
-void EditLineInPlace(Run& run, int& maxLength, std::string& text, int colourDisplay);
+// sets its colour. Returns the final length (Enter), kLineEditEscape (the
+// trimmed text kept) or a refusal (kLineEditNoRoom, kLineEditTooLong:
+// nothing shown or changed). A key refused sounds a short tone.
+int EditLineInPlace(Pc& pc, ToneQueue& tones, const LineEditOptions& options, std::string& text);
 
 }  // namespace tarn

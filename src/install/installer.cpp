@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "console/colours.h"
-#include "console/input.h"
 #include "console/word_wrap.h"
-#include "dos/drive_map.h"
 #include "dos/dos_names.h"
 #include "dos/dosbox_names.h"
 #include "dos/dosfs.h"
+#include "dos/drive_map.h"
 #include "edit/field_editor.h"
 #include "install/autoexec_section.h"
+#include "pc/input.h"
+#include "pc/pc.h"
 #include "render/render.h"
 
 namespace tarn {
@@ -22,18 +22,19 @@ namespace {
 // Colour codes of our own text are interpreted; a path or a line of the
 // user's file is shown as it is: a "~" or "\\" in it is no colour code, and
 // a control byte or escape sequence is a glyph, not a screen clear.
-void Show(Run& run, const std::string& text, int lineEnd = 1) { RenderColorText(run, text, 0, lineEnd); }
-void ShowRaw(Run& run, const std::string& text, int lineEnd = 1) {
-  run.con.WriteGlyphs(text);
-  if (lineEnd) run.con.Put(13);
+void Show(Pc& pc, const std::string& text, int lineEnd = 1) { RenderColorText(pc, text, 0, lineEnd); }
+void ShowRaw(Pc& pc, const std::string& text, int lineEnd = 1) {
+  pc.con.WriteGlyphs(text);
+  if (lineEnd) pc.con.Put(13);
 }
 
-void Line(Run& run, const std::string& text = "") { ShowRaw(run, text); }
+void Line(Pc& pc, const std::string& text = "") { ShowRaw(pc, text); }
 
-std::string Ask(Run& run, int maxLength) {
+std::string Ask(Pc& pc, int maxLength) {
   std::string answer;
-  run.AllowLowerCase = 0;
-  EditTextField(run, maxLength, answer);
+  FieldEditOptions options;
+  options.maxLength = maxLength;
+  EditTextField(pc, options, answer);
   return answer;
 }
 
@@ -55,70 +56,70 @@ struct Attempt {
 };
 
 // The PATH line as it is to be written, asking first when the list is long.
-std::string NewPathLine(Run& run, const std::string& line, const std::string& list, const Attempt& a) {
+std::string NewPathLine(Pc& pc, const std::string& line, const std::string& list, const Attempt& a) {
   if (UpperAscii(list).find("TARNVIK;") != std::string::npos) return line;
   if (list.size() > 128) {
-    Show(run, "\r\n}I need to add {", 0);
-    ShowRaw(run, a.pathEntry, 0);
-    Show(run, "} to your path statement,");
-    Show(run, "\r\nCurrently, your path statement exceeds 128 bytes.");
-    Show(run, "\r\nThe new PATH statement will be:@");
-    Show(run, "");
-    Show(run, "PATH = {", 0);
-    ShowRaw(run, a.pathEntry, 0);
-    Show(run, "@", 0);
-    ShowRaw(run, list);
-    Show(run, "\r\n}Should I Modify the PATH statement anyway? ^({Y/N^)} : ", 0);
-    if (Ask(run, 1) != "Y") return line;
+    Show(pc, "\r\n}I need to add {", 0);
+    ShowRaw(pc, a.pathEntry, 0);
+    Show(pc, "} to your path statement,");
+    Show(pc, "\r\nCurrently, your path statement exceeds 128 bytes.");
+    Show(pc, "\r\nThe new PATH statement will be:@");
+    Show(pc, "");
+    Show(pc, "PATH = {", 0);
+    ShowRaw(pc, a.pathEntry, 0);
+    Show(pc, "@", 0);
+    ShowRaw(pc, list);
+    Show(pc, "\r\n}Should I Modify the PATH statement anyway? ^({Y/N^)} : ", 0);
+    if (Ask(pc, 1) != "Y") return line;
   }
   return "PATH = " + a.pathEntry + list;
 }
 
 // The Linux way to set TARNVIK, whole on one row so that it pastes as it
 // is: after `lead` when it fits there, else on a row of its own.
-void ShowLinuxHint(Run& run, int row, int col, const std::string& lead, const Attempt& a) {
-  std::string hostDir = run.host.Files().HostPath(a.programDir).value_or("");
+void ShowLinuxHint(Pc& pc, int row, int col, const std::string& lead, const Attempt& a) {
+  std::string hostDir = pc.host.Files().HostPath(a.programDir).value_or("");
   std::string ini = hostDir + (hostDir.empty() || hostDir.back() != '/' ? "/" : "") + "TARNVIK.INI";
   std::string word = ShellWord(ini);
   const std::string command = "export TARNVIK=";
-  run.con.Locate(row, col);
+  pc.con.Locate(row, col);
   if (col + lead.size() + command.size() + word.size() - 1 <= static_cast<size_t>(kCols)) {
-    Show(run, "}" + lead + "@" + command, 0);
+    Show(pc, "}" + lead + "@" + command, 0);
   } else {
-    Show(run, "}" + lead);
-    Show(run, "@" + command, 0);
+    Show(pc, "}" + lead);
+    Show(pc, "@" + command, 0);
   }
-  ShowRaw(run, word);
+  ShowRaw(pc, word);
 }
 
 // After a failed attempt: ENTER tries again, QUIT ends the program. Without
 // an AUTOEXEC.BAT a Linux sysop is told the Linux way right there.
-void RetryOrQuit(Run& run, const Attempt* linuxHint = nullptr) {
-  Line(run);
-  run.con.Write("Hit [ENTER] to try again or type QUIT to quit the install : ");
+void RetryOrQuit(Pc& pc, const Attempt* linuxHint = nullptr) {
+  Line(pc);
+  pc.con.Write("Hit [ENTER] to try again or type QUIT to quit the install : ");
   if (linuxHint) {
-    int row = run.con.Row(), col = run.con.Col();
-    ShowLinuxHint(run, row + 2, 1, "On Linux, no AUTOEXEC.BAT is needed: ", *linuxHint);
-    run.con.Locate(row, col);
+    int row = pc.con.Row(), col = pc.con.Col();
+    ShowLinuxHint(pc, row + 2, 1, "On Linux, no AUTOEXEC.BAT is needed: ", *linuxHint);
+    pc.con.Locate(row, col);
   }
-  if (Ask(run, 5) == "QUIT") {
-    run.con.ClearText();
+  if (Ask(pc, 5) == "QUIT") {
+    pc.con.ClearText();
     EndProgram(1);
   }
 }
 
-[[noreturn]] void AskForReboot(Run& run, const Attempt& a) {
-  run.con.Locate(12, 9);
-  Show(run, "}Please @REBOOT} Your Computer, Then Run @TARNSET.EXE} to Continue...");
+[[noreturn]] void AskForReboot(Pc& pc, const Attempt& a) {
+  pc.con.Locate(12, 9);
+  Show(pc, "}Please @REBOOT} Your Computer, Then Run @TARNSET.EXE} to Continue...");
   // On Linux the reboot stands for the shell that starts TARNSET.
-  ShowLinuxHint(run, 14, 9, "On Linux, instead: ", a);
+  ShowLinuxHint(pc, 14, 9, "On Linux, instead: ", a);
   EndProgram(0);
 }
 
-[[noreturn]] void AskToRestartDosbox(Run& run, const Attempt& a) {
-  run.con.Locate(12, 9);
-  Show(run, "}Please @RESTART DOSBox}, Then Run @TARNSET} to Continue...");
-  ShowLinuxHint(run, 14, 9, "TARNSET on Linux needs: ", a);
+[[noreturn]] void AskToRestartDosbox(Pc& pc, const Attempt& a) {
+  pc.con.Locate(12, 9);
+  Show(pc, "}Please @RESTART DOSBox}, Then Run @TARNSET} to Continue...");
+  ShowLinuxHint(pc, 14, 9, "TARNSET on Linux needs: ", a);
   EndProgram(0);
 }
 
@@ -160,25 +161,25 @@ std::vector<std::string> NamesDosCannotHold(DosFs& files, const std::string& pro
 
 // The change to be made: the SET line, the names the doors cannot reach
 // the program directory by, the PATH entry.
-void ShowPlannedChange(Run& run, const Attempt& a) {
-  DosFs& files = run.host.Files();
-  Line(run);
-  Line(run, "A new SET command will be written to line two:");
-  Line(run);
-  Show(run, "@", 0);
-  ShowRaw(run, a.setLine);
-  Line(run);
+void ShowPlannedChange(Pc& pc, const Attempt& a) {
+  DosFs& files = pc.host.Files();
+  Line(pc);
+  Line(pc, "A new SET command will be written to line two:");
+  Line(pc);
+  Show(pc, "@", 0);
+  ShowRaw(pc, a.setLine);
+  Line(pc);
   const bool dosbox = files.EmulatorDrive(a.programDir[0]);
   for (const std::string& name : NamesDosCannotHold(files, a.programDir)) {
-    WriteWrapped(run.con,
+    WriteWrapped(pc.con,
                  "\"" + name +
                      (dosbox ? "\" is no name DOS can type: the doors will not reach this directory."
                              : "\" is no DOS name (8.3): the doors will not reach this directory under that name."),
                  name);
-    Line(run);
+    Line(pc);
   }
-  Show(run, "}The path to the TARNVIK directory will be added to your PATH statement.");
-  Line(run);
+  Show(pc, "}The path to the TARNVIK directory will be added to your PATH statement.");
+  Line(pc);
 }
 
 // A DOSBox configuration is as large as DOSBox's own reader takes one.
@@ -189,17 +190,17 @@ std::string BaseName(const std::string& path) { return path.substr(path.find_las
 // Under TARNVIK_DRIVES the AUTOEXEC.BAT that DOSBox runs is the [autoexec]
 // section of its configuration: the same change goes there. Returns to try
 // again; ends the program otherwise.
-void InstallIntoDosboxConfig(Run& run, const Attempt& a) {
-  Console& con = run.con;
-  DosFs& files = run.host.Files();
+void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
+  Console& con = pc.con;
+  DosFs& files = pc.host.Files();
   const std::string& conf = files.EmulatorConfig();
   con.ClearText();
-  Show(run, "}I need to modify the {[autoexec]} section of");
+  Show(pc, "}I need to modify the {[autoexec]} section of");
   WriteWrapped(con, conf, conf);
-  Line(run, "which DOSBox runs as its AUTOEXEC.BAT.");
-  ShowPlannedChange(run, a);
+  Line(pc, "which DOSBox runs as its AUTOEXEC.BAT.");
+  ShowPlannedChange(pc, a);
   con.Write("Hit [ENTER] to change it or type QUIT to quit the install : ");
-  if (Ask(run, 5) == "QUIT") {
+  if (Ask(pc, 5) == "QUIT") {
     con.ClearText();
     EndProgram(1);
   }
@@ -213,49 +214,49 @@ void InstallIntoDosboxConfig(Run& run, const Attempt& a) {
   }
   if (!read || text.size() > kMaxConfigBytes) {
     con.SetColour(kWhite, kBlack);
-    Line(run);
+    Line(pc);
     WriteWrapped(con, "INSTALL ERROR: " + conf + " could not be read; it is unchanged.", conf);
-    RetryOrQuit(run);
+    RetryOrQuit(pc);
     return;
   }
   AutoexecEdit edit = EditAutoexecSection(text, a.setLine, [&](const std::string& line, const std::string& list) {
-    return NewPathLine(run, line, list, a);
+    return NewPathLine(pc, line, list, a);
   });
   if (edit.setsTarnvik) {
     con.ClearText();
-    AskToRestartDosbox(run, a);
+    AskToRestartDosbox(pc, a);
   }
   const std::string backup = BaseName(conf) + ".tvk";
   if (Status saved = files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup); !saved) {
     con.SetColour(kWhite, kBlack);
-    Line(run);
+    Line(pc);
     WriteWrapped(con, "INSTALL ERROR: " + saved.error().reason + ".");
-    RetryOrQuit(run);
+    RetryOrQuit(pc);
     return;
   }
   con.SetColour(kWhite, kBlack);
   con.ClearText();
   con.Locate(9, 1);
-  Line(run, "           DOSBox configuration updated: its [autoexec] section sets TARNVIK.");
-  Line(run);
+  Line(pc, "           DOSBox configuration updated: its [autoexec] section sets TARNVIK.");
+  Line(pc);
   WriteWrapped(con, "      A copy of the old file has been kept as " + backup, backup);
-  Line(run);
-  AskToRestartDosbox(run, a);
+  Line(pc);
+  AskToRestartDosbox(pc, a);
 }
 
 }  // namespace
 
-void InstallIntoAutoexec(Run& run) {
-  Console& con = run.con;
-  DosFs& files = run.host.Files();
+void InstallIntoAutoexec(Pc& pc) {
+  Console& con = pc.con;
+  DosFs& files = pc.host.Files();
   for (;;) {
     con.SetColour(kWhite, kBlack);
-    run.ColorMode = 1;
-    if (auto v = run.host.GetEnv("TARNVIK"); v && !v->empty()) return;
+    pc.ColorMode = true;
+    if (auto v = pc.host.GetEnv("TARNVIK"); v && !v->empty()) return;
     // C:\ would stand in for a directory DOS cannot see at all.
     if (!files.WorkingDirMapped()) {
       con.ClearText();
-      run.host.Bell();
+      pc.host.Bell();
       const std::string& here = files.WorkingDir();
       WriteWrapped(con, here + " is on no DOS drive; map one with TARNVIK_DRIVES or TARNVIK_DRIVE_C", here);
       EndProgram(1);
@@ -266,32 +267,32 @@ void InstallIntoAutoexec(Run& run) {
     a.setLine = "SET TARNVIK=" + a.programDir + "\\TARNVIK.INI";
     a.pathEntry = a.programDir + ";";
     if (!files.EmulatorConfig().empty()) {
-      InstallIntoDosboxConfig(run, a);
+      InstallIntoDosboxConfig(pc, a);
       continue;
     }
     con.ClearText();
 
-    Show(run, "}I need to modify your {AUTOEXEC.BAT} file.");
-    ShowPlannedChange(run, a);
-    Show(run, "Please enter drive letter where {AUTOEXEC.BAT} is located : ", 0);
-    std::string letter = Ask(run, 1);
+    Show(pc, "}I need to modify your {AUTOEXEC.BAT} file.");
+    ShowPlannedChange(pc, a);
+    Show(pc, "Please enter drive letter where {AUTOEXEC.BAT} is located : ", 0);
+    std::string letter = Ask(pc, 1);
 
     const std::string file = letter + ":\\AUTOEXEC.BAT";
     const bool isLetter = letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z';
     if (!isLetter || !files.DriveRoot(letter[0]) || !files.Exists(file)) {
       con.SetColour(kWhite, kBlack);
-      Line(run);
-      Line(run, "INSTALL ERROR: " + file + " not found...");
-      RetryOrQuit(run, &a);
+      Line(pc);
+      Line(pc, "INSTALL ERROR: " + file + " not found...");
+      RetryOrQuit(pc, &a);
       continue;
     }
 
     // A FIFO would block the read and a device never end it.
     if (std::string kind = files.NonRegularKind(file); !kind.empty()) {
       con.SetColour(kWhite, kBlack);
-      Line(run);
-      Line(run, "INSTALL ERROR: " + file + " is " + kind + ", not a file; it is unchanged.");
-      RetryOrQuit(run);
+      Line(pc);
+      Line(pc, "INSTALL ERROR: " + file + " is " + kind + ", not a file; it is unchanged.");
+      RetryOrQuit(pc);
       continue;
     }
 
@@ -310,14 +311,14 @@ void InstallIntoAutoexec(Run& run) {
     }
     if (!read) {
       con.SetColour(kWhite, kBlack);
-      Line(run);
-      Line(run, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
-      RetryOrQuit(run);
+      Line(pc);
+      Line(pc, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
+      RetryOrQuit(pc);
       continue;
     }
     if (hasSet) {
       con.ClearText();
-      AskForReboot(run, a);
+      AskForReboot(pc, a);
     }
 
     // The new file is made whole in memory, then replaces the old one in one
@@ -327,26 +328,26 @@ void InstallIntoAutoexec(Run& run) {
       if (i < lines.size()) {
         const std::string& line = lines[i];
         auto list = PathList(line);
-        contents += (list ? NewPathLine(run, line, *list, a) : line) + "\r\n";
+        contents += (list ? NewPathLine(pc, line, *list, a) : line) + "\r\n";
       }
       if (i == 0) contents += a.setLine + "\r\n";
     }
     if (Status saved = files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
       con.SetColour(kWhite, kBlack);
-      Line(run);
+      Line(pc);
       WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + saved.error().reason + ".");
-      RetryOrQuit(run);
+      RetryOrQuit(pc);
       continue;
     }
 
     con.SetColour(kWhite, kBlack);
     con.ClearText();
     con.Locate(9, 1);
-    Line(run, "                             AUTOEXEC.BAT updated.");
-    Line(run);
-    Line(run, "      A copy of your old AUTOEXEC.BAT has been copied to AUTOEXEC.TVK");
-    Line(run);
-    AskForReboot(run, a);
+    Line(pc, "                             AUTOEXEC.BAT updated.");
+    Line(pc);
+    Line(pc, "      A copy of your old AUTOEXEC.BAT has been copied to AUTOEXEC.TVK");
+    Line(pc);
+    AskForReboot(pc, a);
   }
 }
 

@@ -5,12 +5,12 @@
 
 namespace tarn {
 
-struct Run;
+struct Pc;
 
 // Returns only when TARNVIK is set and not empty. Otherwise it changes
 // AUTOEXEC.BAT or the DOSBox configuration (or leaves it, when it already
 // sets TARNVIK), asks for a reboot (a restart of DOSBox) and ends the
 // program; QUIT at a prompt ends it as well.
-void InstallIntoAutoexec(Run& run);
+void InstallIntoAutoexec(Pc& pc);
 
 }  // namespace tarn

@@ -3,8 +3,8 @@
 
 namespace tarn {
 
-struct Run;
+struct Pc;
 
-void ShowTitleLogo(Run& run);
+void ShowTitleLogo(Pc& pc);
 
 }  // namespace tarn

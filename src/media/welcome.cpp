@@ -3,10 +3,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "app/run.h"
-#include "console/input.h"
-#include "media/music.h"
+#include "pc/input.h"
 #include "render/prompt.h"
+#include "sound/music.h"
 
 namespace tarn {
 namespace {
@@ -68,19 +67,19 @@ const std::initializer_list<std::initializer_list<Action>> kSteps = {
 
 }  // namespace
 
-void PlayWelcome(Run& run) {
+void PlayWelcome(Pc& pc, Sound& sound) {
   for (const auto& step : kSteps) {
     for (const Action& a : step) {
       switch (a.act) {
         case Act::Check: {
           // The keyboard alone: a mouse click does not end the welcome.
           InputEvent ev;
-          PollInput(run, ev, 0);
+          PollInput(pc, ev, false);
           if (ev.ascii != 0 || ev.scan != 0) return;
           break;
         }
-        case Act::Play: PlayMusic(run, a.text); break;
-        case Act::Say: ShowMusicPrompt(run, a.text); break;
+        case Act::Play: PlayMusic(sound, a.text); break;
+        case Act::Say: ShowMusicPrompt(pc, a.text); break;
       }
     }
   }

@@ -5,8 +5,9 @@
 
 namespace tarn {
 
-struct Run;
+struct Pc;
+struct Sound;
 
-void PlayWelcome(Run& run);
+void PlayWelcome(Pc& pc, Sound& sound);
 
 }  // namespace tarn

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "app/run.h"
 #include "console/colours.h"
-#include "console/input.h"
-#include "media/sound_effects.h"
+#include "pc/input.h"
+#include "pc/pc.h"
 #include "render/render.h"
+#include "sound/sound.h"
+#include "sound/sound_effects.h"
 
 namespace tarn {
 namespace {
@@ -26,9 +27,11 @@ int PromptWidth(std::string_view prompt) {
   return w;
 }
 
-void ShowPrompt(Run& run, std::string_view prompt) { ShowPrompt(run, {PromptPart{std::string(prompt), false}}); }
+void ShowPrompt(Pc& pc, std::string_view prompt, int rowOffset) {
+  ShowPrompt(pc, {PromptPart{std::string(prompt), false}}, rowOffset);
+}
 
-void ShowPrompt(Run& run, const std::vector<PromptPart>& parts) {
+void ShowPrompt(Pc& pc, const std::vector<PromptPart>& parts, int rowOffset) {
   constexpr int kPromptCols = 64;
   int markupWidth = 0;
   for (const PromptPart& p : parts)
@@ -44,43 +47,43 @@ void ShowPrompt(Run& run, const std::vector<PromptPart>& parts) {
     w += static_cast<int>(v.size());
     shown.push_back(v);
   }
-  int row = 19 + run.PromptRowOffset;
-  Console& con = run.con;
+  int row = 19 + rowOffset;
+  Console& con = pc.con;
   con.SetColour(kWhite, kBlack);
   con.Locate(row, 8);
   con.Write(std::string(kPromptCols, ' '));
   con.Put(13);
   con.Locate(row, 8);
   int p = Margin(32, w);
-  RenderColorText(run, std::string(kSgrBold) + std::string(p > 0 ? p : 0, ' '), 0, 0);
+  RenderColorText(pc, std::string(kSgrBold) + std::string(p > 0 ? p : 0, ' '), 0, 0);
   size_t next = 0;
   for (const PromptPart& part : parts) {
     if (!part.literal) {
-      RenderColorText(run, part.text, 0, 0);
+      RenderColorText(pc, part.text, 0, 0);
       continue;
     }
     const int r = con.Row(), c = con.Col();
     const int n = con.PutGlyphs(r, c, shown[next++]);
     con.Locate(r, c + n);
   }
-  RenderColorText(run, kSgrBold, 0, 0);
+  RenderColorText(pc, kSgrBold, 0, 0);
 }
 
-void ShowMusicPrompt(Run& run, std::string_view prompt) {
+void ShowMusicPrompt(Pc& pc, std::string_view prompt) {
   int w = PromptWidth(prompt);
-  RenderAt(run, 20, 4, std::string(kSgrBold) + std::string(75, ' '));
-  run.con.Locate(20, 4);
+  RenderAt(pc, 20, 4, std::string(kSgrBold) + std::string(75, ' '));
+  pc.con.Locate(20, 4);
   int p = Margin(36, w);
   std::string text(p > 0 ? p : 0, ' ');
   text.append(prompt);
   text += kSgrBold;
-  RenderColorText(run, text, 0, 0);
+  RenderColorText(pc, text, 0, 0);
 }
 
-void PressDoneButton(Run& run, int row, int col) {
-  if (run.ColorMode == 0) return;
-  Console& con = run.con;
-  if (run.MousePresent) HideMouse(run);
+void PressDoneButton(Pc& pc, Sound& sound, int row, int col) {
+  if (!pc.ColorMode) return;
+  Console& con = pc.con;
+  if (pc.MousePresent) HideMouse(pc);
   con.Locate(row, col - 1);
   con.SetColour(kLightBlue, kLightBlue);
   con.Put(' ');
@@ -91,9 +94,9 @@ void PressDoneButton(Run& run, int row, int col) {
   con.SetColour(kLightBlue, kLightBlue);
   con.Write("         ");
   con.Put(13);
-  if (run.MousePresent) ShowMouse(run);
-  if (run.SoundOff == 0) PlaySoundEffect(run, 9);
-  Pause(run, 1);
+  if (pc.MousePresent) ShowMouse(pc);
+  if (!sound.SoundOff) PlaySoundEffect(sound, 9);
+  Pause(pc, 1);
   con.SetColour(kWhite, kBlack);
 }
 

@@ -1,8 +1,8 @@
 #include "render/render.h"
 
-#include "app/run.h"
 #include "base/leading_number.h"
 #include "console/colours.h"
+#include "pc/pc.h"
 
 namespace tarn {
 namespace {
@@ -34,8 +34,9 @@ int Clamp(long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : static_ca
 
 void ReplaceAll(std::string& text, std::string_view code, std::string_view replacement) {
   if (code.empty()) return;
-  // Searching again from the start after each replacement is what the design
-  // says; since no replacement holds a code, continuing after it is the same.
+  // The rule is a search from the start again after each replacement. No
+  // replacement holds, or ends in, part of a code, so going on after it
+  // finds the same occurrences.
   std::string out;
   out.reserve(text.size());
   size_t pos = 0;
@@ -61,9 +62,9 @@ std::string PrepareColorText(std::string_view in, int mode, bool colour, bool do
   return text;
 }
 
-void RenderColorText(Run& run, std::string_view input, int mode, int lineEnd) {
-  Console& con = run.con;
-  std::string text = PrepareColorText(input, mode, run.ColorMode != 0, run.DoorTextMode != 0);
+void RenderColorText(Pc& pc, std::string_view input, int mode, int lineEnd, bool doorTextMode) {
+  Console& con = pc.con;
+  std::string text = PrepareColorText(input, mode, pc.ColorMode, doorTextMode);
 
   bool esc = false;
   std::string buf;
@@ -71,7 +72,7 @@ void RenderColorText(Run& run, std::string_view input, int mode, int lineEnd) {
   int savedRow = 0, savedCol = 0;
 
   auto applyColour = [&] {
-    if (run.ColorMode != 0) {
+    if (pc.ColorMode) {
       con.SetColour(fg, bg);
     } else if (bg == 0 || bg == 2 || bg == 4) {
       con.SetColour(kWhite, kBlack);
@@ -171,9 +172,9 @@ void RenderColorText(Run& run, std::string_view input, int mode, int lineEnd) {
   }
 }
 
-void RenderAt(Run& run, int row, int col, std::string_view text) {
-  run.con.Locate(row, col);
-  RenderColorText(run, text, 0, 0);
+void RenderAt(Pc& pc, int row, int col, std::string_view text, bool doorTextMode) {
+  pc.con.Locate(row, col);
+  RenderColorText(pc, text, 0, 0, doorTextMode);
 }
 
 }  // namespace tarn

@@ -6,12 +6,13 @@
 
 namespace tarn {
 
-struct Run;
+struct Pc;
 
 // mode 0: colour codes; 1: as 0, then the beep; 2: raw (no colour codes, no
-// "``" line break). lineEnd != 0 ends with a line break.
-void RenderColorText(Run& run, std::string_view text, int mode, int lineEnd);
-void RenderAt(Run& run, int row, int col, std::string_view text);
+// "``" line break). lineEnd != 0 ends with a line break. doorTextMode: "_"
+// is a line break that goes on in column 5, as the door descriptions want.
+void RenderColorText(Pc& pc, std::string_view text, int mode, int lineEnd, bool doorTextMode = false);
+void RenderAt(Pc& pc, int row, int col, std::string_view text, bool doorTextMode = false);
 
 // Replaces every occurrence of code, searching again from the start each time.
 void ReplaceAll(std::string& text, std::string_view code, std::string_view replacement);

@@ -3,17 +3,18 @@
 #include <array>
 #include <string>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/config_keys.h"
+#include "config/file_message.h"
 #include "console/cp437.h"
-#include "console/input.h"
 #include "edit/field_editor.h"
 #include "host/keys.h"
+#include "pc/input.h"
 #include "render/prompt.h"
 #include "render/render.h"
 #include "screens/disc_label.h"
 #include "screens/field_kit.h"
+#include "session/session.h"
 
 namespace tarn {
 namespace {
@@ -78,15 +79,16 @@ constexpr std::array<HitRegion, 10> kRegions = {{
 
 class CdromScreen {
  public:
-  explicit CdromScreen(Run& run) : run_(run), con_(run.con) {}
+  CdromScreen(Session& session, CdromScreenState& state)
+      : session_(session), pc_(session.pc), cfg_(session.config.cfg), con_(session.pc.con), state_(state) {}
 
   void Loop();
 
  private:
-  CdromEntry& Record() { return run_.cfg.cdroms[CurrentDisk]; }
+  CdromEntry& Record() { return cfg_.cdroms[CurrentDisk]; }
 
   void DrawScreen();
-  void SetFieldColour() { tarn::SetFieldColour(run_); }
+  void SetFieldColour() { tarn::SetFieldColour(pc_); }
   void RestoreArt(int row, int first, int last) {
     for (int c = first; c <= last; ++c) {
       const Cell& cell = art_[(row - 1) * kCols + (c - 1)];
@@ -100,8 +102,9 @@ class CdromScreen {
   void ShowSelectPrompt();
   void ClearPromptRow(int row);
   void Park(int row, int col) {
-    if (run_.MousePresent) MoveMouse(run_, row, col);
+    if (pc_.MousePresent) MoveMouse(pc_, row, col);
   }
+  bool Hover() { return CdromHoverTest(pc_, state_.FocusField); }
 
   void DriveField();
   void NumberField();
@@ -111,19 +114,22 @@ class CdromScreen {
   void DeleteField();
   bool DoneField();
 
-  Run& run_;
+  Session& session_;
+  Pc& pc_;
+  SetupConfig& cfg_;
   Console& con_;
+  CdromScreenState& state_;
   int CurrentDisk = 1;
   std::array<Cell, kRows * kCols> art_{};
 };
 
 void CdromScreen::DrawScreen() {
-  if (run_.MousePresent) HideMouse(run_);
+  if (pc_.MousePresent) HideMouse(pc_);
   con_.SetColour(kWhite, kBlack);
   con_.ClearText();
-  RenderAt(run_, 1, 1, ArtData(run_.ColorMode != 0 ? "cdroms" : "cdroms_mono"));
+  RenderAt(pc_, 1, 1, ArtData(pc_.ColorMode ? "cdroms" : "cdroms_mono"));
   art_ = con_.Cells();
-  if (run_.MousePresent) ShowMouse(run_);
+  if (pc_.MousePresent) ShowMouse(pc_);
 }
 
 void CdromScreen::Show(const Display& d, const std::string& value) {
@@ -135,7 +141,7 @@ void CdromScreen::Show(const Display& d, const std::string& value) {
 
 void CdromScreen::ShowDrive(bool editing) {
   if (editing)
-    SetEditColour(run_);
+    SetEditColour(pc_);
   else
     SetFieldColour();
   Show(kDriveShown, "Drive " + Record().driveLetter + ":");
@@ -149,8 +155,8 @@ void CdromScreen::ShowRecord() {
 
 void CdromScreen::ShowNumber(bool editing) {
   if (editing)
-    SetEditColour(run_);
-  else if (run_.ColorMode == 1)
+    SetEditColour(pc_);
+  else if (pc_.ColorMode)
     con_.SetColour(kBlack, kGreen);
   else
     con_.SetColour(kBlack, kLightGrey);
@@ -161,8 +167,8 @@ void CdromScreen::ShowNumber(bool editing) {
 }
 
 void CdromScreen::ShowSelectPrompt() {
-  ShowPrompt(run_, run_.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select"
-                                     : "}Use {ARROW KEYS }to Select");
+  ShowPrompt(pc_, pc_.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select"
+                                     : "}Use {ARROW KEYS }to Select", state_.PromptRowOffset);
 }
 
 void CdromScreen::ClearPromptRow(int row) {
@@ -172,18 +178,19 @@ void CdromScreen::ClearPromptRow(int row) {
 }
 
 void CdromScreen::DriveField() {
-  ShowPrompt(run_, "`Enter }CDROM `Drive Letter for this DISK");
+  ShowPrompt(pc_, "`Enter }CDROM `Drive Letter for this DISK", state_.PromptRowOffset);
   ShowDrive(true);
   for (;;) {
-    InputEvent ev = PollFieldInput(run_);
+    InputEvent ev = PollFieldInput(pc_);
+    state_.LastKey = ev.scan;
     if (int c = StoredKey(RuleOf(&CdromEntry::driveLetter), ev.ascii); c >= 0) {
       Record().driveLetter = std::string(1, static_cast<char>(c));
       ShowDrive(true);
     }
-    bool moved = CdromHoverTest(run_);
+    bool moved = Hover();
     if (Record().driveLetter.empty()) {
       // No way out until the record has a drive: not by key, not by pointer.
-      run_.FocusField = kDrive;
+      state_.FocusField = kDrive;
       continue;
     }
     if (LeavesField(ev.scan) || moved) break;
@@ -192,50 +199,56 @@ void CdromScreen::DriveField() {
 }
 
 void CdromScreen::NumberField() {
-  ShowPrompt(run_, "`Hit ^[{+ or -^] or ^[{CLICK LEFT/RIGHT BUTTON^] `for Next Disk");
+  ShowPrompt(pc_, "`Hit ^[{+ or -^] or ^[{CLICK LEFT/RIGHT BUTTON^] `for Next Disk", state_.PromptRowOffset);
   con_.SetCursorVisible(false);
   ShowNumber(true);
   int key = 0;
   for (;;) {
-    key = PollFieldInput(run_).scan;
+    key = state_.LastKey = PollFieldInput(pc_).scan;
     MouseState ms;
-    bool held = ButtonHeld(run_, ms);
-    if (held) HoldRepeatPause(run_);
+    bool held = ButtonHeld(pc_, ms);
+    if (held) HoldRepeatPause(pc_);
     bool next = key == kScanPadPlus || key == kScanEquals || ms.left;
     bool previous = key == kScanPadMinus || key == kScanMinus || ms.right;
     if (next) {
-      ShowPrompt(run_, " ");
+      ShowPrompt(pc_, " ", state_.PromptRowOffset);
       CurrentDisk = CurrentDisk >= kMaxCdroms ? 1 : CurrentDisk + 1;
     }
     if (previous) {
-      ShowPrompt(run_, " ");
+      ShowPrompt(pc_, " ", state_.PromptRowOffset);
       CurrentDisk = CurrentDisk <= 1 ? kMaxCdroms : CurrentDisk - 1;
     }
     if (next || previous || held) {
       ShowNumber(true);
       ShowRecord();
     }
-    bool moved = CdromHoverTest(run_);
+    bool moved = Hover();
     if (LeavesField(key) || moved) break;
   }
   ShowNumber(false);
-  if (key == kScanLeft || (key == kScanUp && run_.FocusField == kNumber)) {
-    run_.FocusField = kDrive;
-    run_.LastKey = 0;
+  if (key == kScanLeft || (key == kScanUp && state_.FocusField == kNumber)) {
+    state_.FocusField = kDrive;
+    state_.LastKey = 0;
   }
 }
 
 void CdromScreen::TextFieldEdit(const TextField& f) {
   std::string& value = Record().*f.member;
-  ShowPrompt(run_, f.prompt);
-  SetEditColour(run_);
+  ShowPrompt(pc_, f.prompt, state_.PromptRowOffset);
+  SetEditColour(pc_);
   con_.Locate(f.row, 43);
   con_.Write(std::string(f.editBlanks, ' '));
   con_.Locate(f.row, 44, 1);
   const FieldRule& rule = RuleOf(f.member);
-  run_.AllowLowerCase = rule.letters == CaseRule::KeepCase;
+  FieldEditOptions options;
+  options.maxLength = rule.width;
+  options.letterCase = rule.letters == CaseRule::KeepCase ? LetterCase::AsTyped : LetterCase::Upper;
+  options.hover = [this] { return Hover(); };
+  session_.AllowLowerCase = options.letterCase == LetterCase::AsTyped;
   const Console before = con_;
-  EditTextField(run_, rule.width, value);
+  state_.LastKey = EditTextField(pc_, options, value);
+  // With a mouse Enter moves on at once: the editor parked the pointer off the fields.
+  if (state_.LastKey == kScanEnter && pc_.MousePresent) ++state_.FocusField;
   PutBackOutsideField(con_, before, f.row, 43, 43 + f.editBlanks - 1);
   SetFieldColour();
   con_.Locate(f.row, 43);
@@ -245,15 +258,15 @@ void CdromScreen::TextFieldEdit(const TextField& f) {
 }
 
 void CdromScreen::LabelField() {
-  ShowPrompt(run_, "`To Read Label, Insert }CDROM` then hit ^[{ENTER^]");
-  SetEditColour(run_);
+  ShowPrompt(pc_, "`To Read Label, Insert }CDROM` then hit ^[{ENTER^]", state_.PromptRowOffset);
+  SetEditColour(pc_);
   con_.Locate(12, 43);
   con_.Write(std::string(13, ' '));
   con_.Locate(12, 44, 1);
   int key = 0;
   for (;;) {
-    key = PollFieldInput(run_).scan;
-    bool moved = CdromHoverTest(run_);
+    key = state_.LastKey = PollFieldInput(pc_).scan;
+    bool moved = Hover();
     if (LeavesField(key) || moved) break;
   }
   // A label can only be read from a drive; a record without one leaves the
@@ -264,7 +277,7 @@ void CdromScreen::LabelField() {
     Park(23, 40);
     con_.Locate(12, 43);
     con_.Write(std::string(13, ' '));
-    rec.volume = ReadDiscLabel(run_.host.Files(), rec.driveLetter, rec.name);
+    rec.volume = ReadDiscLabel(pc_.host.Files(), rec.driveLetter, rec.name);
     SetFieldColour();
     Show(kShown[2], rec.volume);
   }
@@ -275,27 +288,27 @@ void CdromScreen::TypeField() {
   CdromEntry& rec = Record();
   if (rec.type.empty()) rec.type = "A";
   auto showLetter = [&] {
-    SetEditColour(run_);
+    SetEditColour(pc_);
     con_.Locate(18, 43);
     con_.Write("   ");
     con_.Locate(18, 44);
     con_.WriteGlyphs(std::string_view(rec.type).substr(0, 2));  // as stored, controls too
   };
   auto describe = [&] {
-    ShowPrompt(run_, std::string("@Filebase Code for: }") + kDiskTypes[selection].name);
+    ShowPrompt(pc_, std::string("@Filebase Code for: }") + kDiskTypes[selection].name, state_.PromptRowOffset);
   };
   showLetter();
-  run_.PromptRowOffset = 3;
-  ShowPrompt(run_, run_.MousePresent ? "`Use + - keys or ^[{CLICK MOUSE^]` to Toggle Disk Types"
-                                     : "`Use + or - keys to Toggle Disk Types");
-  run_.PromptRowOffset = 2;
+  state_.PromptRowOffset = 3;
+  ShowPrompt(pc_, pc_.MousePresent ? "`Use + - keys or ^[{CLICK MOUSE^]` to Toggle Disk Types"
+                                     : "`Use + or - keys to Toggle Disk Types", state_.PromptRowOffset);
+  state_.PromptRowOffset = 2;
   describe();
 
   int key = 0;
   for (;;) {
-    key = PollFieldInput(run_).scan;
+    key = state_.LastKey = PollFieldInput(pc_).scan;
     MouseState ms;
-    if (ButtonHeld(run_, ms)) HoldRepeatPause(run_);
+    if (ButtonHeld(pc_, ms)) HoldRepeatPause(pc_);
     bool changed = false;
     if (key == kScanPadPlus || ms.left) {
       selection = selection >= 7 ? 1 : selection + 1;
@@ -310,12 +323,12 @@ void CdromScreen::TypeField() {
       showLetter();
       describe();
     }
-    bool moved = CdromHoverTest(run_);
+    bool moved = Hover();
     if (LeavesField(key) || moved) break;
   }
   if (key == kScanLeft) {
-    run_.FocusField = kDrive;
-    run_.LastKey = 0;
+    state_.FocusField = kDrive;
+    state_.LastKey = 0;
   }
   SetFieldColour();
   Show(kShown[5], rec.type);
@@ -323,12 +336,12 @@ void CdromScreen::TypeField() {
 }
 
 void CdromScreen::DeleteField() {
-  const bool colour = run_.ColorMode != 0;
+  const bool colour = pc_.ColorMode;
   // Marks and their removal; without colour plain blocks, which show there.
   const std::string_view mark = colour ? kSgrBlinkWhiteOnCyan : kSgrWhiteOnBlack;
   const std::string_view unmark = colour ? kSgrYellowOnCyan : kSgrWhiteOnBlack;
-  ShowPrompt(run_, "`Hit ^[{D^]` to ^*DELETE* }CDROM RECORD " + std::to_string(CurrentDisk));
-  RenderAt(run_, 15, 61, ButtonMarks(mark, 10, Block()));
+  ShowPrompt(pc_, "`Hit ^[{D^]` to ^*DELETE* }CDROM RECORD " + std::to_string(CurrentDisk), state_.PromptRowOffset);
+  RenderAt(pc_, 15, 61, ButtonMarks(mark, 10, Block()));
 
   auto drawButton = [&](bool pressed) {
     if (!colour) {
@@ -361,29 +374,29 @@ void CdromScreen::DeleteField() {
   };
 
   for (;;) {
-    InputEvent ev = PollInput(run_);
-    if (ev.scan == kScanEsc) QuickExit(run_);
-    if (CdromHoverTest(run_)) {
-      run_.LastKey = 0;
-      RenderAt(run_, 15, 61, ButtonMarks(unmark, 10, " "));
+    InputEvent ev = PollInput(pc_);
+    if (ev.scan == kScanEsc) QuickExit(pc_);
+    if (Hover()) {
+      state_.LastKey = 0;
+      RenderAt(pc_, 15, 61, ButtonMarks(unmark, 10, " "));
       return;
     }
     if (ev.scan == kScanEnter || ev.scan == kScanDown) {
-      run_.FocusField = kDone;
-      run_.LastKey = 0;
+      state_.FocusField = kDone;
+      state_.LastKey = 0;
       Park(24, 40);
       break;
     }
     if (ev.scan == kScanUp) {
-      run_.LastKey = kScanUp;
+      state_.LastKey = kScanUp;
       Park(25, 40);
       break;
     }
     if (ev.scan == kScanD) {
-      run_.LastKey = 0;
+      state_.LastKey = 0;
       drawButton(true);
-      Pause(run_, 1);
-      auto& table = run_.cfg.cdroms;
+      Pause(pc_, 1);
+      auto& table = cfg_.cdroms;
       for (int n = CurrentDisk; n < kMaxCdroms; ++n) table[n] = table[n + 1];
       table[kMaxCdroms] = CdromEntry{};
       if (CurrentDisk > 1) {
@@ -397,30 +410,31 @@ void CdromScreen::DeleteField() {
 }
 
 bool CdromScreen::DoneField() {
-  ShowPrompt(run_, run_.MousePresent ? "`Hit ^[{ENTER^]` or ^[{CLICK MOUSE^]` to Exit"
-                                     : "`Hit ^[{ENTER^]` to Exit");
-  RenderAt(run_, 17, 62, DoneMarksOn());
+  ShowPrompt(pc_, pc_.MousePresent ? "`Hit ^[{ENTER^]` or ^[{CLICK MOUSE^]` to Exit"
+                                     : "`Hit ^[{ENTER^]` to Exit", state_.PromptRowOffset);
+  RenderAt(pc_, 17, 62, DoneMarksOn());
   for (;;) {
-    InputEvent ev = PollInput(run_);
-    if (ev.scan == kScanEsc) QuickExit(run_);
-    bool moved = CdromHoverTest(run_);
+    InputEvent ev = PollInput(pc_);
+    if (ev.scan == kScanEsc) QuickExit(pc_);
+    bool moved = Hover();
     if (!moved && (ev.scan == kScanDown || ev.scan == kScanUp)) {
-      run_.FocusField = ev.scan == kScanDown ? kDrive : kDelete;
+      state_.FocusField = ev.scan == kScanDown ? kDrive : kDelete;
       Park(25, 40);
       moved = true;
     }
     if (moved) {
-      run_.LastKey = 0;
-      RenderAt(run_, 17, 62, DoneMarksOff(kSgrWhiteOnRed));
+      state_.LastKey = 0;
+      RenderAt(pc_, 17, 62, DoneMarksOff(kSgrWhiteOnRed));
       ShowRecord();
       ShowSelectPrompt();
       return false;
     }
     MouseState ms;
-    if (ev.scan == kScanEnter || ButtonHeld(run_, ms)) {
-      PressDoneButton(run_, 17, 63);
-      run_.PromptRowOffset = 0;
-      WriteConfig(run_);
+    if (ev.scan == kScanEnter || ButtonHeld(pc_, ms)) {
+      PressDoneButton(pc_, session_.sound, 17, 63);
+      state_.PromptRowOffset = 0;
+      state_.save = WriteConfig(session_.config);
+      ShowSaveResult(pc_, session_.sound, state_.save);
       return true;
     }
   }
@@ -429,21 +443,20 @@ bool CdromScreen::DoneField() {
 void CdromScreen::Loop() {
   DrawScreen();
   CurrentDisk = 1;
-  run_.FocusField = kDrive;
-  run_.PromptRowOffset = 2;
-  run_.LastKey = 0;
-  run_.CdromHoverTest = CdromHoverTest;
+  state_.FocusField = kDrive;
+  state_.PromptRowOffset = 2;
+  state_.LastKey = 0;
   ShowRecord();
   Park(25, 40);
 
   for (;;) {
-    int& f = run_.FocusField;
-    CdromHoverTest(run_);
-    int key = run_.LastKey;
+    int& f = state_.FocusField;
+    Hover();
+    int key = state_.LastKey;
     if (key == kScanDown || key == kScanEnter || (key == kScanRight && f == kDrive))
       f = f >= kDone ? kDrive : f + 1;
     if (key == kScanUp || (key == kScanLeft && f == kNumber)) f = f <= kDrive ? kDone : f - 1;
-    run_.LastKey = 0;
+    state_.LastKey = 0;
 
     // One pass in field order: a field that moves the focus on to a later
     // field (a hover, Delete's Down to Done) lets that field run in the same
@@ -472,12 +485,16 @@ void CdromScreen::Loop() {
 
 }  // namespace
 
-bool CdromHoverTest(Run& run) { return HoverToFocus(run, kRegions); }
+bool CdromHoverTest(Pc& pc, int& focus) { return HoverToFocus(pc, focus, kRegions); }
 
-void EditCdroms(Run& run) {
-  CdromScreen screen(run);
+void EditCdroms(Session& session) {
+  CdromScreenState state;
+  EditCdroms(session, state);
+}
+
+void EditCdroms(Session& session, CdromScreenState& state) {
+  CdromScreen screen(session, state);
   screen.Loop();
-  run.PromptRowOffset = 0;
 }
 
 }  // namespace tarn

@@ -3,9 +3,12 @@
 // at a time, with the disc's volume label read from its drive.
 #include <array>
 
+#include "config/config_file.h"
+
 namespace tarn {
 
-struct Run;
+struct Pc;
+struct Session;
 
 // The disk types the Disk Type field steps through: the letter the file
 // holds and the filebase it stands for. The first entry is "none yet".
@@ -24,9 +27,19 @@ inline constexpr std::array<DiskType, 8> kDiskTypes = {{
     {'W', "Walnut Creek"},
 }};
 
+// Where the screen stands while it is open.
+struct CdromScreenState {
+  int FocusField = 1;
+  int LastKey = 0;
+  int PromptRowOffset = 0;  // the prompt line's rows below row 19
+  ConfigSave save;          // what Done's save came to
+};
+
 // Runs the screen until Done, which saves the configuration; then returns.
-void EditCdroms(Run& run);
-// Moves FocusField to the field under the resting pointer; true if it moved.
-bool CdromHoverTest(Run& run);
+void EditCdroms(Session& session);
+// The same on a state the caller keeps, to see where the screen was left.
+void EditCdroms(Session& session, CdromScreenState& state);
+// Moves focus to the field under the resting pointer; true if it moved.
+bool CdromHoverTest(Pc& pc, int& focus);
 
 }  // namespace tarn

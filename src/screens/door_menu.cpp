@@ -5,15 +5,16 @@
 #include <span>
 #include <string>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/door_file.h"
-#include "console/input.h"
+#include "config/file_message.h"
 #include "edit/line_editor.h"
 #include "host/keys.h"
-#include "media/sound_effects.h"
+#include "pc/input.h"
 #include "render/render.h"
 #include "screens/field_kit.h"
+#include "session/session.h"
+#include "sound/sound_effects.h"
 
 namespace tarn {
 namespace {
@@ -47,17 +48,17 @@ struct Choice {
   bool Activates() const { return !moved && (scan == kScanEnter || button); }
 };
 
-Choice WaitForChoice(Run& run) {
+Choice WaitForChoice(DoorPager& pager) {
   for (;;) {
     InputEvent ev;
-    PollInput(run, ev, run.MousePresent);
-    if (ev.scan == kScanEsc) QuickExit(run);
+    PollInput(pager.pc, ev, pager.pc.MousePresent);
+    if (ev.scan == kScanEsc) QuickExit(pager.pc);
     Choice c;
     if (ev.ascii == 13) ev.scan = kScanEnter;
     if (LeavesField(ev.scan)) c.scan = ev.scan;
-    if (run.MousePresent) {
-      c.moved = DoorHoverTest(run);
-      c.button = ButtonHeld(run);
+    if (pager.pc.MousePresent) {
+      c.moved = DoorHoverTest(pager.pc, pager.FocusField, pager.cfg.doorCount);
+      c.button = ButtonHeld(pager.pc);
     }
     if (c.scan || c.button || c.moved) return c;
   }
@@ -65,76 +66,76 @@ Choice WaitForChoice(Run& run) {
 
 // A held button acts once: the next wait must not take the same press for a
 // new choice (a click on Next Page would otherwise open the first door).
-void WaitButtonsUp(Run& run) {
-  while (ButtonHeld(run)) run.host.Idle();
+void WaitButtonsUp(Pc& pc) {
+  while (ButtonHeld(pc)) pc.host.Idle();
 }
 
 // The doorNames entry of a door, 17 spaces outside the table.
-std::string CellName(const Run& run, int door) {
+std::string CellName(const SetupConfig& cfg, int door) {
   if (door < 1 || door > kMaxDoors) return std::string(kDoorNameWidth, ' ');
-  const std::string& n = run.cfg.doorNames[door];
+  const std::string& n = cfg.doorNames[door];
   return n.empty() ? std::string(kDoorNameWidth, ' ') : n;
 }
 
 // Names are shown as written: they are not markup, and an underscore must
 // not break the grid while a cell is served.
-void WriteName(Run& run, const std::string& name) {
-  int row = run.con.Row(), col = run.con.Col();
-  int n = run.con.PutGlyphs(row, col, name);
-  run.con.Locate(row, std::min(col + n, kCols));
+void WriteName(Pc& pc, const std::string& name) {
+  int row = pc.con.Row(), col = pc.con.Col();
+  int n = pc.con.PutGlyphs(row, col, name);
+  pc.con.Locate(row, std::min(col + n, kCols));
 }
 
-void DrawButtonRow(Run& run) {
-  if (run.cfg.doorCount > kCells)
-    RenderAt(run, kButtonRow, 4,
+void DrawButtonRow(DoorPager& pager) {
+  if (pager.cfg.doorCount > kCells)
+    RenderAt(pager.pc, kButtonRow, 4,
              std::string(kSgrAddWhiteOnGreen) + "  Next Page  " + std::string(kSgrReset) + std::string(52, ' ') +
                  std::string(kSgrAddWhiteOnRed) + "  Done  ");
   else
-    RenderAt(run, kButtonRow, 4, std::string(65, ' ') + std::string(kSgrAddWhiteOnRed) + "  Done  ");
+    RenderAt(pager.pc, kButtonRow, 4, std::string(65, ' ') + std::string(kSgrAddWhiteOnRed) + "  Done  ");
 }
 
-void DrawDoorScreen(Run& run) {
-  if (run.MousePresent) HideMouse(run);
-  run.con.ClearText();
-  run.con.SetCursorVisible(false);
-  run.con.Locate(1, 1);
-  RenderColorText(run, ArtData("doors"), 0, 0);
-  DrawButtonRow(run);
+void DrawDoorScreen(DoorPager& pager) {
+  if (pager.pc.MousePresent) HideMouse(pager.pc);
+  pager.pc.con.ClearText();
+  pager.pc.con.SetCursorVisible(false);
+  pager.pc.con.Locate(1, 1);
+  RenderColorText(pager.pc, ArtData("doors"), 0, 0);
+  DrawButtonRow(pager);
 }
 
-void ShowMovePrompt(Run& run) {
-  if (run.MousePresent)
-    RenderAt(run, 17, 11, "}  Use ^[{ARROW KEYS^]} or ^[{MOUSE^]} to Move, ^[{ENTER^]} to Select ");
+void ShowMovePrompt(DoorPager& pager) {
+  if (pager.pc.MousePresent)
+    RenderAt(pager.pc, 17, 11, "}  Use ^[{ARROW KEYS^]} or ^[{MOUSE^]} to Move, ^[{ENTER^]} to Select ", pager.DoorTextMode);
   else
-    RenderAt(run, 17, 17, "}  Use ^[{ARROW KEYS^]} to Move, ^[{ENTER^]} to Select ");
+    RenderAt(pager.pc, 17, 17, "}  Use ^[{ARROW KEYS^]} to Move, ^[{ENTER^]} to Select ", pager.DoorTextMode);
 }
 
 // Goes through every section of the door in TARNVIK.DAT, one setting after
 // another, building the door's new text.
-void EditDoorSettings(Run& run, int door) {
-  Console& con = run.con;
-  if (door < 1 || door > run.cfg.doorCount) return;  // a cell without a door
+void EditDoorSettings(DoorPager& pager, int door) {
+  Console& con = pager.pc.con;
+  if (door < 1 || door > pager.cfg.doorCount) return;  // a cell without a door
   // Values come from the door's text as saved, not from what is being built.
-  const std::string saved = run.cfg.doorTexts[door];
-  DoorSectionReader reader(OpenDoorFile(run), run.cfg.doorNames[door]);
+  const std::string saved = pager.cfg.doorTexts[door];
+  DoorSectionReader reader(OpenDoorFile(pager.session.config), pager.cfg.doorNames[door]);
   std::string header;
   while (reader.NextSection(header)) {
     std::string text = header + "\r\n";
     DoorSetting s;
     while (reader.NextSetting(s)) {
       std::string value = s.defaultValue;
-      LookUpDoorValue(run, saved, s.key, value);
+      LookUpDoorValue(pager.session.config, saved, s.key, value);
       ApplyDoorValueCase(s.key, value);
 
-      con.SetColour(run.ColorMode ? kLightCyan : kWhite, kBlack);
-      ClearDoorMessages(run);
-      RenderAt(run, kMessageTop, 5, s.description);
+      con.SetColour(pager.pc.ColorMode ? kLightCyan : kWhite, kBlack);
+      ClearDoorMessages(pager.pc);
+      RenderAt(pager.pc, kMessageTop, 5, s.description, pager.DoorTextMode);
 
       con.SetColour(kWhite, kBlack);
       con.Locate(kButtonRow, 4);
       con.Write(std::string(73, ' '));
       con.Locate(kButtonRow, 4, 1);
-      con.SetColour(run.ColorMode ? kLightGreen : kWhite, kBlack);
+      con.SetColour(pager.pc.ColorMode ? kLightGreen : kWhite, kBlack);
       con.Write("> ");
       con.SetColour(kWhite, kBlack);
 
@@ -142,13 +143,15 @@ void EditDoorSettings(Run& run, int door) {
       // A limit above 71 lets the value run past column 76 onto the frame;
       // what it covered there is put back after the edit.
       const Console before = con;
-      int limit = DoorInputLimit(s.description);
-      EditLineInPlace(run, limit, value, 1);
+      LineEditOptions options;
+      options.maxLength = DoorInputLimit(s.description);
+      options.overwrite = &pager.session.OverwriteMode;
+      EditLineInPlace(pager.pc, pager.session.sound.tones, options, value);
       PutBackOutsideField(con, before, kButtonRow, 4, kInputLast);
       con.SetCursorVisible(false);
       text += s.key + value + "\r\n";
     }
-    run.cfg.doorTexts[door] = text;
+    pager.cfg.doorTexts[door] = text;
   }
 }
 
@@ -186,201 +189,209 @@ int DoorFocusFromDone(int focus, int scan, int doorCount) {
   return focus;
 }
 
-void ClearDoorMessages(Run& run) {
+void ClearDoorMessages(Pc& pc) {
   for (int row = kMessageTop; row <= kMessageBottom; ++row) {
-    run.con.Locate(row, 4);
-    run.con.Write(std::string(73, ' '));
+    pc.con.Locate(row, 4);
+    pc.con.Write(std::string(73, ' '));
   }
 }
 
-void DrawDoorPage(Run& run) {
-  if (run.MousePresent) HideMouse(run);
-  run.con.SetColour(run.ColorMode ? kYellow : kWhite, kBlack);
+void DrawDoorPage(DoorPager& pager) {
+  if (pager.pc.MousePresent) HideMouse(pager.pc);
+  pager.pc.con.SetColour(pager.pc.ColorMode ? kYellow : kWhite, kBlack);
   for (int k = 1; k <= kCells; ++k) {
-    run.con.Locate(DoorCellRow(k), DoorCellCol(k));
-    WriteName(run, CellName(run, run.DoorPageBase + k));
+    pager.pc.con.Locate(DoorCellRow(k), DoorCellCol(k));
+    WriteName(pager.pc, CellName(pager.cfg, pager.session.DoorPageBase + k));
   }
   // Hidden only while drawing; the hide counter stays balanced.
-  if (run.MousePresent) ShowMouse(run);
+  if (pager.pc.MousePresent) ShowMouse(pager.pc);
 }
 
-void PlaceDoorCursor(Run& run) {
-  int k = run.FocusField - run.DoorPageBase;
-  if (k >= 1 && k <= kCells) run.con.Locate(DoorCellRow(k), DoorCellCol(k));
+void PlaceDoorCursor(DoorPager& pager) {
+  int k = pager.FocusField - pager.session.DoorPageBase;
+  if (k >= 1 && k <= kCells) pager.pc.con.Locate(DoorCellRow(k), DoorCellCol(k));
 }
 
-bool DoorHoverTest(Run& run) {
-  const bool nextPage = run.cfg.doorCount > kCells;
-  return HoverToFocus(run, std::span(kRegions).first(nextPage ? kCells + 2 : kCells + 1));
+bool DoorHoverTest(Pc& pc, int& focus, int doorCount) {
+  const bool nextPage = doorCount > kCells;
+  return HoverToFocus(pc, focus, std::span(kRegions).first(nextPage ? kCells + 2 : kCells + 1));
 }
 
-bool DoorCell(Run& run) {
-  Console& con = run.con;
-  run.DoorTextMode = 1;
-  if (run.ColorMode)
-    SetEditColour(run);
+bool DoorCell(DoorPager& pager) {
+  Console& con = pager.pc.con;
+  pager.DoorTextMode = true;
+  if (pager.pc.ColorMode)
+    SetEditColour(pager.pc);
   else
     con.SetColour(kBlack, kWhite);
-  if (run.PickedDoor != 0) run.DoorPageBase = 0;
+  if (pager.session.PickedDoor != 0) pager.session.DoorPageBase = 0;
 
-  if (run.MousePresent) HideMouse(run);
-  WriteName(run, CellName(run, run.DoorPageBase + run.FocusField));
+  if (pager.pc.MousePresent) HideMouse(pager.pc);
+  WriteName(pager.pc, CellName(pager.cfg, pager.session.DoorPageBase + pager.FocusField));
   con.Put(13);
-  if (run.MousePresent) ShowMouse(run);
+  if (pager.pc.MousePresent) ShowMouse(pager.pc);
 
-  if (run.PickedDoor != 0) {
-    run.FocusField = run.PickedDoor;
-    PlaceDoorCursor(run);
+  if (pager.session.PickedDoor != 0) {
+    pager.FocusField = pager.session.PickedDoor;
+    PlaceDoorCursor(pager);
   } else {
-    Choice c = WaitForChoice(run);
+    Choice c = WaitForChoice(pager);
     // Chosen: Enter or a button on a cell, also one the pointer just moved to.
-    bool chosen = (c.Activates() || (c.moved && c.button)) && run.FocusField >= 1 && run.FocusField <= kCells;
+    bool chosen = (c.Activates() || (c.moved && c.button)) && pager.FocusField >= 1 && pager.FocusField <= kCells;
     if (!chosen) {
       if (!c.moved && c.scan) {
-        run.FocusField = DoorFocusFromCell(run.FocusField, c.scan);
-        if (run.MousePresent) MoveMouse(run, 24, 40);
+        pager.FocusField = DoorFocusFromCell(pager.FocusField, c.scan);
+        if (pager.pc.MousePresent) MoveMouse(pager.pc, 24, 40);
       }
-      DrawDoorPage(run);
+      DrawDoorPage(pager);
       return true;
     }
     // The pointer may have moved the focus as the button went down: the
     // door under it is the one chosen.
-    if (c.button) WaitButtonsUp(run);
+    if (c.button) WaitButtonsUp(pager.pc);
   }
 
-  if (run.MousePresent) MoveMouse(run, 24, 40);
-  EditDoorSettings(run, run.DoorPageBase + run.FocusField);
+  if (pager.pc.MousePresent) MoveMouse(pager.pc, 24, 40);
+  EditDoorSettings(pager, pager.session.DoorPageBase + pager.FocusField);
 
-  run.DoorTextMode = 0;
-  ClearDoorMessages(run);
+  pager.DoorTextMode = false;
+  ClearDoorMessages(pager.pc);
   con.Locate(kButtonRow, 4);
-  bool saved = WriteConfig(run);
-  DrawButtonRow(run);
+  pager.save = WriteConfig(pager.session.config);
+  bool saved = ShowSaveResult(pager.pc, pager.session.sound, pager.save);
+  DrawButtonRow(pager);
   return saved;
 }
 
 namespace {
 
-bool RunDoorMenu(Run& run) {
-  Console& con = run.con;
+bool RunDoorMenu(DoorPager& pager) {
+  Console& con = pager.pc.con;
   con.SetColour(kYellow, kBlack);
-  ReadDoorList(run);
+  ReadDoorList(pager.session.config);
   // A picked door is shown on its own page.
-  if (run.PickedDoor >= 1 && run.PickedDoor <= run.cfg.doorCount)
-    run.DoorPageBase = (run.PickedDoor - 1) / kCells * kCells;
+  if (pager.session.PickedDoor >= 1 && pager.session.PickedDoor <= pager.cfg.doorCount)
+    pager.session.DoorPageBase = (pager.session.PickedDoor - 1) / kCells * kCells;
   // The page kept from the last visit must still exist.
-  if (run.DoorPageBase < 0 || run.DoorPageBase % kCells != 0 ||
-      (run.DoorPageBase > 0 && run.DoorPageBase >= run.cfg.doorCount) || run.DoorPageBase + kCells > kMaxDoors)
-    run.DoorPageBase = 0;
+  if (pager.session.DoorPageBase < 0 || pager.session.DoorPageBase % kCells != 0 ||
+      (pager.session.DoorPageBase > 0 && pager.session.DoorPageBase >= pager.cfg.doorCount) || pager.session.DoorPageBase + kCells > kMaxDoors)
+    pager.session.DoorPageBase = 0;
 
-  DrawDoorScreen(run);
-  DrawDoorPage(run);
-  run.FocusField = 1;
-  if (run.MousePresent) {
-    ShowMouse(run);
-    MoveMouse(run, 24, 40);
+  DrawDoorScreen(pager);
+  DrawDoorPage(pager);
+  pager.FocusField = 1;
+  if (pager.pc.MousePresent) {
+    ShowMouse(pager.pc);
+    MoveMouse(pager.pc, 24, 40);
   }
-  if (run.PickedDoor != 0) {
-    run.FocusField = run.PickedDoor;
-    PlaceDoorCursor(run);
-    return DoorCell(run);
+  if (pager.session.PickedDoor != 0) {
+    pager.FocusField = pager.session.PickedDoor;
+    PlaceDoorCursor(pager);
+    return DoorCell(pager);
   }
 
   for (;;) {
-    if (run.cfg.doorCount <= kCells && run.FocusField == kNextPage) run.FocusField = kDone;
+    if (pager.cfg.doorCount <= kCells && pager.FocusField == kNextPage) pager.FocusField = kDone;
 
-    if (run.FocusField == kNextPage) {
-      run.DoorTextMode = 0;
-      ClearDoorMessages(run);
-      if (run.MousePresent)
-        RenderAt(run, 17, 19, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} for Next Page");
+    if (pager.FocusField == kNextPage) {
+      pager.DoorTextMode = false;
+      ClearDoorMessages(pager.pc);
+      if (pager.pc.MousePresent)
+        RenderAt(pager.pc, 17, 19, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} for Next Page");
       else
-        RenderAt(run, 17, 31, "}Hit ^[{ENTER^]} to Next Page");
-      RenderAt(run, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, Block()));
-      Choice c = WaitForChoice(run);
-      RenderAt(run, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, " "));
-      ClearDoorMessages(run);
+        RenderAt(pager.pc, 17, 31, "}Hit ^[{ENTER^]} to Next Page");
+      RenderAt(pager.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, Block()));
+      Choice c = WaitForChoice(pager);
+      RenderAt(pager.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, " "));
+      ClearDoorMessages(pager.pc);
       if (c.Activates()) {
-        run.DoorPageBase += kCells;
-        if (run.DoorPageBase >= run.cfg.doorCount) run.DoorPageBase = 0;  // the pages cycle
-        DrawDoorPage(run);
-        run.FocusField = 1;
-        if (c.button) WaitButtonsUp(run);
+        pager.session.DoorPageBase += kCells;
+        if (pager.session.DoorPageBase >= pager.cfg.doorCount) pager.session.DoorPageBase = 0;  // the pages cycle
+        DrawDoorPage(pager);
+        pager.FocusField = 1;
+        if (c.button) WaitButtonsUp(pager.pc);
       } else if (!c.moved) {
-        run.FocusField = DoorFocusFromNextPage(run.FocusField, c.scan);
+        pager.FocusField = DoorFocusFromNextPage(pager.FocusField, c.scan);
       }
     }
 
-    if (run.FocusField == kDone) {
-      run.DoorTextMode = 0;
-      ClearDoorMessages(run);
-      if (run.MousePresent)
-        RenderAt(run, 17, 24, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} to Exit");
+    if (pager.FocusField == kDone) {
+      pager.DoorTextMode = false;
+      ClearDoorMessages(pager.pc);
+      if (pager.pc.MousePresent)
+        RenderAt(pager.pc, 17, 24, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} to Exit");
       else
-        RenderAt(run, 17, 30, "}Hit ^[{ENTER^]} to Exit");
-      int from = run.cfg.doorCount > kCells ? 17 : 4;
-      RenderAt(run, kButtonRow, from, std::string(69 - from, ' ') + DoneMarksOn());
-      Choice c = WaitForChoice(run);
-      RenderAt(run, kButtonRow, 69, DoneMarksOff(kSgrBlinkWhiteOnRed));
-      ClearDoorMessages(run);
+        RenderAt(pager.pc, 17, 30, "}Hit ^[{ENTER^]} to Exit");
+      int from = pager.cfg.doorCount > kCells ? 17 : 4;
+      RenderAt(pager.pc, kButtonRow, from, std::string(69 - from, ' ') + DoneMarksOn());
+      Choice c = WaitForChoice(pager);
+      RenderAt(pager.pc, kButtonRow, 69, DoneMarksOff(kSgrBlinkWhiteOnRed));
+      ClearDoorMessages(pager.pc);
       if (c.Activates()) {
-        if (run.SoundOff == 0) PlaySoundEffect(run, 9);
-        bool saved = WriteConfig(run);
-        if (run.MousePresent) HideMouse(run);
-        if (c.button) WaitButtonsUp(run);
+        if (!pager.session.sound.SoundOff) PlaySoundEffect(pager.session.sound, 9);
+        pager.save = WriteConfig(pager.session.config);
+        bool saved = ShowSaveResult(pager.pc, pager.session.sound, pager.save);
+        if (pager.pc.MousePresent) HideMouse(pager.pc);
+        if (c.button) WaitButtonsUp(pager.pc);
         return saved;
       }
-      if (!c.moved) run.FocusField = DoorFocusFromDone(run.FocusField, c.scan, run.cfg.doorCount);
+      if (!c.moved) pager.FocusField = DoorFocusFromDone(pager.FocusField, c.scan, pager.cfg.doorCount);
     }
 
-    ShowMovePrompt(run);
-    if (run.FocusField >= 1 && run.FocusField <= kCells) {
-      con.Locate(DoorCellRow(run.FocusField), DoorCellCol(run.FocusField));
-      DoorCell(run);
+    ShowMovePrompt(pager);
+    if (pager.FocusField >= 1 && pager.FocusField <= kCells) {
+      con.Locate(DoorCellRow(pager.FocusField), DoorCellCol(pager.FocusField));
+      DoorCell(pager);
     }
   }
 }
 
 }  // namespace
 
-void DoorMenu(Run& run) { RunDoorMenu(run); }
+DoorPager::DoorPager(Session& s) : session(s), pc(s.pc), cfg(s.config.cfg) {}
 
-void RunPickedDoor(Run& run) {
-  Console& con = run.con;
+void DoorMenu(Session& session) {
+  DoorPager pager(session);
+  RunDoorMenu(pager);
+}
+
+void RunPickedDoor(Session& session) {
+  DoorPager pager(session);
+  Console& con = pager.pc.con;
   // The keyboard alone drives this path.
-  run.MousePresent = 0;
+  pager.pc.MousePresent = false;
   con.SetColour(kWhite, kBlack);
-  if (run.PickedDoor < 1 || run.PickedDoor > run.cfg.doorCount) {
+  if (pager.session.PickedDoor < 1 || pager.session.PickedDoor > pager.cfg.doorCount) {
     con.ClearText();
-    std::string n = std::to_string(run.PickedDoor);
-    std::string count = std::to_string(run.cfg.doorCount);
-    RenderAt(run, 12, 10,
+    std::string n = std::to_string(pager.session.PickedDoor);
+    std::string count = std::to_string(pager.cfg.doorCount);
+    RenderAt(pager.pc, 12, 10,
              "^There is no door number {" + n + "^: TARNVIK.DAT lists {" + count + "^ door" +
-                 (run.cfg.doorCount == 1 ? "" : "s") + ".");
-    RenderAt(run, 14, 10, "}Nothing was changed.");
+                 (pager.cfg.doorCount == 1 ? "" : "s") + ".");
+    RenderAt(pager.pc, 14, 10, "}Nothing was changed.");
     con.SetColour(kWhite, kBlack);
     con.Locate(17, 1);
-    Pause(run, 3);
+    Pause(pager.pc, 3);
     EndProgram(1);
   }
-  ReadConfig(run);
-  bool saved = RunDoorMenu(run);
-  run.PickedDoor = 0;
+  ShowReadResult(pager.pc, pager.session.sound, ReadConfig(pager.session.config));
+  bool saved = RunDoorMenu(pager);
+  pager.session.PickedDoor = 0;
   if (!saved) {
     // The save has said why below; nothing is claimed as done.
-    RenderAt(run, 17, 10, "^The door's settings were not saved: TARNVIK.INI is unchanged.");
+    RenderAt(pager.pc, 17, 10, "^The door's settings were not saved: TARNVIK.INI is unchanged.");
     con.SetColour(kWhite, kBlack);
     con.Locate(18, 1);
-    Pause(run, 3);
+    Pause(pager.pc, 3);
     EndProgram(1);
   }
   con.SetColour(kWhite, kBlack);
   con.ClearText();
   con.Locate(13, 19);
-  PlaySoundEffect(run, 5);
-  RenderColorText(run, "`The Installation of this Door is Complete!", 0, 0);
+  PlaySoundEffect(pager.session.sound, 5);
+  RenderColorText(pager.pc, "`The Installation of this Door is Complete!", 0, 0);
   con.Locate(17, 1);
-  Pause(run, 3);
+  Pause(pager.pc, 3);
   EndProgram(0);
 }
 

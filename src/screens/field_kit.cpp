@@ -1,9 +1,9 @@
 #include "screens/field_kit.h"
 
-#include "app/run.h"
 #include "console/cp437.h"
-#include "console/input.h"
 #include "host/keys.h"
+#include "pc/input.h"
+#include "pc/pc.h"
 
 namespace tarn {
 
@@ -13,13 +13,13 @@ const HitRegion* RegionAt(std::span<const HitRegion> regions, int row, int col) 
   return nullptr;
 }
 
-bool HoverToFocus(Run& run, std::span<const HitRegion> regions) {
-  if (!run.MousePresent) return false;
+bool HoverToFocus(Pc& pc, int& focus, std::span<const HitRegion> regions) {
+  if (!pc.MousePresent) return false;
   MouseState ms;
-  ReadMousePosition(run, ms);
+  ReadMousePosition(pc, ms);
   const HitRegion* r = RegionAt(regions, ms.row, ms.col);
-  if (r == nullptr || r->field == run.FocusField) return false;
-  run.FocusField = r->field;
+  if (r == nullptr || r->field == focus) return false;
+  focus = r->field;
   return true;
 }
 
@@ -29,16 +29,16 @@ bool LeavesField(int scan) {
 
 bool LeavesColumnField(int scan) { return scan == kScanDown || scan == kScanEnter || scan == kScanUp; }
 
-bool ButtonHeld(Run& run, MouseState& ms) {
+bool ButtonHeld(Pc& pc, MouseState& ms) {
   ms = MouseState{};
-  if (!run.MousePresent) return false;
-  ReadMouseButtons(run, ms);
+  if (!pc.MousePresent) return false;
+  ReadMouseButtons(pc, ms);
   return ms.left || ms.middle || ms.right;
 }
 
-bool ButtonHeld(Run& run) {
+bool ButtonHeld(Pc& pc) {
   MouseState ms;
-  return ButtonHeld(run, ms);
+  return ButtonHeld(pc, ms);
 }
 
 std::string ButtonMarks(std::string_view look, int width, std::string_view mark) {
@@ -61,7 +61,7 @@ void PutBackOutsideField(Console& con, const Console& before, int row, int first
     }
 }
 
-void SetFieldColour(Run& run) { run.con.SetColour(run.ColorMode == 1 ? kBlue : kBlack, kLightGrey); }
+void SetFieldColour(Pc& pc) { pc.con.SetColour(pc.ColorMode ? kBlue : kBlack, kLightGrey); }
 
 std::string Block() { return std::string("█"_cp); }
 

@@ -12,8 +12,8 @@
 namespace tarn {
 
 class Console;
-struct Run;
 struct MouseState;
+struct Pc;
 
 // A run of pointer cells on one row that names a field (or menu item).
 struct HitRegion {
@@ -23,9 +23,9 @@ struct HitRegion {
 // The region under (row, col), or nullptr.
 const HitRegion* RegionAt(std::span<const HitRegion> regions, int row, int col);
 
-// Hover-to-focus: the pointer resting on another field's region moves
-// run.FocusField there. Returns whether it moved; always false without a mouse.
-bool HoverToFocus(Run& run, std::span<const HitRegion> regions);
+// Hover-to-focus: the pointer resting on another field's region moves the
+// screen's focus there. Returns whether it moved; always false without a mouse.
+bool HoverToFocus(Pc& pc, int& focus, std::span<const HitRegion> regions);
 
 // Enter and the four arrows end a field.
 bool LeavesField(int scan);
@@ -34,8 +34,8 @@ bool LeavesColumnField(int scan);
 
 // Any mouse button down; false without a mouse. The second form also hands
 // back which buttons.
-bool ButtonHeld(Run& run);
-bool ButtonHeld(Run& run, MouseState& ms);
+bool ButtonHeld(Pc& pc);
+bool ButtonHeld(Pc& pc, MouseState& ms);
 
 // Marks on the first and last cells of a button `width` cells wide: the
 // look, the mark, a move past the label, the mark again, then a reset.
@@ -51,7 +51,7 @@ std::string DoneMarksOff(std::string_view look = kSgrGreyOnRed);
 void PutBackOutsideField(Console& con, const Console& before, int row, int first, int last);
 
 // Values in their fields: blue on grey, black on grey without colour.
-void SetFieldColour(Run& run);
+void SetFieldColour(Pc& pc);
 
 // The full block, CP437 219.
 std::string Block();

@@ -3,10 +3,10 @@
 
 namespace tarn {
 
-struct Run;
+struct Session;
 
 // Runs the viewer on ProgramDir + TARNVIK.HLP (no shell: the program found on
 // PATH, the file's host path as its one argument), or says what is missing.
-void ShowHelp(Run& run);
+void ShowHelp(Session& session);
 
 }  // namespace tarn

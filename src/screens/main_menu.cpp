@@ -2,18 +2,19 @@
 
 #include <string>
 
-#include "app/run.h"
 #include "config/config_file.h"
-#include "console/input.h"
-#include "console/screen_fx.h"
+#include "config/file_message.h"
 #include "host/keys.h"
-#include "media/sound_effects.h"
 #include "media/welcome.h"
-#include "media/tone_queue.h"
+#include "pc/input.h"
+#include "pc/screen_fx.h"
 #include "render/prompt.h"
 #include "render/render.h"
 #include "screens/field_kit.h"
 #include "screens/screen_table.h"
+#include "session/session.h"
+#include "sound/sound_effects.h"
+#include "sound/tone_queue.h"
 
 namespace tarn {
 namespace {
@@ -26,107 +27,107 @@ constexpr HitRegion kItems[] = {
     {1, 6, 18, 63}, {3, 8, 18, 63}, {5, 10, 18, 63}, {7, 12, 18, 63}, {9, 14, 18, 63}, {kMenuDone, 16, 38, 45},
 };
 
-void ShowMenu(Run& run, int& item) {
-  StatusClockOn(run);
-  ScreenWipe(run, 0);
-  DrawMainMenu(run);
+void ShowMenu(Session& session, int& item) {
+  StatusClockOn(session.pc);
+  ScreenWipe(session.pc, 0);
+  DrawMainMenu(session);
   item = 1;
-  if (run.MousePresent) {
-    ShowMouse(run);
-    MoveMouse(run, 23, 40);
+  if (session.pc.MousePresent) {
+    ShowMouse(session.pc);
+    MoveMouse(session.pc, 23, 40);
   }
-  HighlightMenuItem(run, item);
-  if (run.MousePresent) ShowMouse(run);
+  HighlightMenuItem(session, item);
+  if (session.pc.MousePresent) ShowMouse(session.pc);
 }
 
 // Waits for a choice; returns the scan code of the key that ended the wait
 // (0 for a mouse button).
-int ChooseItem(Run& run, int& item) {
+int ChooseItem(Session& session, int& item) {
   InputEvent ev;
   MouseState ms;
   for (;;) {
-    PollInput(run, ev, run.MousePresent);
-    if (run.MousePresent) {
-      ReadMousePosition(run, ms);
+    PollInput(session.pc, ev, session.pc.MousePresent);
+    if (session.pc.MousePresent) {
+      ReadMousePosition(session.pc, ms);
       const HitRegion* hovered = RegionAt(kItems, ms.row, ms.col);
       if (hovered && hovered->field != item) {
         item = hovered->field;
-        HighlightMenuItem(run, item);
+        HighlightMenuItem(session, item);
       }
     }
     if (ev.scan == kScanDown) {
       item += 2;
       if (item > kMenuDone) item = 1;
-      HighlightMenuItem(run, item);
+      HighlightMenuItem(session, item);
     }
     if (ev.scan == kScanUp) {
       item -= 2;
       if (item < 0) item = kMenuDone;
-      HighlightMenuItem(run, item);
+      HighlightMenuItem(session, item);
     }
-    if (ev.ascii == 13 || ev.scan == kScanD || ev.scan == kScanEsc || ButtonHeld(run))
+    if (ev.ascii == 13 || ev.scan == kScanD || ev.scan == kScanEsc || ButtonHeld(session.pc))
       return ev.scan;
   }
 }
 
-[[noreturn]] void ExitSequence(Run& run) {
-  Console& con = run.con;
-  HideMouse(run);
-  PlaySoundEffect(run, 1);
-  PressDoneButton(run, 16, 39);
+[[noreturn]] void ExitSequence(Session& session) {
+  Console& con = session.pc.con;
+  HideMouse(session.pc);
+  PlaySoundEffect(session.sound, 1);
+  PressDoneButton(session.pc, session.sound, 16, 39);
   con.Locate(18, 18);
-  SetEditColour(run);
-  RenderColorText(run, "          Thank You For Using Tarnvik!        ", 0, 0);
-  StatusClockOff(run);
-  Pause(run, 3);
-  PlaySoundEffect(run, 8);
-  ScreenWipe(run, 0);
+  SetEditColour(session.pc);
+  RenderColorText(session.pc, "          Thank You For Using Tarnvik!        ", 0, 0);
+  StatusClockOff(session.pc);
+  Pause(session.pc, 3);
+  PlaySoundEffect(session.sound, 8);
+  ScreenWipe(session.pc, 0);
   con.Locate(1, 1);
-  RenderColorText(run, kSgrBold, 0, 0);
+  RenderColorText(session.pc, kSgrBold, 0, 0);
   con.SetColour(kWhite, kBlack);
-  if (run.MousePresent) HideMouse(run);
+  if (session.pc.MousePresent) HideMouse(session.pc);
   con.ClearText();
   EndProgram(0);
 }
 
 }  // namespace
 
-void DrawMainMenu(Run& run) {
-  if (run.MousePresent) HideMouse(run);
-  run.con.ClearText();
-  const bool colour = run.ColorMode != 0;
-  RenderAt(run, 1, 1, ArtData(colour ? "mainmenu" : "mainmenu_mono"));
+void DrawMainMenu(Session& session) {
+  if (session.pc.MousePresent) HideMouse(session.pc);
+  session.pc.con.ClearText();
+  const bool colour = session.pc.ColorMode;
+  RenderAt(session.pc, 1, 1, ArtData(colour ? "mainmenu" : "mainmenu_mono"));
   // Without a mouse the bar names the arrow keys alone.
-  if (!run.MousePresent) RenderColorText(run, ArtData(colour ? "mainmenu_nomouse" : "mainmenu_mono_nomouse"), 0, 0);
-  if (run.MousePresent) ShowMouse(run);
+  if (!session.pc.MousePresent) RenderColorText(session.pc, ArtData(colour ? "mainmenu_nomouse" : "mainmenu_mono_nomouse"), 0, 0);
+  if (session.pc.MousePresent) ShowMouse(session.pc);
 }
 
-void HighlightMenuItem(Run& run, int menuItem) {
-  const std::string marker = run.ColorMode != 0 ? Block() : std::string(kSgrBrightWhite) + Block();
+void HighlightMenuItem(Session& session, int menuItem) {
+  const std::string marker = session.pc.ColorMode ? Block() : std::string(kSgrBrightWhite) + Block();
   for (int i = 0; i < 5; ++i) {
-    run.con.Locate(6 + 2 * i, kEntryCol);
-    RenderColorText(run, std::string(kSgrBlackOnGrey) + " " + std::string(MenuLabels[i]) + " ", 0, 0);
+    session.pc.con.Locate(6 + 2 * i, kEntryCol);
+    RenderColorText(session.pc, std::string(kSgrBlackOnGrey) + " " + std::string(MenuLabels[i]) + " ", 0, 0);
   }
-  run.con.Locate(16, 38);
-  RenderColorText(run, DoneMarksOff(), 0, 0);
-  if (run.MousePresent) HideMouse(run);
+  session.pc.con.Locate(16, 38);
+  RenderColorText(session.pc, DoneMarksOff(), 0, 0);
+  if (session.pc.MousePresent) HideMouse(session.pc);
   if (menuItem != kMenuDone) {
-    run.con.Locate(menuItem + 5, kEntryCol);
-    RenderColorText(run,
+    session.pc.con.Locate(menuItem + 5, kEntryCol);
+    RenderColorText(session.pc,
                     std::string(kSgrBlinkOnGrey) + marker + std::string(kSgrWhiteOnGreen) +
                         std::string(MenuLabels[(menuItem - 1) / 2]) + std::string(kSgrBlinkOnGrey) + marker + std::string(kSgrReset),
                     0, 0);
   } else {
-    run.con.Locate(16, 38);
-    RenderColorText(run, DoneMarksOn(marker), 0, 0);
+    session.pc.con.Locate(16, 38);
+    RenderColorText(session.pc, DoneMarksOn(marker), 0, 0);
   }
-  if (run.MousePresent) ShowMouse(run);
+  if (session.pc.MousePresent) ShowMouse(session.pc);
 }
 
-void PressMenuItem(Run& run, int row, int col, std::string_view label) {
-  if (run.ColorMode == 0) return;
-  Console& con = run.con;
-  if (run.MousePresent) HideMouse(run);
+void PressMenuItem(Session& session, int row, int col, std::string_view label) {
+  if (!session.pc.ColorMode) return;
+  Console& con = session.pc.con;
+  if (session.pc.MousePresent) HideMouse(session.pc);
   con.Locate(row, col);
   con.SetColour(kLightBlue, kLightBlue);
   con.Put(' ');
@@ -137,43 +138,41 @@ void PressMenuItem(Run& run, int row, int col, std::string_view label) {
   con.SetColour(kLightBlue, kLightBlue);
   con.Write(std::string(label.size() + 3, ' '));
   con.Put(13);
-  if (run.MousePresent) ShowMouse(run);
-  Pause(run, 1);
+  if (session.pc.MousePresent) ShowMouse(session.pc);
+  Pause(session.pc, 1);
   con.SetColour(kWhite, kBlack);
 }
 
-void RunMainMenu(Run& run) {
-  RunMainMenu(run, [](Run& r, int item) {
+void RunMainMenu(Session& session) {
+  RunMainMenu(session, [](Session& r, int item) {
     if (auto screen = ScreenFor(item)) screen(r);
   });
 }
 
-void RunMainMenu(Run& run, const std::function<void(Run&, int)>& runScreen) {
-  ReadWeekdayName(run);
-  run.tones.SetBackground(true);
-  StatusClockOff(run);  // UpdateStatusLine runs once a second while the clock is on
-  run.MousePresent = InitMouse(run);
-  if (run.MousePresent > 1) run.MousePresent = 1;
-  if (run.MousePresent) HideMouse(run);
-  if (run.TitleOff == 0) PlayWelcome(run);
-  ReadConfig(run);
-  if (run.TitleOff == 0) {
-    RenderAt(run, 19, 1, std::string(kSgrBold) + std::string(64, ' '));
-    run.con.Locate(19, 1);
+void RunMainMenu(Session& session, const std::function<void(Session&, int)>& runScreen) {
+  ReadWeekdayName(session.pc);
+  session.sound.tones.SetBackground(true);
+  StatusClockOff(session.pc);  // UpdateStatusLine runs once a second while the clock is on
+  session.pc.MousePresent = InitMouse(session.pc) > 0;
+  if (session.pc.MousePresent) HideMouse(session.pc);
+  if (!session.TitleOff) PlayWelcome(session.pc, session.sound);
+  ShowReadResult(session.pc, session.sound, ReadConfig(session.config));
+  if (!session.TitleOff) {
+    RenderAt(session.pc, 19, 1, std::string(kSgrBold) + std::string(64, ' '));
+    session.pc.con.Locate(19, 1);
   }
 
   int item = 1;
   for (;;) {
-    ShowMenu(run, item);
-    int scan = ChooseItem(run, item);
-    if (item == kMenuDone || scan == kScanD || scan == kScanEsc) ExitSequence(run);
+    ShowMenu(session, item);
+    int scan = ChooseItem(session, item);
+    if (item == kMenuDone || scan == kScanD || scan == kScanEsc) ExitSequence(session);
 
-    StatusClockOff(run);
-    PlaySoundEffect(run, 1);
-    PressMenuItem(run, item + 5, kEntryCol, MenuLabels[(item - 1) / 2]);
-    if (item == 3) ScreenWipe(run, 0);
-    runScreen(run, item);
-    run.ProtocolScreenActive = 0;
+    StatusClockOff(session.pc);
+    PlaySoundEffect(session.sound, 1);
+    PressMenuItem(session, item + 5, kEntryCol, MenuLabels[(item - 1) / 2]);
+    if (item == 3) ScreenWipe(session.pc, 0);
+    runScreen(session, item);
   }
 }
 

@@ -7,7 +7,7 @@
 
 namespace tarn {
 
-struct Run;
+struct Session;
 
 inline constexpr std::array<std::string_view, 5> MenuLabels = {
     "       Configure Your BBS Node Settings       ",
@@ -22,13 +22,13 @@ constexpr int kMenuDone = 11;
 
 // Never returns: the exit sequence ends the program. Entries open the screens
 // of the screen table.
-[[noreturn]] void RunMainMenu(Run& run);
-// The same with the dispatch given: runScreen(run, menuItem) runs an entry's
+[[noreturn]] void RunMainMenu(Session& session);
+// The same with the dispatch given: runScreen(session, menuItem) runs an entry's
 // screen until it returns.
-[[noreturn]] void RunMainMenu(Run& run, const std::function<void(Run&, int)>& runScreen);
+[[noreturn]] void RunMainMenu(Session& session, const std::function<void(Session&, int)>& runScreen);
 
-void DrawMainMenu(Run& run);
-void HighlightMenuItem(Run& run, int menuItem);
-void PressMenuItem(Run& run, int row, int col, std::string_view label);
+void DrawMainMenu(Session& session);
+void HighlightMenuItem(Session& session, int menuItem);
+void PressMenuItem(Session& session, int row, int col, std::string_view label);
 
 }  // namespace tarn

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/run.h"
 #include "console/colours.h"
-#include "console/input.h"
 #include "console/text.h"
-#include "edit/field_editor.h"
 #include "dos/dos_names.h"
+#include "edit/field_editor.h"
+#include "pc/input.h"
 #include "render/prompt.h"
 #include "screens/node_settings.h"
+#include "session/session.h"
 
 namespace tarn {
 
@@ -85,33 +85,33 @@ constexpr const char* kNodeKeyPrompt = "`Use ^[}SPACEBAR^]` to View {NEXT NODE";
 
 // --- what the text fields do after the edit -------------------------------
 
-bool LimitNodeCount(Run&, std::string& value) {
+bool LimitNodeCount(NodeScreen&, std::string& value) {
   // The table holds 99 nodes; a larger count would show, step to and write
   // nodes that do not exist. Anything else is kept as typed.
   if (TextToNumber(value) > kMaxNodes) value = std::to_string(kMaxNodes);
   return true;
 }
 
-bool CheckDataFile(Run& run, std::string& value) {
+bool CheckDataFile(NodeScreen& screen, std::string& value) {
   value = UpperAscii(value);
   for (const char* f : kDropFiles)
     if (value.find(f) != std::string::npos) return true;
-  SetEditColour(run);
-  Blank(run, 10, 51, 21);
-  run.con.Locate(10, 52, 1);
+  SetEditColour(screen.pc);
+  Blank(screen.pc, 10, 51, 21);
+  screen.pc.con.Locate(10, 52, 1);
   value.clear();
-  run.host.Bell();
-  run.con.Write("NOT SUPPORTED");
-  ShowPrompt(run, "}DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS");
-  SetEditColour(run);
-  Pause(run, 4);
+  screen.pc.host.Bell();
+  screen.pc.con.Write("NOT SUPPORTED");
+  ShowPrompt(screen.pc, "}DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS");
+  SetEditColour(screen.pc);
+  Pause(screen.pc, 4);
   return false;
 }
 
-bool AppendDropFile(Run& run, std::string& value) {
+bool AppendDropFile(NodeScreen& screen, std::string& value) {
   // The stored path names the drop file itself. Paths are DOS paths, so a
   // name typed in any case counts as present.
-  const std::string& data = run.cfg.bbsData;
+  const std::string& data = screen.cfg.bbsData;
   if (value.empty() || UpperAscii(value).find(UpperAscii(data)) != std::string::npos) return true;
   if (value.back() != '\\') value += '\\';
   value += data;
@@ -120,49 +120,49 @@ bool AppendDropFile(Run& run, std::string& value) {
 
 // --- the toggles ------------------------------------------------------------
 
-void StartBbsType(Run& run, int& pos) {
-  SetEditColour(run);
-  Blank(run, 8, 25, 11);
+void StartBbsType(NodeScreen& screen, int& pos) {
+  SetEditColour(screen.pc);
+  Blank(screen.pc, 8, 25, 11);
   for (const BbsType& t : kBbsTypes)
-    if (run.cfg.bbsType == t.code) WriteValue(run, 8, 25, t.displayName);
-  SetValueColour(run);
-  WriteValue(run, 10, 52, run.cfg.bbsData + "    ", 20);
+    if (screen.cfg.bbsType == t.code) WriteValue(screen.pc, 8, 25, t.displayName);
+  SetValueColour(screen.pc);
+  WriteValue(screen.pc, 10, 52, screen.cfg.bbsData + "    ", 20);
   pos = 1;
 }
 
-void StepBbsType(Run& run, int& pos) {
+void StepBbsType(NodeScreen& screen, int& pos) {
   pos = pos % static_cast<int>(kBbsTypes.size()) + 1;
   const BbsType& t = kBbsTypes[pos - 1];
-  SetEditColour(run);
-  WriteValue(run, 8, 26, t.toggleName);
-  run.cfg.bbsType = t.code;
-  run.cfg.bbsData = *t.dropFile ? std::string(t.dropFile) : "DORINFO" + run.currentNode + ".DEF";
-  SetValueColour(run);
-  WriteValue(run, 10, 52, run.cfg.bbsData + "    ", 20);
+  SetEditColour(screen.pc);
+  WriteValue(screen.pc, 8, 26, t.toggleName);
+  screen.cfg.bbsType = t.code;
+  screen.cfg.bbsData = *t.dropFile ? std::string(t.dropFile) : "DORINFO" + screen.currentNode + ".DEF";
+  SetValueColour(screen.pc);
+  WriteValue(screen.pc, 10, 52, screen.cfg.bbsData + "    ", 20);
 }
 
-void ShowPortNumber(Run& run, int port) { WriteValue(run, 14, 20, " " + std::to_string(port), 3); }
+void ShowPortNumber(NodeScreen& screen, int port) { WriteValue(screen.pc, 14, 20, " " + std::to_string(port), 3); }
 
-void StartComPort(Run& run, int& pos) {
-  pos = static_cast<int>(TextToNumber(CurrentNodeEntry(run).comPort));
-  SetEditColour(run);
-  Blank(run, 14, 20, 3);
-  ShowPortNumber(run, pos);
+void StartComPort(NodeScreen& screen, int& pos) {
+  pos = static_cast<int>(TextToNumber(CurrentNodeEntry(screen).comPort));
+  SetEditColour(screen.pc);
+  Blank(screen.pc, 14, 20, 3);
+  ShowPortNumber(screen, pos);
 }
 
-void StepComPort(Run& run, int& pos) {
+void StepComPort(NodeScreen& screen, int& pos) {
   pos = (pos < 1 || pos >= kMaxComPorts) ? 1 : pos + 1;
-  CurrentNodeEntry(run).comPort = std::to_string(pos);
-  SetEditColour(run);
-  ShowPortNumber(run, pos);
-  ComPortEntry& port = run.cfg.comPorts[pos];
+  CurrentNodeEntry(screen).comPort = std::to_string(pos);
+  SetEditColour(screen.pc);
+  ShowPortNumber(screen, pos);
+  ComPortEntry& port = screen.cfg.comPorts[pos];
   port.irq = kStandardPorts[pos].irq;
   port.base = kStandardPorts[pos].base;
-  SetValueColour(run);
-  Blank(run, 16, 40, 4);
-  WriteValue(run, 16, 41, port.irq, 3);
-  Blank(run, 16, 25, 6);
-  WriteValue(run, 16, 26, port.base, 5);
+  SetValueColour(screen.pc);
+  Blank(screen.pc, 16, 40, 4);
+  WriteValue(screen.pc, 16, 41, port.irq, 3);
+  Blank(screen.pc, 16, 25, 6);
+  WriteValue(screen.pc, 16, 26, port.base, 5);
 }
 
 // The entry of the stored rate; a stored LOCAL is found at LOCAL, and any
@@ -175,65 +175,65 @@ int BaudPosition(const std::string& baud) {
   return 0;
 }
 
-void StartBaudRate(Run& run, int& pos) {
-  const std::string& baud = CurrentNodeEntry(run).baud;
+void StartBaudRate(NodeScreen& screen, int& pos) {
+  const std::string& baud = CurrentNodeEntry(screen).baud;
   pos = BaudPosition(baud);
-  SetEditColour(run);
-  Blank(run, 14, 33, 9);
+  SetEditColour(screen.pc);
+  Blank(screen.pc, 14, 33, 9);
   // A rate outside the list is shown as stored; the first press gives 300.
-  WriteValue(run, 14, 35, pos ? std::string(kBaudRates[pos - 1]) : baud, 7);
+  WriteValue(screen.pc, 14, 35, pos ? std::string(kBaudRates[pos - 1]) : baud, 7);
 }
 
-void StepBaudRate(Run& run, int& pos) {
+void StepBaudRate(NodeScreen& screen, int& pos) {
   pos = pos % static_cast<int>(kBaudRates.size()) + 1;
-  SetEditColour(run);
-  Blank(run, 14, 33, 9);
-  WriteValue(run, 14, 35, kBaudRates[pos - 1]);
-  CurrentNodeEntry(run).baud = TrimSpaces(kBaudRates[pos - 1]);
+  SetEditColour(screen.pc);
+  Blank(screen.pc, 14, 33, 9);
+  WriteValue(screen.pc, 14, 35, kBaudRates[pos - 1]);
+  CurrentNodeEntry(screen).baud = TrimSpaces(kBaudRates[pos - 1]);
 }
 
-void StartPortLock(Run& run, int& pos) {
-  SetEditColour(run);
-  Blank(run, 14, 63, 9);
-  WriteValue(run, 14, 64, CurrentNodeEntry(run).lock, 8);
+void StartPortLock(NodeScreen& screen, int& pos) {
+  SetEditColour(screen.pc);
+  Blank(screen.pc, 14, 63, 9);
+  WriteValue(screen.pc, 14, 64, CurrentNodeEntry(screen).lock, 8);
   pos = 0;
 }
 
-void StepPortLock(Run& run, int& pos) {
+void StepPortLock(NodeScreen& screen, int& pos) {
   pos = pos % 2 + 1;
-  std::string& lock = CurrentNodeEntry(run).lock;
+  std::string& lock = CurrentNodeEntry(screen).lock;
   lock = kPortLocks[static_cast<size_t>(pos - 1)];
-  SetEditColour(run);
-  Blank(run, 14, 63, 9);
-  WriteValue(run, 14, 64, lock);
+  SetEditColour(screen.pc);
+  Blank(screen.pc, 14, 63, 9);
+  WriteValue(screen.pc, 14, 64, lock);
 }
 
-void StartIrq(Run& run, int& pos) {
-  SetEditColour(run);
-  Blank(run, 16, 40, 4);
-  WriteValue(run, 16, 41, CurrentComPort(run).irq, 3);
+void StartIrq(NodeScreen& screen, int& pos) {
+  SetEditColour(screen.pc);
+  Blank(screen.pc, 16, 40, 4);
+  WriteValue(screen.pc, 16, 41, CurrentComPort(screen).irq, 3);
   pos = 0;
 }
 
-void StepIrq(Run& run, int& pos) {
+void StepIrq(NodeScreen& screen, int& pos) {
   pos = pos % 15 + 1;
-  CurrentComPort(run).irq = std::to_string(pos);
-  SetEditColour(run);
-  WriteValue(run, 16, 40, " " + std::to_string(pos) + " ");
+  CurrentComPort(screen).irq = std::to_string(pos);
+  SetEditColour(screen.pc);
+  WriteValue(screen.pc, 16, 40, " " + std::to_string(pos) + " ");
 }
 
-void StartNode(Run& run, int& pos) {
-  ShowNodeIndicator(run, true);
+void StartNode(NodeScreen& screen, int& pos) {
+  ShowNodeIndicator(screen, true);
   pos = 0;
 }
 
-void StepNode(Run& run, int&) {
-  run.currentNode = SteppedNode(run, +1);
-  if (run.MousePresent) HideMouse(run);
-  ShowNodeIndicator(run, true);
-  ShowNodeValues(run);
-  ShowPrompt(run, run.MousePresent ? kNodeMousePrompt : kNodeKeyPrompt);
-  if (run.MousePresent) ShowMouse(run);
+void StepNode(NodeScreen& screen, int&) {
+  screen.currentNode = SteppedNode(screen, +1);
+  if (screen.pc.MousePresent) HideMouse(screen.pc);
+  ShowNodeIndicator(screen, true);
+  ShowNodeValues(screen);
+  ShowPrompt(screen.pc, screen.pc.MousePresent ? kNodeMousePrompt : kNodeKeyPrompt);
+  if (screen.pc.MousePresent) ShowMouse(screen.pc);
 }
 
 }  // namespace
@@ -243,31 +243,31 @@ const std::array<NodeTextField, 7> kNodeTextFields = {{
     // EditTotalNodes
     {1, "`Enter The Total Number of }BBS NODES{ (Page Up/Down to View)",
      4, 25, 5, 26, RuleOf(&SetupConfig::nodeCount).width, RuleOf(&SetupConfig::nodeCount).letters,
-     [](Run& r) -> std::string& { return r.cfg.nodeCount; }, LimitNodeCount},
+     [](NodeScreen& s) -> std::string& { return s.cfg.nodeCount; }, LimitNodeCount},
     // EditBbsName
     {2, "`Enter Your BBS Name",
      6, 25, 47, 26, RuleOf(&SetupConfig::bbsName).width, RuleOf(&SetupConfig::bbsName).letters,
-     [](Run& r) -> std::string& { return r.cfg.bbsName; }, nullptr},
+     [](NodeScreen& s) -> std::string& { return s.cfg.bbsName; }, nullptr},
     // EditSysop
     {4, "`Enter The Sysop's Name",
      8, 47, 25, 48, RuleOf(&SetupConfig::sysop).width, RuleOf(&SetupConfig::sysop).letters,
-     [](Run& r) -> std::string& { return r.cfg.sysop; }, nullptr},
+     [](NodeScreen& s) -> std::string& { return s.cfg.sysop; }, nullptr},
     // EditBbsVersion
     {5, "`Enter The Your BBS Version Number",
      10, 25, 9, 26, RuleOf(&SetupConfig::bbsVersion).width, RuleOf(&SetupConfig::bbsVersion).letters,
-     [](Run& r) -> std::string& { return r.cfg.bbsVersion; }, nullptr},
+     [](NodeScreen& s) -> std::string& { return s.cfg.bbsVersion; }, nullptr},
     // EditDataFile
     {6, "`Enter The }DATA` File For Your BBS",
      10, 51, 21, 52, RuleOf(&SetupConfig::bbsData).width, RuleOf(&SetupConfig::bbsData).letters,
-     [](Run& r) -> std::string& { return r.cfg.bbsData; }, CheckDataFile},
+     [](NodeScreen& s) -> std::string& { return s.cfg.bbsData; }, CheckDataFile},
     // EditNodePath
     {7, "`Enter the }Drive `and }Path `to {$D `for }NODE $N",
      12, 25, 47, 26, RuleOf(&NodeEntry::path).width, RuleOf(&NodeEntry::path).letters,
-     [](Run& r) -> std::string& { return CurrentNodeEntry(r).path; }, AppendDropFile},
+     [](NodeScreen& s) -> std::string& { return CurrentNodeEntry(s).path; }, AppendDropFile},
     // EditBaseAddress
     {11, "`Enter the }COM PORT BASE ADDRESS {(@Hex Value{) `for }NODE $N",
      16, 25, 6, 26, RuleOf(&ComPortEntry::base).width, RuleOf(&ComPortEntry::base).letters,
-     [](Run& r) -> std::string& { return CurrentComPort(r).base; }, nullptr},
+     [](NodeScreen& s) -> std::string& { return CurrentComPort(s).base; }, nullptr},
 }};
 
 const std::array<NodeToggleField, 6> kNodeToggleFields = {{
@@ -296,23 +296,25 @@ const std::array<NodeToggleField, 6> kNodeToggleFields = {{
 }};
 // clang-format on
 
-void SetValueColour(Run& run) { run.con.SetColour(kBlack, run.ColorMode == kBlue ? kLightCyan : kWhite); }
+void SetValueColour(Pc& pc) { pc.con.SetColour(kBlack, pc.ColorMode ? kLightCyan : kWhite); }
 
-void Blank(Run& run, int row, int col, int width) {
-  run.con.Locate(row, col);
-  run.con.Write(std::string(width, ' '));
+void Blank(Pc& pc, int row, int col, int width) {
+  pc.con.Locate(row, col);
+  pc.con.Write(std::string(width, ' '));
 }
 
-void WriteValue(Run& run, int row, int col, std::string_view text, int width) {
-  int n = run.con.PutGlyphs(row, col, text, col + width - 1);
-  run.con.Locate(row, std::min(col + n, kCols));
+void WriteValue(Pc& pc, int row, int col, std::string_view text, int width) {
+  int n = pc.con.PutGlyphs(row, col, text, col + width - 1);
+  pc.con.Locate(row, std::min(col + n, kCols));
 }
 
-std::vector<PromptPart> ExpandPrompt(const Run& run, std::string_view prompt) {
+NodeScreen::NodeScreen(Session& s) : session(s), pc(s.pc), cfg(s.config.cfg) {}
+
+std::vector<PromptPart> ExpandPrompt(const NodeScreen& screen, std::string_view prompt) {
   std::vector<PromptPart> parts(1);
   for (size_t i = 0; i < prompt.size(); ++i) {
     if (prompt[i] == '$' && i + 1 < prompt.size() && (prompt[i + 1] == 'D' || prompt[i + 1] == 'N')) {
-      parts.push_back({prompt[i + 1] == 'D' ? run.cfg.bbsData : run.currentNode, true});
+      parts.push_back({prompt[i + 1] == 'D' ? screen.cfg.bbsData : screen.currentNode, true});
       parts.push_back({});
       ++i;
     } else {
@@ -322,18 +324,28 @@ std::vector<PromptPart> ExpandPrompt(const Run& run, std::string_view prompt) {
   return parts;
 }
 
-int CurrentNodeIndex(const Run& run) {
-  long n = TextToNumber(run.currentNode);
+std::string SteppedNode(const NodeScreen& screen, int delta) {
+  long count = std::clamp<long>(TextToNumber(screen.cfg.nodeCount), 1, kMaxNodes);
+  long n = TextToNumber(screen.currentNode) + delta;
+  // Only a step up wraps at the count: a step down from a node above a
+  // lowered count goes to the node below it, not round to 1.
+  if (delta > 0 && n > count) n = 1;
+  if (n < 1) n = count;
+  return std::to_string(n);
+}
+
+int CurrentNodeIndex(const NodeScreen& screen) {
+  long n = TextToNumber(screen.currentNode);
   return (n >= 1 && n <= kMaxNodes) ? static_cast<int>(n) : 1;
 }
 
-NodeEntry& CurrentNodeEntry(Run& run) { return run.cfg.nodes[CurrentNodeIndex(run)]; }
-const NodeEntry& CurrentNodeEntry(const Run& run) { return run.cfg.nodes[CurrentNodeIndex(run)]; }
-ComPortEntry& CurrentComPort(Run& run) { return run.cfg.comPorts[CurrentComPortIndex(run)]; }
-const ComPortEntry& CurrentComPort(const Run& run) { return run.cfg.comPorts[CurrentComPortIndex(run)]; }
+NodeEntry& CurrentNodeEntry(NodeScreen& screen) { return screen.cfg.nodes[CurrentNodeIndex(screen)]; }
+const NodeEntry& CurrentNodeEntry(const NodeScreen& screen) { return screen.cfg.nodes[CurrentNodeIndex(screen)]; }
+ComPortEntry& CurrentComPort(NodeScreen& screen) { return screen.cfg.comPorts[CurrentComPortIndex(screen)]; }
+const ComPortEntry& CurrentComPort(const NodeScreen& screen) { return screen.cfg.comPorts[CurrentComPortIndex(screen)]; }
 
-int CurrentComPortIndex(const Run& run) {
-  long c = TextToNumber(run.cfg.nodes[CurrentNodeIndex(run)].comPort);
+int CurrentComPortIndex(const NodeScreen& screen) {
+  long c = TextToNumber(screen.cfg.nodes[CurrentNodeIndex(screen)].comPort);
   return (c >= 1 && c <= kMaxComPorts) ? static_cast<int>(c) : 0;
 }
 

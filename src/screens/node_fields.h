@@ -12,10 +12,12 @@
 #include "config/config_keys.h"
 #include "config/setup_config.h"
 #include "screens/field_kit.h"
+#include "screens/node_settings.h"
 
 namespace tarn {
 
-struct Run;
+struct Pc;
+
 
 // Where the focus goes from fields 1-14 (index 0 unused).
 struct NodeFocus {
@@ -31,9 +33,9 @@ struct NodeTextField {
   int row, clearCol, clearWidth, valueCol;
   int maxLength;       // the field's rule (config_keys.h)
   CaseRule caseRule;
-  std::string& (*value)(Run&);
+  std::string& (*value)(NodeScreen&);
   // After the edit: false sends the field round again (the Data File check).
-  bool (*finish)(Run&, std::string& value);
+  bool (*finish)(NodeScreen&, std::string& value);
 };
 extern const std::array<NodeTextField, 7> kNodeTextFields;
 
@@ -41,9 +43,9 @@ struct NodeToggleField {
   int field;
   const char* mousePrompt;
   const char* keyPrompt;
-  void (*start)(Run&, int& pos);  // the starting display; the starting position
-  void (*step)(Run&, int& pos);   // the next value: stored and shown
-  bool parkOnEnter;               // Enter with a mouse parks the pointer
+  void (*start)(NodeScreen&, int& pos);  // the starting display; the starting position
+  void (*step)(NodeScreen&, int& pos);   // the next value: stored and shown
+  bool parkOnEnter;                      // Enter with a mouse parks the pointer
 };
 extern const std::array<NodeToggleField, 6> kNodeToggleFields;
 
@@ -59,20 +61,25 @@ extern const std::array<const char*, 2> kPortLocks;   // the Locked Port toggle'
 extern const std::array<const char*, 5> kDropFiles;
 
 // Shared helpers of the screen and its fields.
-void SetValueColour(Run& run);
-void Blank(Run& run, int row, int col, int width);
+void SetValueColour(Pc& pc);
+void Blank(Pc& pc, int row, int col, int width);
 // Plain text (no colour codes), cut to `width` cells so an over-long value
 // from a hand-edited file cannot run over the rest of the screen.
-void WriteValue(Run& run, int row, int col, std::string_view text, int width = 80);
+void WriteValue(Pc& pc, int row, int col, std::string_view text, int width = 80);
 // The prompt with $D (the data file) and $N (the node) filled in as literal
 // parts: a value from the file is shown, never read as colour codes.
-std::vector<PromptPart> ExpandPrompt(const Run& run, std::string_view prompt);
-int CurrentNodeIndex(const Run& run);  // 1-99
-int CurrentComPortIndex(const Run& run);  // 1-4, or 0 for a port outside the table
+std::vector<PromptPart> ExpandPrompt(const NodeScreen& screen, std::string_view prompt);
+int CurrentNodeIndex(const NodeScreen& screen);  // 1-99
+// The node a step of delta (+1 or -1) from currentNode lands on: past the
+// node count a step up gives 1, below 1 a step down gives the count. The
+// count is kept to the node table, so a count in the file of 0, of letters
+// or of more than 99 never selects a missing node.
+std::string SteppedNode(const NodeScreen& screen, int delta);
+int CurrentComPortIndex(const NodeScreen& screen);  // 1-4, or 0 for a port outside the table
 // The entries the node-specific fields work on: node currentNode and its port.
-NodeEntry& CurrentNodeEntry(Run& run);
-const NodeEntry& CurrentNodeEntry(const Run& run);
-ComPortEntry& CurrentComPort(Run& run);
-const ComPortEntry& CurrentComPort(const Run& run);
+NodeEntry& CurrentNodeEntry(NodeScreen& screen);
+const NodeEntry& CurrentNodeEntry(const NodeScreen& screen);
+ComPortEntry& CurrentComPort(NodeScreen& screen);
+const ComPortEntry& CurrentComPort(const NodeScreen& screen);
 
 }  // namespace tarn

@@ -1,16 +1,17 @@
 #include "screens/node_settings.h"
 
-#include "app/run.h"
 #include "config/config_file.h"
+#include "config/file_message.h"
 #include "console/colours.h"
-#include "console/input.h"
-#include "console/screen_fx.h"
 #include "console/text.h"
 #include "edit/field_editor.h"
 #include "host/keys.h"
+#include "pc/input.h"
+#include "pc/screen_fx.h"
 #include "render/prompt.h"
 #include "render/render.h"
 #include "screens/node_fields.h"
+#include "session/session.h"
 
 namespace tarn {
 namespace {
@@ -20,179 +21,192 @@ namespace {
 // one cell more).
 struct ValueBox {
   int row, clearCol, clearWidth, valueCol, shown;
-  const std::string& (*value)(const Run&);
+  const std::string& (*value)(const NodeScreen&);
 };
 
 // clang-format off
 const ValueBox kValueBoxes[] = {
-    {4, 25, 5, 26, 4,    [](const Run& r) -> const std::string& { return r.cfg.nodeCount; }},
-    {6, 25, 47, 26, 46,  [](const Run& r) -> const std::string& { return r.cfg.bbsName; }},
-    {8, 47, 25, 48, 25,  [](const Run& r) -> const std::string& { return r.cfg.sysop; }},
-    {10, 25, 9, 26, 9,   [](const Run& r) -> const std::string& { return r.cfg.bbsVersion; }},
-    {10, 51, 21, 52, 20, [](const Run& r) -> const std::string& { return r.cfg.bbsData; }},
-    {12, 25, 47, 26, 46, [](const Run& r) -> const std::string& { return CurrentNodeEntry(r).path; }},
-    {14, 20, 3, 21, 2,   [](const Run& r) -> const std::string& { return CurrentNodeEntry(r).comPort; }},
-    {14, 33, 9, 35, 7,   [](const Run& r) -> const std::string& { return CurrentNodeEntry(r).baud; }},
-    {14, 63, 9, 64, 8,   [](const Run& r) -> const std::string& { return CurrentNodeEntry(r).lock; }},
-    {16, 40, 4, 41, 3,   [](const Run& r) -> const std::string& { return CurrentComPort(r).irq; }},
-    {16, 25, 6, 26, 5,   [](const Run& r) -> const std::string& { return CurrentComPort(r).base; }},
+    {4, 25, 5, 26, 4,    [](const NodeScreen& s) -> const std::string& { return s.cfg.nodeCount; }},
+    {6, 25, 47, 26, 46,  [](const NodeScreen& s) -> const std::string& { return s.cfg.bbsName; }},
+    {8, 47, 25, 48, 25,  [](const NodeScreen& s) -> const std::string& { return s.cfg.sysop; }},
+    {10, 25, 9, 26, 9,   [](const NodeScreen& s) -> const std::string& { return s.cfg.bbsVersion; }},
+    {10, 51, 21, 52, 20, [](const NodeScreen& s) -> const std::string& { return s.cfg.bbsData; }},
+    {12, 25, 47, 26, 46, [](const NodeScreen& s) -> const std::string& { return CurrentNodeEntry(s).path; }},
+    {14, 20, 3, 21, 2,   [](const NodeScreen& s) -> const std::string& { return CurrentNodeEntry(s).comPort; }},
+    {14, 33, 9, 35, 7,   [](const NodeScreen& s) -> const std::string& { return CurrentNodeEntry(s).baud; }},
+    {14, 63, 9, 64, 8,   [](const NodeScreen& s) -> const std::string& { return CurrentNodeEntry(s).lock; }},
+    {16, 40, 4, 41, 3,   [](const NodeScreen& s) -> const std::string& { return CurrentComPort(s).irq; }},
+    {16, 25, 6, 26, 5,   [](const NodeScreen& s) -> const std::string& { return CurrentComPort(s).base; }},
 };
 // clang-format on
 
-void ApplyNavigation(Run& run, int field) {
-  if (run.LastKey == kScanUp)
-    run.FocusField = kNodeFocus[field].up;
-  else if (run.LastKey == kScanDown || run.LastKey == kScanEnter)
-    run.FocusField = kNodeFocus[field].down;
+void ApplyNavigation(NodeScreen& screen, int field) {
+  if (screen.LastKey == kScanUp)
+    screen.FocusField = kNodeFocus[field].up;
+  else if (screen.LastKey == kScanDown || screen.LastKey == kScanEnter)
+    screen.FocusField = kNodeFocus[field].down;
 }
 
-void RunTextField(Run& run, const NodeTextField& tf) {
+void RunTextField(NodeScreen& screen, const NodeTextField& tf) {
   bool accepted = false;
   while (!accepted) {
-    if (run.MousePresent) HideMouse(run);
-    ShowPrompt(run, ExpandPrompt(run, tf.prompt));
-    SetEditColour(run);
-    Blank(run, tf.row, tf.clearCol, tf.clearWidth);
-    run.con.Locate(tf.row, tf.valueCol, 1);
-    if (tf.caseRule == CaseRule::KeepCase) run.AllowLowerCase = 1;
-    if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 0;
+    if (screen.pc.MousePresent) HideMouse(screen.pc);
+    ShowPrompt(screen.pc, ExpandPrompt(screen, tf.prompt));
+    SetEditColour(screen.pc);
+    Blank(screen.pc, tf.row, tf.clearCol, tf.clearWidth);
+    screen.pc.con.Locate(tf.row, tf.valueCol, 1);
+    if (tf.caseRule == CaseRule::KeepCase) screen.session.AllowLowerCase = true;
+    if (tf.caseRule == CaseRule::UpperForEdit) screen.session.AllowLowerCase = false;
 
-    // Taken before the edit: Page Up and Page Down change the node under it.
-    std::string& value = tf.value(run);
-    const Console before = run.con;
-    EditTextField(run, tf.maxLength, value);
-    PutBackOutsideField(run.con, before, tf.row, tf.clearCol, tf.clearCol + tf.clearWidth - 1);
-    if (tf.caseRule == CaseRule::UpperForEdit) run.AllowLowerCase = 1;
+    FieldEditOptions options;
+    options.maxLength = tf.maxLength;
+    options.letterCase = screen.session.AllowLowerCase ? LetterCase::AsTyped : LetterCase::Upper;
+    options.pageKeys = {kScanPgUp, kScanPgDn};
+    options.hover = [&screen] { return NodeScreenHitTest(screen); };
+    std::string& value = tf.value(screen);
+    const Console before = screen.pc.con;
+    screen.LastKey = EditTextField(screen.pc, options, value);
+    // With a mouse Enter moves on at once: the editor parked the pointer off the fields.
+    if (screen.LastKey == kScanEnter && screen.pc.MousePresent) ++screen.FocusField;
+    PutBackOutsideField(screen.pc.con, before, tf.row, tf.clearCol, tf.clearCol + tf.clearWidth - 1);
+    if (tf.caseRule == CaseRule::UpperForEdit) screen.session.AllowLowerCase = true;
 
-    if (run.LastKey == kScanPgUp || run.LastKey == kScanPgDn) {
-      // The editor stepped the node; the whole indicator is drawn again so
-      // no digit of a longer number stays behind. The value comes back
-      // padded by the editor; stored like that, a path would get the drop
-      // file appended after the padding.
-      ShowNodeIndicator(run, false);
+    if (screen.LastKey == kScanPgUp || screen.LastKey == kScanPgDn) {
+      // The neighbouring node; the whole indicator is drawn, so no digit of
+      // a longer number stays behind. The value comes back padded by the
+      // editor; stored like that, a path would get the drop file appended
+      // after the padding.
+      screen.currentNode = SteppedNode(screen, screen.LastKey == kScanPgUp ? -1 : +1);
+      ShowNodeIndicator(screen, false);
       TrimTrailingSpaces(value);
     }
-    accepted = tf.finish == nullptr || tf.finish(run, value);
+    accepted = tf.finish == nullptr || tf.finish(screen, value);
   }
-  ApplyNavigation(run, tf.field);
+  ApplyNavigation(screen, tf.field);
 }
 
-void RunToggleField(Run& run, const NodeToggleField& tg) {
-  if (run.MousePresent) HideMouse(run);
-  ShowPrompt(run, ExpandPrompt(run, run.MousePresent ? tg.mousePrompt : tg.keyPrompt));
-  run.con.SetCursorVisible(false);
+void RunToggleField(NodeScreen& screen, const NodeToggleField& tg) {
+  if (screen.pc.MousePresent) HideMouse(screen.pc);
+  ShowPrompt(screen.pc, ExpandPrompt(screen, screen.pc.MousePresent ? tg.mousePrompt : tg.keyPrompt));
+  screen.pc.con.SetCursorVisible(false);
   int pos = 0;
-  tg.start(run, pos);
-  if (run.MousePresent) ShowMouse(run);
+  tg.start(screen, pos);
+  if (screen.pc.MousePresent) ShowMouse(screen.pc);
 
   for (;;) {
-    InputEvent ev = PollFieldInput(run);
+    InputEvent ev = PollFieldInput(screen.pc);
+    screen.LastKey = ev.scan;
     if (LeavesColumnField(ev.scan)) {
-      ApplyNavigation(run, tg.field);
-      if (ev.scan == kScanEnter && run.MousePresent && tg.parkOnEnter) MoveMouse(run, 25, 40);
+      ApplyNavigation(screen, tg.field);
+      if (ev.scan == kScanEnter && screen.pc.MousePresent && tg.parkOnEnter) MoveMouse(screen.pc, 25, 40);
       break;
     }
     bool held = false;
-    if (ButtonHeld(run)) {
+    if (ButtonHeld(screen.pc)) {
       held = true;
-      HoldRepeatPause(run);
+      HoldRepeatPause(screen.pc);
     }
-    if (NodeScreenHitTest(run)) break;
-    if (ev.ascii == ' ' || held) tg.step(run, pos);
+    if (NodeScreenHitTest(screen)) break;
+    if (ev.ascii == ' ' || held) tg.step(screen, pos);
   }
-  if (tg.field == kNodeStepField) ShowNodeIndicator(run, false);
+  if (tg.field == kNodeStepField) ShowNodeIndicator(screen, false);
 }
 
 }  // namespace
 
-void DrawNodeScreen(Run& run) {
-  ScreenWipe(run, 0);
-  StatusClockOff(run);
-  run.con.SetColour(kWhite, kBlack);
-  run.con.ClearText();
-  if (run.MousePresent) HideMouse(run);
-  RenderAt(run, 1, 1, ArtData(run.ColorMode == 0 ? "nodes_mono" : "nodes"));
+void DrawNodeScreen(NodeScreen& screen) {
+  ScreenWipe(screen.pc, 0);
+  StatusClockOff(screen.pc);
+  screen.pc.con.SetColour(kWhite, kBlack);
+  screen.pc.con.ClearText();
+  if (screen.pc.MousePresent) HideMouse(screen.pc);
+  RenderAt(screen.pc, 1, 1, ArtData(!screen.pc.ColorMode ? "nodes_mono" : "nodes"));
 }
 
-void ShowNodeValues(Run& run) {
-  run.con.SetCursorVisible(false);
-  SetValueColour(run);
+void ShowNodeValues(NodeScreen& screen) {
+  screen.pc.con.SetCursorVisible(false);
+  SetValueColour(screen.pc);
   for (const ValueBox& b : kValueBoxes) {
-    Blank(run, b.row, b.clearCol, b.clearWidth);
-    WriteValue(run, b.row, b.valueCol, b.value(run), b.shown);
+    Blank(screen.pc, b.row, b.clearCol, b.clearWidth);
+    WriteValue(screen.pc, b.row, b.valueCol, b.value(screen), b.shown);
   }
   for (const BbsType& t : kBbsTypes)
-    if (run.cfg.bbsType == t.code) WriteValue(run, 8, 25, t.displayName);
-  run.con.SetColour(kWhite, kBlack);
-  RenderAt(run, 19, 8, std::string(64, ' '));
+    if (screen.cfg.bbsType == t.code) WriteValue(screen.pc, 8, 25, t.displayName);
+  screen.pc.con.SetColour(kWhite, kBlack);
+  RenderAt(screen.pc, 19, 8, std::string(64, ' '));
 }
 
-void ShowNodeIndicator(Run& run, bool blinking) {
+void ShowNodeIndicator(NodeScreen& screen, bool blinking) {
   // Always two cells, so going from node 10 to node 9 leaves no digit behind.
-  std::string number = run.currentNode;
+  std::string number = screen.currentNode;
   if (number.size() < 2) number.resize(2, ' ');
-  RenderAt(run, 16, 52,
+  RenderAt(screen.pc, 16, 52,
            std::string(blinking ? kSgrAddBlinkYellowOnRed : kSgrAddYellowOnRed) + number + std::string(kSgrReset));
 }
 
-bool NodeScreenHitTest(Run& run) { return HoverToFocus(run, kNodeRegions); }
+bool NodeScreenHitTest(NodeScreen& screen) { return HoverToFocus(screen.pc, screen.FocusField, kNodeRegions); }
 
-void RunNodeField(Run& run, int field) {
+void RunNodeField(NodeScreen& screen, int field) {
   for (const NodeTextField& tf : kNodeTextFields)
-    if (tf.field == field) return RunTextField(run, tf);
+    if (tf.field == field) return RunTextField(screen, tf);
   for (const NodeToggleField& tg : kNodeToggleFields)
-    if (tg.field == field) return RunToggleField(run, tg);
+    if (tg.field == field) return RunToggleField(screen, tg);
 }
 
-bool NodeDoneStep(Run& run) {
-  if (run.MousePresent) {
-    ShowPrompt(run, "`Hit ^[}ENTER^] `or ^[}CLICK MOUSE^] `to Exit");
-    HideMouse(run);
+bool NodeDoneStep(NodeScreen& screen) {
+  if (screen.pc.MousePresent) {
+    ShowPrompt(screen.pc, "`Hit ^[}ENTER^] `or ^[}CLICK MOUSE^] `to Exit");
+    HideMouse(screen.pc);
   } else {
-    ShowPrompt(run, "`Hit ^[}ENTER^] `to Exit");
+    ShowPrompt(screen.pc, "`Hit ^[}ENTER^] `to Exit");
   }
-  RenderAt(run, 16, 63, DoneMarksOn());
-  if (run.MousePresent) ShowMouse(run);
+  RenderAt(screen.pc, 16, 63, DoneMarksOn());
+  if (screen.pc.MousePresent) ShowMouse(screen.pc);
 
   for (;;) {
-    InputEvent ev = PollFieldInput(run);
-    if (NodeScreenHitTest(run)) break;
+    InputEvent ev = PollFieldInput(screen.pc);
+    screen.LastKey = ev.scan;
+    if (NodeScreenHitTest(screen)) break;
     if (ev.scan == kScanUp || ev.scan == kScanDown) {
-      ApplyNavigation(run, kNodeDoneField);
+      ApplyNavigation(screen, kNodeDoneField);
       break;
     }
-    if (ev.scan == kScanEnter || ButtonHeld(run)) {
-      if (run.MousePresent) HideMouse(run);
-      WriteConfig(run);
-      PressDoneButton(run, 16, 64);
+    if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
+      if (screen.pc.MousePresent) HideMouse(screen.pc);
+      screen.save = WriteConfig(screen.session.config);
+      ShowSaveResult(screen.pc, screen.session.sound, screen.save);
+      PressDoneButton(screen.pc, screen.session.sound, 16, 64);
       return true;
     }
   }
-  RenderAt(run, 16, 63, DoneMarksOff());
+  RenderAt(screen.pc, 16, 63, DoneMarksOff());
   return false;
 }
 
-void RunNodeSettings(Run& run) {
-  run.NodeScreenHitTest = NodeScreenHitTest;
+void RunNodeSettings(Session& session) {
+  NodeScreen screen(session);
+  RunNodeSettings(screen);
+}
 
-  DrawNodeScreen(run);
-  if (run.MousePresent) MoveMouse(run, 24, 40);
-  ShowPrompt(run, run.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select" : "}Use {ARROW KEYS }to Select");
-  run.currentNode.assign(1, '1');  // not = "1": g++ 12 warns falsely (-Wrestrict) here
-  run.FocusField = 1;
-  ShowNodeValues(run);
-  ShowNodeIndicator(run, false);
-  if (run.MousePresent) ShowMouse(run);
+void RunNodeSettings(NodeScreen& screen) {
+  DrawNodeScreen(screen);
+  if (screen.pc.MousePresent) MoveMouse(screen.pc, 24, 40);
+  ShowPrompt(screen.pc, screen.pc.MousePresent ? "}Use {ARROW KEYS }or {MOUSE } to Select" : "}Use {ARROW KEYS }to Select");
+  screen.currentNode.assign(1, '1');  // not = "1": g++ 12 warns falsely (-Wrestrict) here
+  screen.FocusField = 1;
+  ShowNodeValues(screen);
+  ShowNodeIndicator(screen, false);
+  if (screen.pc.MousePresent) ShowMouse(screen.pc);
 
   for (;;) {
-    if (run.FocusField > kNodeDoneField) run.FocusField = kNodeDoneField;
-    if (run.FocusField < 1) run.FocusField = 1;
-    if (run.FocusField == kNodeDoneField) {
-      if (NodeDoneStep(run)) return;
+    if (screen.FocusField > kNodeDoneField) screen.FocusField = kNodeDoneField;
+    if (screen.FocusField < 1) screen.FocusField = 1;
+    if (screen.FocusField == kNodeDoneField) {
+      if (NodeDoneStep(screen)) return;
     } else {
-      RunNodeField(run, run.FocusField);
+      RunNodeField(screen, screen.FocusField);
     }
-    ShowNodeValues(run);
+    ShowNodeValues(screen);
   }
 }
 

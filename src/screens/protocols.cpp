@@ -3,16 +3,17 @@
 #include <array>
 #include <string>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/config_keys.h"
-#include "console/input.h"
-#include "console/screen_fx.h"
+#include "config/file_message.h"
 #include "edit/field_editor.h"
 #include "host/keys.h"
-#include "media/sound_effects.h"
+#include "pc/input.h"
+#include "pc/screen_fx.h"
 #include "render/render.h"
 #include "screens/field_kit.h"
+#include "session/session.h"
+#include "sound/sound_effects.h"
 
 namespace tarn {
 namespace {
@@ -93,118 +94,117 @@ constexpr TextField kName{29, RuleOf(&ProtocolEntry::type), 49};
 constexpr TextField kBatch{63, RuleOf(&ProtocolEntry::batchName), 75};
 constexpr TextField kPath{29, RuleOf(&SetupConfig::batchDirectory), 75};
 
-void ShowValue(Run& run, int row, const TextField& f, const std::string& value) {
-  SetFieldColour(run);
-  run.con.Locate(row, f.blankCol);
-  run.con.Write(std::string(f.rule.width, ' '));
-  run.con.PutGlyphs(row, f.blankCol + 1, value, f.lastCol);
+void ShowValue(ProtocolScreen& screen, int row, const TextField& f, const std::string& value) {
+  SetFieldColour(screen.pc);
+  screen.pc.con.Locate(row, f.blankCol);
+  screen.pc.con.Write(std::string(f.rule.width, ' '));
+  screen.pc.con.PutGlyphs(row, f.blankCol + 1, value, f.lastCol);
 }
 
-void EditField(Run& run, int row, const TextField& f, std::string& value) {
-  run.con.Locate(row, f.blankCol, 1);
-  SetEditColour(run);
-  run.con.Write(std::string(f.rule.width, ' '));
-  run.con.Locate(row, f.blankCol + 1, 1);
-  run.AllowLowerCase = f.rule.letters == CaseRule::KeepCase;
-  const Console before = run.con;
-  EditTextField(run, f.rule.width, value);
-  PutBackOutsideField(run.con, before, row, f.blankCol, f.lastCol);
-  ShowValue(run, row, f, value);
+void EditField(ProtocolScreen& screen, int row, const TextField& f, std::string& value) {
+  screen.pc.con.Locate(row, f.blankCol, 1);
+  SetEditColour(screen.pc);
+  screen.pc.con.Write(std::string(f.rule.width, ' '));
+  screen.pc.con.Locate(row, f.blankCol + 1, 1);
+  FieldEditOptions options;
+  options.maxLength = f.rule.width;
+  options.letterCase = f.rule.letters == CaseRule::KeepCase ? LetterCase::AsTyped : LetterCase::Upper;
+  options.leaveKeys = {kScanLeft, kScanRight};
+  options.hover = [&screen] { return ProtocolHoverTest(screen.pc, screen.FocusField); };
+  screen.session.AllowLowerCase = options.letterCase == LetterCase::AsTyped;
+  const Console before = screen.pc.con;
+  // Enter goes where the key table says, with a mouse too.
+  screen.LastKey = EditTextField(screen.pc, options, value);
+  PutBackOutsideField(screen.pc.con, before, row, f.blankCol, f.lastCol);
+  ShowValue(screen, row, f, value);
 }
 
-void ShowLetter(Run& run, int entry) {
-  const std::string& letter = run.cfg.protocols[entry].menuLetter;
-  SetFieldColour(run);
-  run.con.PutGlyphs(EntryRow(entry), 14, letter.empty() ? "   " : " " + letter + " ", 16);
+void ShowLetter(ProtocolScreen& screen, int entry) {
+  const std::string& letter = screen.cfg.protocols[entry].menuLetter;
+  SetFieldColour(screen.pc);
+  screen.pc.con.PutGlyphs(EntryRow(entry), 14, letter.empty() ? "   " : " " + letter + " ", 16);
 }
 
-void MenuLetterField(Run& run) {
-  const int focus = run.FocusField;
+void MenuLetterField(ProtocolScreen& screen) {
+  const int focus = screen.FocusField;
   const int row = EntryRow(focus);
-  std::string& letter = run.cfg.protocols[focus].menuLetter;
-  run.con.Locate(row, 14);
-  SetEditColour(run);
-  run.con.Write("   ");
-  run.con.Locate(row, 15, 1);
+  std::string& letter = screen.cfg.protocols[focus].menuLetter;
+  screen.pc.con.Locate(row, 14);
+  SetEditColour(screen.pc);
+  screen.pc.con.Write("   ");
+  screen.pc.con.Locate(row, 15, 1);
 
   int key = 0;
   for (;;) {
-    InputEvent ev = PollFieldInput(run);
+    InputEvent ev = PollFieldInput(screen.pc);
+    screen.LastKey = ev.scan;
     key = ev.scan;
     if (int c = StoredKey(RuleOf(&ProtocolEntry::menuLetter), ev.ascii); c >= 0) {
       letter = std::string(1, static_cast<char>(c));
-      SetEditColour(run);
-      run.con.Locate(row, 15, 0);
-      run.con.Write(letter);
+      SetEditColour(screen.pc);
+      screen.pc.con.Locate(row, 15, 0);
+      screen.pc.con.Write(letter);
     }
-    bool moved = ProtocolHoverTest(run);
+    bool moved = ProtocolHoverTest(screen.pc, screen.FocusField);
     if (LeavesField(key) || moved) break;
   }
 
-  ShowLetter(run, focus);
+  ShowLetter(screen, focus);
   if (key == kScanLeft || (key == kScanUp && focus == 1)) {
-    run.FocusField = kBatchPath;
-    run.LastKey = 0;
+    screen.FocusField = kBatchPath;
+    screen.LastKey = 0;
   } else if (key == kScanRight && focus == 1) {
-    run.FocusField = kFirstName;
-    run.LastKey = 0;
+    screen.FocusField = kFirstName;
+    screen.LastKey = 0;
   }
 }
 
-void BatchPathField(Run& run) {
-  EditField(run, 2, kPath, run.cfg.batchDirectory);
-  if (run.LastKey == kScanEnter || run.LastKey == kScanDown) {
-    run.FocusField = 1;
-    run.LastKey = 0;
-  } else if (run.LastKey == kScanUp) {
-    run.FocusField = kDone;
-    run.LastKey = 0;
+void BatchPathField(ProtocolScreen& screen) {
+  EditField(screen, 2, kPath, screen.cfg.batchDirectory);
+  if (screen.LastKey == kScanEnter || screen.LastKey == kScanDown) {
+    screen.FocusField = 1;
+    screen.LastKey = 0;
+  } else if (screen.LastKey == kScanUp) {
+    screen.FocusField = kDone;
+    screen.LastKey = 0;
   }
 }
 
 // Returns true once the configuration has been saved.
-bool DoneField(Run& run) {
-  RenderAt(run, 22, 39, DoneMarksOn());
+bool DoneField(ProtocolScreen& screen) {
+  RenderAt(screen.pc, 22, 39, DoneMarksOn());
   for (;;) {
-    InputEvent ev = PollFieldInput(run);
-    if (ProtocolHoverTest(run)) break;
+    InputEvent ev = PollFieldInput(screen.pc);
+    screen.LastKey = ev.scan;
+    if (ProtocolHoverTest(screen.pc, screen.FocusField)) break;
     if (ev.scan == kScanUp) {
-      run.FocusField = kDone - 2;  // batch file of entry 9
+      screen.FocusField = kDone - 2;  // batch file of entry 9
       break;
     }
     if (ev.scan == kScanDown) {
-      run.FocusField = kBatchPath;
+      screen.FocusField = kBatchPath;
       break;
     }
-    if (ev.scan == kScanEnter || ButtonHeld(run)) {
-      if (run.MousePresent) HideMouse(run);
-      WriteConfig(run);
-      PlaySoundEffect(run, 9);
+    if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
+      if (screen.pc.MousePresent) HideMouse(screen.pc);
+      screen.save = WriteConfig(screen.session.config);
+      ShowSaveResult(screen.pc, screen.session.sound, screen.save);
+      PlaySoundEffect(screen.session.sound, 9);
       return true;
     }
   }
-  run.LastKey = 0;
-  RenderAt(run, 22, 39, DoneMarksOff());
+  screen.LastKey = 0;
+  RenderAt(screen.pc, 22, 39, DoneMarksOff());
   return false;
 }
 
-void DrawScreen(Run& run) {
-  ScreenWipe(run, 0);
-  run.con.SetColour(kWhite, kBlack);
-  run.con.ClearText();
-  if (run.MousePresent) HideMouse(run);
-  RenderAt(run, 1, 1, ArtData("protocols"));
+void DrawScreen(ProtocolScreen& screen) {
+  ScreenWipe(screen.pc, 0);
+  screen.pc.con.SetColour(kWhite, kBlack);
+  screen.pc.con.ClearText();
+  if (screen.pc.MousePresent) HideMouse(screen.pc);
+  RenderAt(screen.pc, 1, 1, ArtData("protocols"));
 }
-
-// Leaving the screen by any way ends the protocol context of the field editor.
-struct ScreenFlag {
-  Run& run;
-  explicit ScreenFlag(Run& r) : run(r) {
-    run.ProtocolScreenActive = 1;
-    run.ProtocolHoverTest = tarn::ProtocolHoverTest;
-  }
-  ~ScreenFlag() { run.ProtocolScreenActive = 0; }
-};
 
 }  // namespace
 
@@ -221,45 +221,51 @@ int ProtocolNavigate(int f, int key) {
   }
 }
 
-bool ProtocolHoverTest(Run& run) { return HoverToFocus(run, kRegions); }
+bool ProtocolHoverTest(Pc& pc, int& focus) { return HoverToFocus(pc, focus, kRegions); }
 
-void EditProtocols(Run& run) {
-  DrawScreen(run);
-  ScreenFlag flag(run);
+ProtocolScreen::ProtocolScreen(Session& s) : session(s), pc(s.pc), cfg(s.config.cfg) {}
+
+void EditProtocols(Session& session) {
+  ProtocolScreen screen(session);
+  EditProtocols(screen);
+}
+
+void EditProtocols(ProtocolScreen& screen) {
+  DrawScreen(screen);
   for (int e = 1; e <= kMaxProtocols; ++e) {
-    ShowLetter(run, e);
-    ShowValue(run, EntryRow(e), kName, run.cfg.protocols[e].type);
-    ShowValue(run, EntryRow(e), kBatch, run.cfg.protocols[e].batchName);
+    ShowLetter(screen, e);
+    ShowValue(screen, EntryRow(e), kName, screen.cfg.protocols[e].type);
+    ShowValue(screen, EntryRow(e), kBatch, screen.cfg.protocols[e].batchName);
   }
-  if (run.MousePresent) {
-    ShowMouse(run);
-    MoveMouse(run, 1, 1);
+  if (screen.pc.MousePresent) {
+    ShowMouse(screen.pc);
+    MoveMouse(screen.pc, 1, 1);
   }
 
   // Every visit starts with the batch path, then the first menu letter.
-  run.FocusField = kBatchPath;
-  BatchPathField(run);
-  run.FocusField = 0;
-  run.LastKey = kScanDown;
+  screen.FocusField = kBatchPath;
+  BatchPathField(screen);
+  screen.FocusField = 0;
+  screen.LastKey = kScanDown;
 
   for (;;) {
-    run.FocusField = ProtocolNavigate(run.FocusField, run.LastKey);
-    run.LastKey = 0;
-    int& f = run.FocusField;
+    screen.FocusField = ProtocolNavigate(screen.FocusField, screen.LastKey);
+    screen.LastKey = 0;
+    int& f = screen.FocusField;
     // Deliberately not else-if: a field that moves the focus itself (Right on
     // the first letter, a hover) runs straight into the new field's handler
     // in the same pass, without a navigation step between.
-    if (f >= 1 && f <= 9) MenuLetterField(run);
+    if (f >= 1 && f <= 9) MenuLetterField(screen);
     if (f >= kFirstName && f < kFirstBatch) {
       int entry = f - 9;
-      EditField(run, EntryRow(entry), kName, run.cfg.protocols[entry].type);
+      EditField(screen, EntryRow(entry), kName, screen.cfg.protocols[entry].type);
     }
     if (f >= kFirstBatch && f < kBatchPath) {
       int entry = f - 18;
-      EditField(run, EntryRow(entry), kBatch, run.cfg.protocols[entry].batchName);
+      EditField(screen, EntryRow(entry), kBatch, screen.cfg.protocols[entry].batchName);
     }
-    if (f == kBatchPath) BatchPathField(run);
-    if (f == kDone && DoneField(run)) return;
+    if (f == kBatchPath) BatchPathField(screen);
+    if (f == kDone && DoneField(screen)) return;
   }
 }
 

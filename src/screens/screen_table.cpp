@@ -11,7 +11,7 @@ namespace {
 
 struct MenuScreen {
   int menuItem;
-  void (*screen)(Run&);
+  void (*screen)(Session&);
 };
 
 constexpr MenuScreen kScreens[] = {
@@ -20,7 +20,7 @@ constexpr MenuScreen kScreens[] = {
 
 }  // namespace
 
-void (*ScreenFor(int menuItem))(Run&) {
+void (*ScreenFor(int menuItem))(Session&) {
   for (const MenuScreen& s : kScreens)
     if (s.menuItem == menuItem) return s.screen;
   return nullptr;

@@ -4,9 +4,9 @@
 // menu with one include and one line there.
 namespace tarn {
 
-struct Run;
+struct Session;
 
 // nullptr while the entry has no screen yet: the menu then just redraws.
-void (*ScreenFor(int menuItem))(Run&);
+void (*ScreenFor(int menuItem))(Session&);
 
 }  // namespace tarn

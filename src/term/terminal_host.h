@@ -9,7 +9,7 @@
 //     int status = 0;
 //     try {
 //       tarn::TerminalHost host;   // takes the terminal (or throws, below)
-//       tarn::Run run(host);
+//       tarn::Session session(host);
 //       ... start-up ...
 //     } catch (const tarn::ProgramExit& e) {
 //       status = e.status;         // the host is gone by now: terminal restored

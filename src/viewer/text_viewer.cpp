@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/run.h"
 #include "console/colours.h"
-#include "console/input.h"
 #include "host/keys.h"
+#include "pc/input.h"
+#include "pc/pc.h"
 
 namespace tarn {
 namespace {
@@ -209,15 +209,15 @@ namespace {
 
 class Viewer {
  public:
-  Viewer(Run& run, std::string name, std::string_view bytes, std::function<int()> shownRows)
-      : run_(run), con_(run.con), name_(std::move(name)), text_(bytes), shownRows_(std::move(shownRows)) {}
+  Viewer(Pc& pc, std::string name, std::string_view bytes, std::function<int()> shownRows)
+      : pc_(pc), con_(pc.con), name_(std::move(name)), text_(bytes), shownRows_(std::move(shownRows)) {}
 
   void Loop() {
     Fit();
     Draw();
     InputEvent ev;
     for (;;) {
-      PollInput(run_, ev, 0);
+      PollInput(pc_, ev, false);
       if (ev.scan == 0 && ev.ascii == 0) {
         if (Fit()) Draw();
         continue;
@@ -276,7 +276,7 @@ class Viewer {
   }
 
   uint8_t Look(const ViewerCell& c) const {
-    if (run_.ColorMode) return MakeAttr(c.fg, c.bg);
+    if (pc_.ColorMode) return MakeAttr(c.fg, c.bg);
     // Monochrome: light backgrounds become reverse, dark ones plain text,
     // bright where the file asked for bright, so headings still stand out.
     if (c.bg == 0 || c.bg == 2 || c.bg == 4) return MakeAttr((c.fg & 8) ? 15 : 7, 0);
@@ -288,12 +288,12 @@ class Viewer {
     if (bar.size() + right.size() < static_cast<size_t>(kWidth))
       bar += std::string(kWidth - bar.size() - right.size(), ' ') + right;
     bar.resize(kWidth, ' ');
-    const uint8_t attr = run_.ColorMode ? MakeAttr(0, 3) : MakeAttr(0, 7);
+    const uint8_t attr = pc_.ColorMode ? MakeAttr(0, 3) : MakeAttr(0, 7);
     for (int c = 1; c <= kWidth; ++c) con_.SetCell(25, c, static_cast<uint8_t>(bar[c - 1]), attr);
   }
 
   void Draw() {
-    const uint8_t mark = run_.ColorMode ? MakeAttr(14, 4) : MakeAttr(15, 0);
+    const uint8_t mark = pc_.ColorMode ? MakeAttr(14, 4) : MakeAttr(15, 0);
     // Rows the terminal leaves out stay blank.
     for (int r = 1; r < firstRow_; ++r)
       for (int c = 1; c <= kWidth; ++c) con_.SetCell(r, c, ' ', MakeAttr(7, 0));
@@ -337,7 +337,7 @@ class Viewer {
     for (;;) {
       Bar(" Find: " + typed, "Enter Search  Esc Cancel ");
       con_.Locate(25, std::min(kWidth, 8 + static_cast<int>(typed.size())), 1);
-      do PollInput(run_, ev, 0);
+      do PollInput(pc_, ev, false);
       while (ev.scan == 0 && ev.ascii == 0);
       if (ev.scan == kScanEsc) return;
       if (ev.ascii == 13) break;
@@ -372,7 +372,7 @@ class Viewer {
     if (col < left_ || end > left_ + kWidth) left_ = end <= kWidth ? 0 : col - std::min<size_t>(col, 20);
   }
 
-  Run& run_;
+  Pc& pc_;
   Console& con_;
   std::string name_;
   ViewerText text_;
@@ -386,9 +386,9 @@ class Viewer {
 
 }  // namespace
 
-void RunTextViewer(Run& run, const std::string& name, std::string_view fileBytes,
+void RunTextViewer(Pc& pc, const std::string& name, std::string_view fileBytes,
                    std::function<int()> shownRows) {
-  Viewer v(run, name, fileBytes, std::move(shownRows));
+  Viewer v(pc, name, fileBytes, std::move(shownRows));
   v.Loop();
 }
 

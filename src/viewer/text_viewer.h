@@ -11,7 +11,7 @@
 
 namespace tarn {
 
-struct Run;
+struct Pc;
 
 // One cell of a line: its glyph and the colour the file's colour sequences
 // left, as fg (0-31, 16-31 blinking) and bg (0-7).
@@ -62,13 +62,13 @@ class ViewerText {
 
 // Shows the file until Escape or q. Rows 1-24 hold the text, row 25 a bar
 // with the name, the position, the column and the keys. Monochrome when
-// run.ColorMode is 0: light grey or bright white on black, or reverse where
+// pc.ColorMode is false: light grey or bright white on black, or reverse where
 // the file's background is light.
 // shownRows, when given, says how many rows the terminal shows now, the
 // bottom ones kept (24 on a 24-row terminal): the text then starts on the
 // first row shown and a page is the text rows shown. It is asked at every
 // poll, so a resize is followed.
-void RunTextViewer(Run& run, const std::string& name, std::string_view fileBytes,
+void RunTextViewer(Pc& pc, const std::string& name, std::string_view fileBytes,
                    std::function<int()> shownRows = {});
 
 }  // namespace tarn

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "cli/batch_host.h"
 #include "cli/config_json.h"
 #include "config/config_lines.h"
+#include "session/session.h"
 
 namespace {
 
@@ -16,24 +16,24 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-tarn::Run& FuzzRun() {
+tarn::Session& FuzzRun() {
   static tarn::BatchHost host;
-  static tarn::Run run(host);
+  static tarn::Session run(host);
   return run;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  tarn::Run& run = FuzzRun();
-  run.cfg = tarn::SetupConfig{};
-  tarn::ReadConfigLines(run.cfg, tarn::DefaultConfigLines('C'));
-  const tarn::SetupConfig before = run.cfg;
+  tarn::Session& run = FuzzRun();
+  run.config.cfg = tarn::SetupConfig{};
+  tarn::ReadConfigLines(run.config.cfg, tarn::DefaultConfigLines('C'));
+  const tarn::SetupConfig before = run.config.cfg;
   std::string error;
-  bool ok = tarn::ImportConfig(run, std::string_view(reinterpret_cast<const char*>(data), size), &error);
+  bool ok = tarn::ImportConfig(run.config, std::string_view(reinterpret_cast<const char*>(data), size), &error);
   if (!ok) {
     Check(!error.empty());
-    Check(tarn::BuildConfigText(run.cfg, tarn::DefaultConfigLines('C')) ==
+    Check(tarn::BuildConfigText(run.config.cfg, tarn::DefaultConfigLines('C')) ==
           [&] {
             tarn::SetupConfig copy = before;
             return tarn::BuildConfigText(copy, tarn::DefaultConfigLines('C'));
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   // Whatever was taken is saved in lines: no value can hold a line break.
-  std::string text = tarn::BuildConfigText(run.cfg, tarn::DefaultConfigLines('C'));
+  std::string text = tarn::BuildConfigText(run.config.cfg, tarn::DefaultConfigLines('C'));
   size_t ends = 0;
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++ends;
   Check(tarn::SplitConfigLines(text).size() == ends);

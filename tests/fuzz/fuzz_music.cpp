@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/synth.h"
-#include "media/music.h"
+#include "sound/music.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "host/scripted_host.h"
+#include "pc/pc.h"
 #include "render/render.h"
 
 namespace {
@@ -33,16 +33,15 @@ const std::vector<std::string>& FuzzSeeds() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static tarn::ScriptedHost host;
   std::string text(reinterpret_cast<const char*>(data), size);
-  tarn::Run run(host);
+  tarn::Pc pc(host);
   // The first byte picks the mode, the colour form and door text mode.
   uint8_t pick = size ? data[0] : 0;
-  run.ColorMode = pick & 1;
-  run.DoorTextMode = (pick >> 1) & 1;
+  pc.ColorMode = pick & 1;
   int mode = (pick >> 2) % 3;
-  run.con.Locate(1 + (pick % 25), 1 + (pick % 80));
-  tarn::RenderColorText(run, text, mode, pick & 0x40);
-  Check(run.con.Row() >= 1 && run.con.Row() <= 25);
-  Check(run.con.Col() >= 1 && run.con.Col() <= 80);
-  for (const tarn::Cell& c : run.con.Cells()) Check(c.ch != 27);
+  pc.con.Locate(1 + (pick % 25), 1 + (pick % 80));
+  tarn::RenderColorText(pc, text, mode, pick & 0x40, (pick >> 1) & 1);
+  Check(pc.con.Row() >= 1 && pc.con.Row() <= 25);
+  Check(pc.con.Col() >= 1 && pc.con.Col() <= 80);
+  for (const tarn::Cell& c : pc.con.Cells()) Check(c.ch != 27);
   return 0;
 }

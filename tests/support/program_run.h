@@ -9,24 +9,24 @@
 #include <optional>
 #include <string>
 
-#include "app/run.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 
 namespace tarn::test {
 
 template <class HostT = ScriptedHost>
 struct ProgramRunOn {
   HostT host;
-  std::list<Run> runs;  // every run made over this host; a list keeps references stable
-  Run& run = NextRun();
+  std::list<Session> runs;  // every run made over this host; a list keeps references stable
+  Session& run = NextRun();
 
   // A further run over the same drive and files, as the next start of the
   // program sees them.
-  Run& NextRun() {
+  Session& NextRun() {
     std::filesystem::create_directories(host.Dir() / "TARNVIK");
-    Run& r = runs.emplace_back(host);
-    r.ProgramDir = "C:\\TARNVIK\\";
-    r.ConfigPath = r.ProgramDir + "TARNVIK.INI";
+    Session& r = runs.emplace_back(host);
+    r.config.ProgramDir = "C:\\TARNVIK\\";
+    r.config.ConfigPath = r.config.ProgramDir + "TARNVIK.INI";
     return r;
   }
 

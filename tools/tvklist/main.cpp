@@ -15,11 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/run.h"
 #include "base/result.h"
 #include "base/unique_fd.h"
-#include "console/input.h"
 #include "dos/dosfs.h"
+#include "pc/input.h"
+#include "pc/pc.h"
 #include "term/terminal_host.h"
 #include "viewer/text_viewer.h"
 
@@ -144,15 +144,15 @@ int main(int argc, char** argv) {
     tarn::TerminalHost host;
     host.wheelAsArrowKeys = true;
     host.keepBottomRow = true;  // its bar and search prompt live on row 25
-    tarn::Run run(host);
-    if (auto noColor = Env("NO_COLOR"); noColor && !noColor->empty()) run.ColorMode = 0;
-    tarn::InitMouse(run);  // reporting on, for the wheel; the pointer stays hidden
-    tarn::RunTextViewer(run, name, bytes.View(), [&host] { return host.ShownRows(); });
+    tarn::Pc pc(host);
+    if (auto noColor = Env("NO_COLOR"); noColor && !noColor->empty()) pc.ColorMode = false;
+    tarn::InitMouse(pc);  // reporting on, for the wheel; the pointer stays hidden
+    tarn::RunTextViewer(pc, name, bytes.View(), [&host] { return host.ShownRows(); });
     // Leave a clean screen behind, not the last page.
-    run.con.SetColour(7, 0);
-    run.con.ClearText();
-    for (int c = 1; c <= tarn::kCols; ++c) run.con.SetCell(25, c, ' ', 0x07);
-    run.con.Locate(1, 1, 1);
+    pc.con.SetColour(7, 0);
+    pc.con.ClearText();
+    for (int c = 1; c <= tarn::kCols; ++c) pc.con.SetCell(25, c, ' ', 0x07);
+    pc.con.Locate(1, 1, 1);
   } catch (const tarn::ProgramExit& e) {
     status = e.status;
   }

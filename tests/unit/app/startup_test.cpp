@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "support/session.h"
+#include "support/bare_run.h"
 
 namespace tarn {
 namespace {
 
-using test::Session;
+using test::BareRun;
 
 TEST(Options, MatchedAnywhereInTheUpperCasedLine) {
   struct Case {
@@ -30,10 +30,10 @@ TEST(Options, MatchedAnywhereInTheUpperCasedLine) {
       {"PICK=99999999", 1, 0, 0, 32767, 20},
   };
   for (const Case& k : cases) {
-    Session s;
+    BareRun s;
     ApplyOptions(s.run, k.line);
-    EXPECT_EQ(s.run.ColorMode, k.color) << k.line;
-    EXPECT_EQ(s.run.SoundOff, k.sound) << k.line;
+    EXPECT_EQ(s.run.pc.ColorMode, k.color) << k.line;
+    EXPECT_EQ(s.run.sound.SoundOff, k.sound) << k.line;
     EXPECT_EQ(s.run.TitleOff, k.title) << k.line;
     EXPECT_EQ(s.run.PickedDoor, k.pick) << k.line;
     EXPECT_EQ(s.run.DoorPageBase, k.base) << k.line;
@@ -41,35 +41,35 @@ TEST(Options, MatchedAnywhereInTheUpperCasedLine) {
 }
 
 TEST(StartUp, MissingDoorFileBeepsAndEnds) {
-  Session s;
+  BareRun s;
   s.host.env["TARNVIK"] = "c:\\tarnvik\\tarnvik.ini";
   s.host.WriteFile("TARNVIK/TARNVIK.INI", "[BBS]\r\n");
   auto status = s.Play(StartUp);
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(s.run.ProgramDir, "C:\\TARNVIK\\");
-  EXPECT_EQ(s.run.ConfigPath, "C:\\TARNVIK\\TARNVIK.INI");
+  EXPECT_EQ(s.run.config.ProgramDir, "C:\\TARNVIK\\");
+  EXPECT_EQ(s.run.config.ConfigPath, "C:\\TARNVIK\\TARNVIK.INI");
   EXPECT_EQ(s.Text(1, 1, 36), "Missing file: C:\\TARNVIK\\TARNVIK.DAT");
-  EXPECT_EQ(s.run.con.Row(), 2);
+  EXPECT_EQ(s.run.pc.con.Row(), 2);
   EXPECT_EQ(s.host.bells, 1);
   EXPECT_EQ(s.host.ReadFile("TARNVIK/TARNVIK.INI"), "[BBS]\r\n");  // nothing read or written
 }
 
 TEST(StartUp, VariableWithoutTheFileNameIsExplained) {
-  Session s;
+  BareRun s;
   s.host.env["TARNVIK"] = "C:\\TARNVIK\\";
   auto status = s.Play(StartUp);
   ASSERT_TRUE(status.has_value());
   EXPECT_NE(*status, 0);
-  EXPECT_TRUE(s.run.con.Find("TARNVIK must hold the full path of TARNVIK.INI"));
+  EXPECT_TRUE(s.run.pc.con.Find("TARNVIK must hold the full path of TARNVIK.INI"));
 }
 
 TEST(StartUp, HostPathIsAccepted) {
-  Session s;
+  BareRun s;
   std::string dir = s.host.Dir().string();
   s.host.env["TARNVIK"] = dir + "/bbs/TARNVIK.INI";
   auto status = s.Play(StartUp);
   ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(s.run.con.Find("Missing file: "));
+  EXPECT_TRUE(s.run.pc.con.Find("Missing file: "));
 }
 
 // DOS paths in DOS form, host paths as they are on disk; a long message
@@ -85,15 +85,15 @@ TEST(StartUp, MessagesNamePathsAsTheyAre) {
       {deep + "/TARNVIK.INI", deep + "/"},
   };
   for (const Case& c : cases) {
-    Session s;
+    BareRun s;
     bool host = c.tarnvik[0] == '/';
     std::string base = host ? s.host.Dir().string() : "";
     s.host.env["TARNVIK"] = base + c.tarnvik;
     auto status = s.Play(StartUp);
     ASSERT_EQ(status, 1) << c.tarnvik;
-    EXPECT_EQ(s.run.ProgramDir, base + c.dir);
+    EXPECT_EQ(s.run.config.ProgramDir, base + c.dir);
     std::string path = base + c.dir + "TARNVIK.DAT";
-    std::string shown = test::RowText(s.run.con, 1) + test::RowText(s.run.con, 2);
+    std::string shown = test::RowText(s.run.pc.con, 1) + test::RowText(s.run.pc.con, 2);
     if (("Missing file: " + path).size() <= 80) {
       EXPECT_EQ(s.Text(1, 1, 14 + static_cast<int>(path.size())), "Missing file: " + path);
     } else {
@@ -104,11 +104,11 @@ TEST(StartUp, MessagesNamePathsAsTheyAre) {
 }
 
 TEST(StartUp, TheExampleOfAFullPathIsNotBrokenInsideIt) {
-  Session s;
+  BareRun s;
   s.host.env["TARNVIK"] = "C:\\TARNVIK\\";
   ASSERT_TRUE(s.Play(StartUp).has_value());
   int row = 0, col = 0;
-  ASSERT_TRUE(s.run.con.Find("C:\\TARNVIK\\TARNVIK.INI", &row, &col)) << test::Dump(s.run.con);
+  ASSERT_TRUE(s.run.pc.con.Find("C:\\TARNVIK\\TARNVIK.INI", &row, &col)) << test::Dump(s.run.pc.con);
   EXPECT_EQ(col, 1);
 }
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "audio/audio_out.h"
 #include "host/scripted_host.h"
-#include "media/sound_effects.h"
+#include "sound/sound.h"
+#include "sound/sound_effects.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
@@ -138,8 +138,8 @@ TEST(WavAudio, TheFileIsReadableWhileTheProgramRuns) {
 TEST(WavAudio, EffectSixFromTheQueueMeasuresAsSixToneOfNineTicks) {
   TempDir dir;
   ScriptedHost host;
-  tarn::Run run(host);
-  PlaySoundEffect(run, 6);
+  tarn::Sound sound(host);
+  PlaySoundEffect(sound, 6);
   double clock = 0;
   {
     auto out = Open("wav:" + (dir.path / "fx6.wav").string(), &clock);

@@ -24,9 +24,9 @@ struct Checked : test::ProgramRun {
 
   explicit Checked(const ConfigLines& ini, const std::string& dat = "DOORS=0\r\n") {
     host.WriteFile("TARNVIK/TARNVIK.DAT", dat);
-    ReadDoorList(run);
-    ReadConfigLines(run.cfg, ini, &from);
-    problems = CheckConfig(run, ini, from);
+    ReadDoorList(run.config);
+    ReadConfigLines(run.config.cfg, ini, &from);
+    problems = CheckConfig(run.config, ini, from);
   }
   std::string All() const {
     std::string out;
@@ -136,7 +136,7 @@ TEST(CheckLines, AKeyWrittenTwiceIsReportedWhereTheStandingValueWasRead) {
         ConfigLines ini = DefaultConfigLines('C');
         c.edit(ini);
         Checked check(ini);
-        EXPECT_EQ(c.value(check.run.cfg), c.stands);
+        EXPECT_EQ(c.value(check.run.config.cfg), c.stands);
         EXPECT_TRUE(Mentions(check.On(LineOf(ini, c.later)), c.problem)) << check.All();
         EXPECT_FALSE(Mentions(check.On(LineOf(ini, c.earlier)), c.problem));
       });
@@ -148,7 +148,7 @@ TEST(CheckLines, ADoorSectionLineIsNeverTheLineOfAValue) {
   Replace(ini, "bbs type=GAP", "bbs type=AAA");
   ini.insert(ini.end(), {"[Alpha Door]", "bbs type=ZZZ"});
   Checked check(ini, "DOORS=1\r\nAlpha Door\r\n");
-  EXPECT_EQ(check.run.cfg.bbsType, "AAA");
+  EXPECT_EQ(check.run.config.cfg.bbsType, "AAA");
   EXPECT_TRUE(Mentions(check.On(LineOf(ini, "bbs type=AAA")), "bbs type: AAA is not a BBS type"));
   EXPECT_TRUE(check.On(LineOf(ini, "bbs type=ZZZ")).empty());
 }
@@ -170,7 +170,7 @@ TEST(CheckLines, TheDoorCountIsReadAsTheDoorListReadsIt) {
   std::string dat = "DOORS=100.6\r\n";
   for (int i = 1; i <= 101; ++i) dat += "Door " + std::to_string(i) + "\r\n";
   Checked check(DefaultConfigLines('C'), dat);
-  EXPECT_EQ(check.run.cfg.doorCount, kMaxDoors);
+  EXPECT_EQ(check.run.config.cfg.doorCount, kMaxDoors);
   ASSERT_FALSE(check.problems.empty());
   EXPECT_EQ(check.problems.front().file, "TARNVIK.DAT");
   EXPECT_EQ(check.problems.front().what, "lists 101 doors; the table holds 100");

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "cli/door_index.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 
 namespace tarn {
 namespace {
@@ -47,12 +47,12 @@ TEST(DoorFileIndex, GivesTheReaderWhatTheFileGives) {
     std::string text;
     for (const auto& l : c.lines) text += l + "\r\n";
     host.WriteFile("TARNVIK/TARNVIK.DAT", text);
-    tarn::Run run(host);
-    run.ProgramDir = "C:\\TARNVIK\\";
-    DoorFileIndex index(run);
+    tarn::Session run(host);
+    run.config.ProgramDir = "C:\\TARNVIK\\";
+    DoorFileIndex index(run.config);
     EXPECT_EQ(index.FirstLine(), c.lines[0]);
     for (const char* door : {" One", "Two ", "Three"})
-      EXPECT_EQ(Walk(index.Source(door), door), Walk(OpenDoorFile(run), door)) << door;
+      EXPECT_EQ(Walk(index.Source(door), door), Walk(OpenDoorFile(run.config), door)) << door;
   }
 }
 

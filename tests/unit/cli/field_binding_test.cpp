@@ -15,7 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/run.h"
 #include "cli/config_check.h"
 #include "cli/config_json.h"
 #include "config/config_keys.h"
@@ -27,6 +26,7 @@
 #include "screens/node_fields.h"
 #include "screens/node_settings.h"
 #include "screens/protocols.h"
+#include "session/session.h"
 #include "support/program_run.h"
 #include "support/table_case.h"
 
@@ -75,10 +75,11 @@ struct Program : test::ProgramRun {
     Fresh();
   }
   void Fresh() {
-    run.cfg = BaseConfig();
-    run.AllowLowerCase = 0;
-    run.currentNode = "1";
+    run.config.cfg = BaseConfig();
+    run.AllowLowerCase = false;
+    screen.currentNode = "1";
   }
+  NodeScreen screen{run};
 };
 
 // --- the screen side -------------------------------------------------------
@@ -96,12 +97,12 @@ Store NodeText(int field) {
     const NodeTextField& f = *std::find_if(kNodeTextFields.begin(), kNodeTextFields.end(),
                                            [&](const NodeTextField& t) { return t.field == field; });
     p.Fresh();
-    f.value(p.run).clear();
+    f.value(p.screen).clear();
     p.run.AllowLowerCase = lowerOn;
     Press(p, keys);
     p.host.Key(0, kScanDown);
-    RunNodeField(p.run, field);
-    return f.value(p.run);
+    RunNodeField(p.screen, field);
+    return f.value(p.screen);
   };
 }
 
@@ -110,7 +111,7 @@ Store NodeText(int field) {
 Store Protocol(int rights, std::string ProtocolEntry::*member) {
   return [=](Program& p, const std::string& keys, bool lowerOn) {
     p.Fresh();
-    std::string& value = p.run.cfg.protocols[1].*member;
+    std::string& value = p.run.config.cfg.protocols[1].*member;
     value.clear();
     p.run.AllowLowerCase = lowerOn;
     p.host.Key(13, kScanEnter);
@@ -125,12 +126,12 @@ Store Protocol(int rights, std::string ProtocolEntry::*member) {
 Store BatchPath() {
   return [](Program& p, const std::string& keys, bool lowerOn) {
     p.Fresh();
-    p.run.cfg.batchDirectory.clear();
+    p.run.config.cfg.batchDirectory.clear();
     p.run.AllowLowerCase = lowerOn;
     Press(p, keys);
     p.host.Key(27, kScanEsc);
     p.Play([&] { EditProtocols(p.run); });
-    return p.run.cfg.batchDirectory;
+    return p.run.config.cfg.batchDirectory;
   };
 }
 
@@ -139,7 +140,7 @@ Store BatchPath() {
 Store Cdrom(int field, std::string CdromEntry::*member) {
   return [=](Program& p, const std::string& keys, bool lowerOn) {
     p.Fresh();
-    CdromEntry& rec = p.run.cfg.cdroms[1];
+    CdromEntry& rec = p.run.config.cfg.cdroms[1];
     rec.*member = "";
     if (field > 1) {
       rec.driveLetter = "";
@@ -160,8 +161,8 @@ Store Cdrom(int field, std::string CdromEntry::*member) {
 // else of the configuration changes.
 bool Imports(Program& p, const std::string& place, std::string& (*member)(SetupConfig&), const std::string& value) {
   p.Fresh();
-  nlohmann::ordered_json doc = ExportConfig(p.run);
-  member(p.run.cfg) = "\x1f\x1f\x1f";  // so the value is new, not the one the file holds
+  nlohmann::ordered_json doc = ExportConfig(p.run.config);
+  member(p.run.config.cfg) = "\x1f\x1f\x1f";  // so the value is new, not the one the file holds
   std::string utf8;
   for (char c : value) {
     if (static_cast<unsigned char>(c) < 0x80)
@@ -171,7 +172,7 @@ bool Imports(Program& p, const std::string& place, std::string& (*member)(SetupC
   }
   doc[nlohmann::ordered_json::json_pointer(place)] = utf8;
   std::string error;
-  return ImportConfig(p.run, doc.dump(), &error);
+  return ImportConfig(p.run.config, doc.dump(), &error);
 }
 
 // Whether --check finds nothing wrong on the line `key` starts, holding `value`.
@@ -181,10 +182,10 @@ bool Checks(Program& p, const std::string& key, const std::string& value) {
   EXPECT_NE(at, lines.end()) << key;
   *at = key + value;
   const int line = static_cast<int>(at - lines.begin()) + 1;
-  p.run.cfg = SetupConfig();
+  p.run.config.cfg = SetupConfig();
   ValueLines from;
-  ReadConfigLines(p.run.cfg, lines, &from);
-  for (const ConfigProblem& problem : CheckConfig(p.run, lines, from))
+  ReadConfigLines(p.run.config.cfg, lines, &from);
+  for (const ConfigProblem& problem : CheckConfig(p.run.config, lines, from))
     if (problem.line == line) return false;
   return true;
 }
@@ -416,8 +417,8 @@ Steps NodeToggle(int field, std::string& (*member)(SetupConfig&)) {
     p.Fresh();
     for (int i = 0; i < presses; ++i) p.host.Key(' ', kScanSpace);
     p.host.Key(0, kScanDown);
-    RunNodeField(p.run, field);
-    return member(p.run.cfg);
+    RunNodeField(p.screen, field);
+    return member(p.run.config.cfg);
   };
 }
 
@@ -439,13 +440,13 @@ TEST(FieldBinding, EverySteppedValueIsOneTheVerbsTakeAndNoOtherIs) {
   };
   const Steps cdType = [](Program& p, int presses) {
     p.Fresh();
-    p.run.cfg.cdroms[1].driveLetter = "E";
-    p.run.cfg.cdroms[1].type = "";
+    p.run.config.cfg.cdroms[1].driveLetter = "E";
+    p.run.config.cfg.cdroms[1].type = "";
     for (int i = 1; i < kTypeField; ++i) p.host.Key(0, kScanDown);
     for (int i = 0; i < presses; ++i) p.host.Key('+', kScanPadPlus);
     p.host.Key(27, kScanEsc);
     p.Play([&] { EditCdroms(p.run); });
-    return p.run.cfg.cdroms[1].type;
+    return p.run.config.cfg.cdroms[1].type;
   };
   const Listed fields[] = {
       {"bbs type", NodeToggle(3, BbsType), 10, "/bbs/type", BbsType, "bbs type="},

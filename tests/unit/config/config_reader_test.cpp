@@ -164,8 +164,8 @@ TEST_F(ReadConfigTable, MatchingRules) {
       [](const ReadCase& c) {
         ProgramRun p;
         p.WriteIni(Join(c.lines));
-        ReadConfig(p.run);
-        EXPECT_EQ(c.field(p.run.cfg), c.expected);
+        ReadConfig(p.run.config);
+        EXPECT_EQ(c.field(p.run.config.cfg), c.expected);
       });
 }
 
@@ -178,42 +178,42 @@ TEST_F(ConfigTest, MoreThanNineProtocolsReadsNine) {
   }
   lines.push_back("sysop=after");
   Read(lines);
-  EXPECT_EQ(run.cfg.protocols[9].type, "P9");
-  EXPECT_EQ(run.cfg.protocols[9].batchName, "P9.BAT");
-  EXPECT_EQ(run.cfg.sysop, "after");
+  EXPECT_EQ(run.config.cfg.protocols[9].type, "P9");
+  EXPECT_EQ(run.config.cfg.protocols[9].batchName, "P9.BAT");
+  EXPECT_EQ(run.config.cfg.sysop, "after");
 }
 
 TEST_F(ConfigTest, ProtocolsAfterABrokenLineAreStillRead) {
   Read({"[External Protocols]", "protocol type=Xmodem", "protocol menu letter=X", "protocol batchname=C:\\T\\X.BAT",
         "", "; a note of the sysop", "sysop=Jo", "protocol type=Zmodem", "protocol menu letter=Z",
         "protocol batchname=C:\\T\\Z.BAT", "[CDROMS]", "cdroms=0", "protocol type=NotOne"});
-  EXPECT_EQ(run.cfg.protocols[1].type, "Xmodem");
-  EXPECT_EQ(run.cfg.protocols[2].type, "Zmodem");
-  EXPECT_EQ(run.cfg.protocols[2].batchName, "Z.BAT");
-  EXPECT_EQ(run.cfg.protocols[3].type, "");  // a header ends the section
-  EXPECT_EQ(run.cfg.sysop, "Jo");            // the stray line is an ordinary line
-  EXPECT_EQ(run.cfg.cdromCount, "0");
+  EXPECT_EQ(run.config.cfg.protocols[1].type, "Xmodem");
+  EXPECT_EQ(run.config.cfg.protocols[2].type, "Zmodem");
+  EXPECT_EQ(run.config.cfg.protocols[2].batchName, "Z.BAT");
+  EXPECT_EQ(run.config.cfg.protocols[3].type, "");  // a header ends the section
+  EXPECT_EQ(run.config.cfg.sysop, "Jo");            // the stray line is an ordinary line
+  EXPECT_EQ(run.config.cfg.cdromCount, "0");
 }
 
 TEST_F(ConfigTest, FileEndingInsideARecordStopsCleanly) {
   Read({"[External Protocols]", "protocol type=Xmodem", "protocol menu letter=x"});
-  EXPECT_EQ(run.cfg.protocols[1].type, "Xmodem");
-  EXPECT_EQ(run.cfg.protocols[1].menuLetter, "X");
-  EXPECT_EQ(run.cfg.protocols[1].batchName, "");
+  EXPECT_EQ(run.config.cfg.protocols[1].type, "Xmodem");
+  EXPECT_EQ(run.config.cfg.protocols[1].menuLetter, "X");
+  EXPECT_EQ(run.config.cfg.protocols[1].batchName, "");
 
-  run.cfg.cdroms[1].type = "kept";
+  run.config.cfg.cdroms[1].type = "kept";
   Read({"[CDROMS]", "cdroms=3", "volume=V1", "cdrom name=Disc", "cdrom drive letter=E"});
-  EXPECT_EQ(run.cfg.cdroms[1].driveLetter, "E");
-  EXPECT_EQ(run.cfg.cdroms[1].type, "kept");
-  EXPECT_EQ(run.cfg.cdromCount, "3");
+  EXPECT_EQ(run.config.cfg.cdroms[1].driveLetter, "E");
+  EXPECT_EQ(run.config.cfg.cdroms[1].type, "kept");
+  EXPECT_EQ(run.config.cfg.cdromCount, "3");
 }
 
 TEST_F(ConfigTest, RecordsNeverRunIntoTheNextSection) {
   Read({"[CDROMS]", "cdroms=2", "volume=V1", "cdrom name=A", "cdrom drive letter=E", "view directory level=1",
         "download level=2", "cdtype filepath=F", "cdtype=T", "[External Protocols]", "protocol type=Zmodem",
         "protocol menu letter=Z", "protocol batchname=C:\\T\\Z.BAT"});
-  EXPECT_EQ(run.cfg.cdroms[1].type, "T");
-  EXPECT_EQ(run.cfg.protocols[1].type, "Zmodem");
+  EXPECT_EQ(run.config.cfg.cdroms[1].type, "T");
+  EXPECT_EQ(run.config.cfg.protocols[1].type, "Zmodem");
 }
 
 TEST_F(ConfigTest, CountsAboveTheTablesStopAtTheTables) {
@@ -226,10 +226,10 @@ TEST_F(ConfigTest, CountsAboveTheTablesStopAtTheTables) {
     for (int f = 0; f < 6; ++f) lines.push_back("x");
   }
   Read(lines);
-  EXPECT_EQ(run.cfg.nodeCount, "150");
-  EXPECT_EQ(run.cfg.nodes[99].path, "P99");
-  EXPECT_EQ(run.cfg.cdromCount, "60");
-  EXPECT_EQ(run.cfg.cdroms[50].volume, "V50");
+  EXPECT_EQ(run.config.cfg.nodeCount, "150");
+  EXPECT_EQ(run.config.cfg.nodes[99].path, "P99");
+  EXPECT_EQ(run.config.cfg.cdromCount, "60");
+  EXPECT_EQ(run.config.cfg.cdroms[50].volume, "V50");
 }
 
 // Door lines never change BBS, node or COM port values; a door section runs
@@ -239,15 +239,15 @@ TEST_F(ConfigTest, DoorSectionsDoNotSetBbsValues) {
   Read({"[BBS]", "sysop=Jo", "nodes=2", "node1=C:\\N1\\DOOR.SYS", "comport1 irq=4", "[CDROMS]", "cdroms=0", " ",
         "[Blackjack]", "max nodes=9", "Sysop=Bj", "node1=C:\\BJ", "comport1 irq=9", "bbs name=BJ", "[CDROMS]",
         "[Unlisted door]", "sysop=U", "[BBS]", "nodes=7", "[", "bbs version=after"});
-  EXPECT_EQ(run.cfg.sysop, "Jo");
-  EXPECT_EQ(run.cfg.nodeCount, "2");
-  EXPECT_EQ(run.cfg.nodes[1].path, "C:\\N1\\DOOR.SYS");
-  EXPECT_EQ(run.cfg.comPorts[1].irq, "4");
-  EXPECT_EQ(run.cfg.bbsName, "");
-  EXPECT_EQ(run.cfg.bbsVersion, "");  // "[" is a header too: a door's section of no listed door
-  EXPECT_EQ(run.cfg.doorTexts[1], "[Blackjack]\r\nmax nodes=9\r\nSysop=Bj\r\nnode1=C:\\BJ\r\ncomport1 irq=9\r\nbbs name=BJ\r\n");
+  EXPECT_EQ(run.config.cfg.sysop, "Jo");
+  EXPECT_EQ(run.config.cfg.nodeCount, "2");
+  EXPECT_EQ(run.config.cfg.nodes[1].path, "C:\\N1\\DOOR.SYS");
+  EXPECT_EQ(run.config.cfg.comPorts[1].irq, "4");
+  EXPECT_EQ(run.config.cfg.bbsName, "");
+  EXPECT_EQ(run.config.cfg.bbsVersion, "");  // "[" is a header too: a door's section of no listed door
+  EXPECT_EQ(run.config.cfg.doorTexts[1], "[Blackjack]\r\nmax nodes=9\r\nSysop=Bj\r\nnode1=C:\\BJ\r\ncomport1 irq=9\r\nbbs name=BJ\r\n");
   // After the single-space line a listed door's header is the door's own.
-  EXPECT_EQ(run.cfg.doorTexts[2], "[BBS]\r\nnodes=7\r\n");
+  EXPECT_EQ(run.config.cfg.doorTexts[2], "[BBS]\r\nnodes=7\r\n");
 }
 
 TEST_F(ConfigTest, OwnHeadersBeforeTheDoorsStayTheProgramsOwn) {
@@ -255,45 +255,45 @@ TEST_F(ConfigTest, OwnHeadersBeforeTheDoorsStayTheProgramsOwn) {
   // A stray blank-looking line must not turn the protocol section into a door.
   Read({"[BBS]", "sysop=Jo", "  ", "[External Protocols]", "protocol type=Zmodem", "protocol menu letter=Z",
         "protocol batchname=C:\\T\\Z.BAT", "[CDROMS]", "cdroms=0", " "});
-  EXPECT_EQ(run.cfg.sysop, "Jo");
-  EXPECT_EQ(run.cfg.protocols[1].type, "Zmodem");
-  EXPECT_EQ(run.cfg.doorTexts[1], "");
+  EXPECT_EQ(run.config.cfg.sysop, "Jo");
+  EXPECT_EQ(run.config.cfg.protocols[1].type, "Zmodem");
+  EXPECT_EQ(run.config.cfg.doorTexts[1], "");
 }
 
 TEST_F(ConfigTest, DoorSections) {
   Doors({"  My Door  ", "Second", "Missing", "Twice", "Adjacent"});
-  run.cfg.doorTexts[3] = "[Missing]\r\nold=1\r\n";
+  run.config.cfg.doorTexts[3] = "[Missing]\r\nold=1\r\n";
   Read({"[BBS]", " ", "[my door]", "", "key1=a", "", "key2=b ", "[Second]", "k=1", "[Twice]", "v=1", "[Other]",
         "[TWICE]", "v=2", "[Adjacent]", "a=1", "[ADJACENT]", "a=2"});
-  EXPECT_EQ(run.cfg.doorTexts[1], "[my door]\r\nkey1=a\r\nkey2=b \r\n");  // as written, empty lines dropped
-  EXPECT_EQ(run.cfg.doorTexts[2], "[Second]\r\nk=1\r\n");
-  EXPECT_EQ(run.cfg.doorTexts[3], "[Missing]\r\nold=1\r\n");  // no section: kept
-  EXPECT_EQ(run.cfg.doorTexts[4], "[TWICE]\r\nv=2\r\n");       // a later repetition replaces
+  EXPECT_EQ(run.config.cfg.doorTexts[1], "[my door]\r\nkey1=a\r\nkey2=b \r\n");  // as written, empty lines dropped
+  EXPECT_EQ(run.config.cfg.doorTexts[2], "[Second]\r\nk=1\r\n");
+  EXPECT_EQ(run.config.cfg.doorTexts[3], "[Missing]\r\nold=1\r\n");  // no section: kept
+  EXPECT_EQ(run.config.cfg.doorTexts[4], "[TWICE]\r\nv=2\r\n");       // a later repetition replaces
   // ...but the header that ends a taken section is not compared itself.
-  EXPECT_EQ(run.cfg.doorTexts[5], "[Adjacent]\r\na=1\r\n");
+  EXPECT_EQ(run.config.cfg.doorTexts[5], "[Adjacent]\r\na=1\r\n");
 }
 
 TEST_F(ConfigTest, FindDoorSectionGivesTheReadersSection) {
   Doors({"Alpha", "Beta"});
   WriteIni({"[BBS]", "key=bbs", " ", "[Alpha]", "key=a", "", "[Beta]", "key=b"});
   std::vector<std::string> lines, section;
-  ASSERT_TRUE(LoadConfigLines(run, lines));
-  ASSERT_TRUE(FindDoorSection(lines, run.cfg, " BETA ", section));
+  ASSERT_TRUE(LoadConfigLines(run.config, lines));
+  ASSERT_TRUE(FindDoorSection(lines, run.config.cfg, " BETA ", section));
   EXPECT_EQ(section, (std::vector<std::string>{"[Beta]", "key=b"}));
-  EXPECT_FALSE(FindDoorSection(lines, run.cfg, "Gamma", section));
+  EXPECT_FALSE(FindDoorSection(lines, run.config.cfg, "Gamma", section));
 }
 
 TEST_F(ConfigTest, LineEndsOfAnyKind) {
   host.WriteFile("TARNVIK/TARNVIK.INI", "bbs name=A\nsysop=B\rnodes=2\r\nnode2=C");
-  ReadConfig(run);
-  EXPECT_EQ(run.cfg.bbsName, "A");
-  EXPECT_EQ(run.cfg.sysop, "B");
-  EXPECT_EQ(run.cfg.nodes[2].path, "C");
+  ReadConfig(run.config);
+  EXPECT_EQ(run.config.cfg.bbsName, "A");
+  EXPECT_EQ(run.config.cfg.sysop, "B");
+  EXPECT_EQ(run.config.cfg.nodes[2].path, "C");
 }
 
 // First run: no TARNVIK.INI.
 TEST_F(ConfigTest, FirstRunWritesTheDefaultFileAndTheMarker) {
-  ReadConfig(run);
+  ReadConfig(run.config);
   std::vector<std::string> expected = DefaultConfigLines('C');
   EXPECT_EQ(expected.size(), 41u);
   EXPECT_EQ(IniLines(), expected);
@@ -301,7 +301,7 @@ TEST_F(ConfigTest, FirstRunWritesTheDefaultFileAndTheMarker) {
   EXPECT_EQ(expected[40], " ");
   EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.KEY"), "03-03-1993\r\n");
 
-  const SetupConfig& c = run.cfg;
+  const SetupConfig& c = run.config.cfg;
   EXPECT_EQ(c.nodeCount, "1");
   EXPECT_EQ(c.nodes[1].baud, "AUTO");
   EXPECT_EQ(c.nodes[1].lock, "NO LOCK");
@@ -333,14 +333,14 @@ TEST_F(ConfigTest, MarkerDateIsTodaysInMonthDayYear) {
   t.tm_hour = 12;
   t.tm_isdst = -1;
   host.SetLocalTime(t);
-  WriteDefaultConfig(run);
+  WriteDefaultConfig(run.config);
   EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.KEY"), "12-09-2024\r\n");
 }
 
 TEST_F(ConfigTest, PresentFileNeverRewritesTheMarker) {
   WriteIni({"sysop=Jo"});
   host.WriteFile("TARNVIK/TARNVIK.KEY", "01-01-1990\r\n");
-  ReadConfig(run);
+  ReadConfig(run.config);
   EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.KEY"), "01-01-1990\r\n");
   EXPECT_EQ(IniLines(), (std::vector<std::string>{"sysop=Jo"}));
 }
@@ -353,33 +353,40 @@ TEST(ConfigFirstRun, BatchFilesNameTheCurrentDrive) {
   host.env["TARNVIK_DRIVE_D"] = host.Dir().string();
   host.ResetFiles();
   ASSERT_EQ(host.Files().CurrentDrive(), 'D');
-  tarn::Run run(host);
-  run.ProgramDir = "C:\\TARNVIK\\";
-  run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
-  ReadConfig(run);
+  tarn::Session run(host);
+  run.config.ProgramDir = "C:\\TARNVIK\\";
+  run.config.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
+  ReadConfig(run.config);
   std::vector<std::string> lines = CrLfLines(host.ReadFile("c/TARNVIK/TARNVIK.INI"));
   ASSERT_EQ(lines.size(), 41u);
   EXPECT_EQ(lines[22], "protocol batchname=D:\\TARNVIK\\EXTSX.BAT");
   EXPECT_EQ(lines[37], "protocol batchname=D:\\TARNVIK\\EXTSH.BAT");
-  EXPECT_EQ(run.cfg.batchDirectory, "D:\\TARNVIK");
+  EXPECT_EQ(run.config.cfg.batchDirectory, "D:\\TARNVIK");
 }
 
 TEST_F(ConfigTest, DefaultFileThatCannotBeWrittenEndsTheRunWithAMessage) {
   host.Files().faultHook = [](const std::string& step) { return step == "create" ? kDosAccessDenied : 0; };
-  EXPECT_THROW(ReadConfig(run), ProgramExit);
+  const ConfigRead read = ReadConfig(run.config);
+  EXPECT_FALSE(read.read);
+  EXPECT_EQ(read.fatal.rfind("No default configuration written. TARNVIK.INI not saved: access denied", 0), 0u)
+      << read.fatal;
+  ASSERT_EQ(read.notes.size(), 1u);
+  EXPECT_EQ(read.notes[0].text, read.fatal);  // said once with a pause, then stays on the screen
+  EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' ')) << "the read itself shows nothing";
+  EXPECT_THROW(ShowReadResult(run.pc, run.sound, read), ProgramExit);
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.INI"));
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.KEY"));
-  EXPECT_NE(run.con.Text(24, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4));
+  EXPECT_NE(run.pc.con.Text(24, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4));
   // Why, without an old file that never was; alone on the screen, with the
   // cursor below it, so the terminal keeps it once the program has ended.
-  const std::string shown = run.con.Text(23, 1, 80) + run.con.Text(24, 1, 80);
+  const std::string shown = run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80);
   EXPECT_NE(shown.find("No default configuration written. TARNVIK.INI not saved: access denied"), std::string::npos)
       << shown;
   EXPECT_EQ(shown.find("old file"), std::string::npos) << shown;
-  for (int row = 1; row <= 22; ++row) EXPECT_EQ(run.con.Text(row, 1, 80), std::string(80, ' ')) << row;
-  EXPECT_EQ(run.con.Row(), 25);
-  EXPECT_EQ(run.con.Col(), 1);
+  for (int row = 1; row <= 22; ++row) EXPECT_EQ(run.pc.con.Text(row, 1, 80), std::string(80, ' ')) << row;
+  EXPECT_EQ(run.pc.con.Row(), 25);
+  EXPECT_EQ(run.pc.con.Col(), 1);
 }
 
 }  // namespace
@@ -402,20 +409,20 @@ TEST_F(ConfigTest, UnknownHeadersBeforeTheDoorsHideNothing) {
        {"[Tarnvik Setup]", "nodes=2", "node2=C:\\N2\\DOOR.SYS", "node2 baud=9600", "comport2 irq=7", "sysop=Jo"}},
   };
   for (const auto& c : cases) {
-    tarn::Run r(host);
-    r.ProgramDir = run.ProgramDir;
-    r.ConfigPath = run.ConfigPath;
-    r.cfg.doorNames[1] = DoorEntry("Blackjack");
-    r.cfg.doorCount = 1;
+    tarn::Session r(host);
+    r.config.ProgramDir = run.config.ProgramDir;
+    r.config.ConfigPath = run.config.ConfigPath;
+    r.config.cfg.doorNames[1] = DoorEntry("Blackjack");
+    r.config.cfg.doorCount = 1;
     WriteIni(c.lines);
-    ReadConfig(r);
-    EXPECT_EQ(r.cfg.nodeCount, "2") << c.what;
-    EXPECT_EQ(r.cfg.nodes[2].path, "C:\\N2\\DOOR.SYS") << c.what;
-    EXPECT_EQ(r.cfg.nodes[2].baud, "9600") << c.what;
-    EXPECT_EQ(r.cfg.comPorts[2].irq, "7") << c.what;
-    EXPECT_EQ(r.cfg.sysop, "Jo") << c.what;
+    ReadConfig(r.config);
+    EXPECT_EQ(r.config.cfg.nodeCount, "2") << c.what;
+    EXPECT_EQ(r.config.cfg.nodes[2].path, "C:\\N2\\DOOR.SYS") << c.what;
+    EXPECT_EQ(r.config.cfg.nodes[2].baud, "9600") << c.what;
+    EXPECT_EQ(r.config.cfg.comPorts[2].irq, "7") << c.what;
+    EXPECT_EQ(r.config.cfg.sysop, "Jo") << c.what;
     // And a save writes them back rather than empty.
-    ASSERT_TRUE(WriteConfig(r)) << c.what;
+    ASSERT_TRUE(WriteConfig(r.config).saved) << c.what;
     std::vector<std::string> saved = IniLines();
     for (const char* line : {"nodes=2", "node2=C:\\N2\\DOOR.SYS", "node2 baud=9600", "comport2 irq=7", "sysop=Jo"})
       EXPECT_NE(std::find(saved.begin(), saved.end(), line), saved.end()) << c.what << ": " << line;
@@ -426,8 +433,8 @@ TEST_F(ConfigTest, UnknownHeadersBeforeTheDoorsHideNothing) {
 TEST_F(ConfigTest, ListedDoorBeforeTheDoorAreaIsStillADoor) {
   Doors({"Blackjack"});
   Read({"[BBS]", "sysop=Jo", "[Blackjack]", "sysop=Bj", "[CDROMS]", "cdroms=0", " "});
-  EXPECT_EQ(run.cfg.sysop, "Jo");
-  EXPECT_EQ(run.cfg.doorTexts[1], "[Blackjack]\r\nsysop=Bj\r\n");
+  EXPECT_EQ(run.config.cfg.sysop, "Jo");
+  EXPECT_EQ(run.config.cfg.doorTexts[1], "[Blackjack]\r\nsysop=Bj\r\n");
 }
 
 // Each protocol section's batch paths are split at its own end: a second
@@ -438,11 +445,11 @@ TEST_F(ConfigTest, SecondProtocolSectionKeepsItsOwnDirectory) {
         "protocol type=Zmodem", "protocol menu letter=Z", "protocol batchname=C:\\OLD\\Z.BAT", "[CDROMS]",
         "cdroms=0", "[EXTERNAL PROTOCOLS]", "protocol type=Kermit", "protocol menu letter=K",
         "protocol batchname=D:\\NEW\\K.BAT"});
-  EXPECT_EQ(run.cfg.batchDirectory, "D:\\NEW");
-  EXPECT_EQ(run.cfg.protocols[1].type, "Kermit");
-  EXPECT_EQ(run.cfg.protocols[1].batchName, "K.BAT");
-  EXPECT_EQ(run.cfg.protocols[2].batchName, "Y.BAT");
-  EXPECT_EQ(run.cfg.protocols[3].batchName, "Z.BAT");
+  EXPECT_EQ(run.config.cfg.batchDirectory, "D:\\NEW");
+  EXPECT_EQ(run.config.cfg.protocols[1].type, "Kermit");
+  EXPECT_EQ(run.config.cfg.protocols[1].batchName, "K.BAT");
+  EXPECT_EQ(run.config.cfg.protocols[2].batchName, "Y.BAT");
+  EXPECT_EQ(run.config.cfg.protocols[3].batchName, "Z.BAT");
 }
 
 }  // namespace

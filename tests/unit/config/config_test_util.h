@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
+#include "config/file_message.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 #include "support/config_samples.h"
 #include "support/program_run.h"
 
@@ -48,14 +49,29 @@ class ConfigTest : public ::testing::Test, protected ProgramRun {
 
   void Doors(std::initializer_list<std::string> names) {
     int i = 0;
-    for (const auto& n : names) run.cfg.doorNames[++i] = DoorEntry(n);
-    run.cfg.doorCount = i;
+    for (const auto& n : names) run.config.cfg.doorNames[++i] = DoorEntry(n);
+    run.config.cfg.doorCount = i;
   }
 
   // Reads `lines` as TARNVIK.INI into the run.
   void Read(const std::vector<std::string>& lines) {
     WriteIni(lines);
-    ReadConfig(run);
+    ReadConfig(run.config);
+  }
+
+  // A save told as the screens tell it: the message rows, the beep, the pause.
+  bool SaveShown() { return ShowSaveResult(run.pc, run.sound, WriteConfig(run.config)); }
+  // Rows 23 and 24 as one text, as the sysop reads a file message.
+  std::string MessageRows() const {
+    std::string text;
+    for (int row = 23; row <= 24; ++row) {
+      std::string line = run.pc.con.Text(row, 2, 78);
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line.empty()) continue;
+      if (!text.empty()) text += ' ';
+      text += line;
+    }
+    return text;
   }
 };
 

@@ -198,8 +198,8 @@ TEST(ConfigWriterLayout, PrepareCdromSection) {
 }
 
 TEST_F(ConfigTest, SaveOfTheDefaultFileLineByLine) {
-  ReadConfig(run);
-  ASSERT_TRUE(WriteConfig(run));
+  ReadConfig(run.config);
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   Lines expected = {"[BBS SETUP]", "bbs name=", "bbs type=GAP", "bbs data=DOOR.SYS", "bbs version=6/S", "sysop=",
                     "nodes=1", "node1 baud=AUTO", "node1 lock=NO LOCK", "node1 comport=1", "node1=",
                     "comport1 irq=4", "comport1 base=03F8", "comport2 irq=3", "comport2 base=02F8", "comport3 irq=4",
@@ -257,36 +257,36 @@ void ExpectSameConfig(const SetupConfig& a, const SetupConfig& b) {
 }
 
 // Reads TARNVIK.INI into a fresh run with the same door list.
-SetupConfig ReadBack(ScriptedHost& host, const tarn::Run& from) {
-  tarn::Run fresh(host);
-  fresh.ProgramDir = from.ProgramDir;
-  fresh.ConfigPath = from.ConfigPath;
-  fresh.cfg.doorCount = from.cfg.doorCount;
-  fresh.cfg.doorNames = from.cfg.doorNames;
-  ReadConfig(fresh);
-  return fresh.cfg;
+SetupConfig ReadBack(ScriptedHost& host, const tarn::Session& from) {
+  tarn::Session fresh(host);
+  fresh.config.ProgramDir = from.config.ProgramDir;
+  fresh.config.ConfigPath = from.config.ConfigPath;
+  fresh.config.cfg.doorCount = from.config.cfg.doorCount;
+  fresh.config.cfg.doorNames = from.config.cfg.doorNames;
+  ReadConfig(fresh.config);
+  return fresh.config.cfg;
 }
 
 TEST_F(ConfigTest, RoundTripOfTheDefaultFile) {
-  ReadConfig(run);
-  ASSERT_TRUE(WriteConfig(run));
+  ReadConfig(run.config);
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   std::string first = Ini();
   SetupConfig back = ReadBack(host, run);
-  ExpectSameConfig(back, run.cfg);
-  ASSERT_TRUE(WriteConfig(run));
+  ExpectSameConfig(back, run.config.cfg);
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   EXPECT_EQ(Ini(), first);  // a saved file saves to itself
 }
 
 TEST_F(ConfigTest, RoundTripOfAMaximalFile) {
-  ReadConfig(run);  // the default file is the template
-  FillMaximalConfig(run.cfg);
-  ASSERT_TRUE(WriteConfig(run));
+  ReadConfig(run.config);  // the default file is the template
+  FillMaximalConfig(run.config.cfg);
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   Lines lines = IniLines();
   EXPECT_EQ(lines.size(), 1u + 6 + 99 * 4 + 8 + 1 + 1 + 27 + 1 + 2 + 50 * 7 + 1 + 100 * 22);
   SetupConfig back = ReadBack(host, run);
-  ExpectSameConfig(back, run.cfg);
+  ExpectSameConfig(back, run.config.cfg);
   std::string first = Ini();
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   EXPECT_EQ(Ini(), first);
 }
 
@@ -299,10 +299,10 @@ TEST_F(ConfigTest, HandEditedFileKeepsEveryValueThroughASave) {
                       "protocol type=Zmodem", "protocol menu letter=Z", "protocol batchname=C:\\P\\Z.BAT", "[CDROMS]",
                       "cdroms=0", " ", "[Poker]", "sysop=card shark", "nodes=8"};
   Read(file);
-  SetupConfig before = run.cfg;
+  SetupConfig before = run.config.cfg;
   EXPECT_EQ(before.bbsName, "Capital Board");
   EXPECT_EQ(before.protocols[2].type, "Zmodem");
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   SetupConfig after = ReadBack(host, run);
   ExpectSameConfig(after, before);
   Lines saved = IniLines();
@@ -314,10 +314,10 @@ TEST_F(ConfigTest, HandEditedFileKeepsEveryValueThroughASave) {
 }
 
 TEST_F(ConfigTest, VanishedFileIsSavedInTheDefaultLayout) {
-  ReadConfig(run);
-  run.cfg.sysop = "Jo";
+  ReadConfig(run.config);
+  run.config.cfg.sysop = "Jo";
   std::filesystem::remove(host.Dir() / "TARNVIK" / "TARNVIK.INI");
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   Lines lines = IniLines();
   ASSERT_EQ(lines.size(), 52u);
   EXPECT_EQ(lines[5], "sysop=Jo");
@@ -327,9 +327,9 @@ TEST_F(ConfigTest, VanishedFileIsSavedInTheDefaultLayout) {
 // Each step of the save failing in turn: the old file stays whole.
 TEST_F(ConfigTest, FaultAtAnyStepKeepsTheOldFile) {
   WriteIni(DefaultConfigLines('C'));
-  ReadConfig(run);
+  ReadConfig(run.config);
   const std::string old = Ini();
-  run.cfg.sysop = "Changed";
+  run.config.cfg.sysop = "Changed";
   for (const char* fault : {"create", "write", "sync", "check", "backup", "rename"}) {
     for (int error : {kDosDiskFull, kDosAccessDenied, kDosWriteFault}) {
       std::vector<std::string> seen;
@@ -337,33 +337,40 @@ TEST_F(ConfigTest, FaultAtAnyStepKeepsTheOldFile) {
         seen.push_back(step);
         return step == fault ? error : 0;
       };
-      run.con.ClearText();
+      run.pc.con.ClearText();
       double start = host.Now();
-      EXPECT_FALSE(WriteConfig(run)) << fault;
+      const ConfigSave save = WriteConfig(run.config);
+      EXPECT_FALSE(save.saved) << fault;
       EXPECT_NE(std::find(seen.begin(), seen.end(), fault), seen.end()) << fault << " never reached";
       EXPECT_EQ(Ini(), old) << fault;
       EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP")) << fault;
+      // The save only says why; it neither draws nor waits.
+      EXPECT_FALSE(save.failure.empty()) << fault;
+      EXPECT_EQ(save.Message(), save.failure) << fault;
+      EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' ')) << fault;
+      EXPECT_EQ(host.Now(), start) << fault;
       // Told on screen, then a pause to read it.
-      EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4)) << fault;
-      EXPECT_NE(run.con.Text(24, 2, 78), std::string(78, ' ')) << fault;
+      EXPECT_FALSE(ShowSaveResult(run.pc, run.sound, save)) << fault;
+      EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4)) << fault;
+      EXPECT_EQ(MessageRows(), save.failure) << fault;
       EXPECT_GE(host.Now() - start, 3.0) << fault;
     }
   }
   host.Files().faultHook = nullptr;
-  EXPECT_TRUE(WriteConfig(run));
+  EXPECT_TRUE(WriteConfig(run.config).saved);
   EXPECT_EQ(IniLines()[5], "sysop=Changed");
 }
 
 TEST_F(ConfigTest, KeyEndsTheFailureMessageAndIsTaken) {
-  ReadConfig(run);
-  run.ColorMode = 0;
+  ReadConfig(run.config);
+  run.pc.ColorMode = 0;
   host.Files().faultHook = [](const std::string& step) { return step == "write" ? kDosDiskFull : 0; };
   host.At(1.0).Key(27, 1);
   double start = host.Now();
-  EXPECT_FALSE(WriteConfig(run));
+  EXPECT_FALSE(SaveShown());
   EXPECT_LT(host.Now() - start, 2.0);
   EXPECT_FALSE(host.KeyWaiting());
-  EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(0, 7));
+  EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(0, 7));
   EXPECT_EQ(host.bells, 1);
 }
 
@@ -386,12 +393,12 @@ bool LockDirectory(const std::filesystem::path& dir, bool lock) {
 }
 
 TEST_F(ConfigTest, ReadOnlyDirectoryKeepsTheOldFile) {
-  ReadConfig(run);
+  ReadConfig(run.config);
   const std::string old = Ini();
   const auto dir = host.Dir() / "TARNVIK";
   if (!LockDirectory(dir, true)) GTEST_SKIP() << "cannot make a directory read-only here";
-  run.cfg.sysop = "x";
-  bool saved = WriteConfig(run);
+  run.config.cfg.sysop = "x";
+  bool saved = WriteConfig(run.config).saved;
   LockDirectory(dir, false);
   EXPECT_FALSE(saved);
   EXPECT_EQ(Ini(), old);
@@ -401,13 +408,13 @@ TEST_F(ConfigTest, ReadOnlyDirectoryKeepsTheOldFile) {
 // A process saving in a loop, killed at random moments: TARNVIK.INI is
 // always one whole file, the old one or the new one.
 TEST_F(ConfigTest, KilledWhileSavingLeavesAWholeFile) {
-  ReadConfig(run);
-  FillMaximalConfig(run.cfg);
-  run.cfg.sysop = "A";
-  ASSERT_TRUE(WriteConfig(run));
+  ReadConfig(run.config);
+  FillMaximalConfig(run.config.cfg);
+  run.config.cfg.sysop = "A";
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   const std::string fileA = Ini();
-  run.cfg.sysop = "B";
-  ASSERT_TRUE(WriteConfig(run));
+  run.config.cfg.sysop = "B";
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   const std::string fileB = Ini();
   ASSERT_NE(fileA, fileB);
 
@@ -420,8 +427,8 @@ TEST_F(ConfigTest, KilledWhileSavingLeavesAWholeFile) {
     if (child == 0) {
       close(pipeFds[0]);
       for (int i = 0;; ++i) {
-        run.cfg.sysop = i % 2 ? "A" : "B";
-        WriteConfig(run);
+        run.config.cfg.sysop = i % 2 ? "A" : "B";
+        WriteConfig(run.config);
         if (i == 0 && write(pipeFds[1], "s", 1) != 1) _exit(1);
       }
     }
@@ -447,18 +454,18 @@ TEST_F(ConfigTest, SectionsOfUnlistedDoorsAreKept) {
                       "", "[Chess]", "board=8", "[Poker]", "ante=5", "[Door 101]", "sysop=x", "[Old Door]",
                       "name=kept"};
   Read(file);
-  run.cfg.doorTexts[2] = "[Chess]\r\nboard=10\r\n";
-  ASSERT_TRUE(WriteConfig(run));
+  run.config.cfg.doorTexts[2] = "[Chess]\r\nboard=10\r\n";
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   Lines saved = IniLines();
   auto space = std::find(saved.begin(), saved.end(), " ");
   ASSERT_NE(space, saved.end());
   EXPECT_EQ(Lines(space, saved.end()),
             (Lines{" ", "[Poker]", "ante=5", "", "[Chess]", "board=10", "", "[Dropped Door]", "level=3", "",
                    "[Door 101]", "sysop=x", "", "[Old Door]", "name=kept", ""}));
-  EXPECT_EQ(run.cfg.sysop, "");  // still no BBS value taken from a door's lines
+  EXPECT_EQ(run.config.cfg.sysop, "");  // still no BBS value taken from a door's lines
   // A second save changes nothing more.
   const std::string once = Ini();
-  ASSERT_TRUE(WriteConfig(run));
+  ASSERT_TRUE(WriteConfig(run.config).saved);
   EXPECT_EQ(Ini(), once);
 }
 
@@ -466,21 +473,25 @@ TEST_F(ConfigTest, SectionsOfUnlistedDoorsAreKept) {
 // the other version is TARNVIK.BAK and the message line says so.
 TEST_F(ConfigTest, FileChangedSinceReadingIsKeptAsTheBackup) {
   Read(DefaultConfigLines('C'));
-  run.cfg.sysop = "Ours";
-  ASSERT_TRUE(WriteConfig(run));
-  EXPECT_EQ(run.con.Text(24, 1, 80), std::string(80, ' ')) << "nothing to say about our own save";
+  run.config.cfg.sysop = "Ours";
+  ASSERT_TRUE(SaveShown());
+  EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' ')) << "nothing to say about our own save";
   const std::string theirs = Ini() + "[Poker]\r\nante=5\r\n\r\n";
   host.WriteFile("TARNVIK/TARNVIK.INI", theirs);
-  run.cfg.sysop = "Ours again";
-  ASSERT_TRUE(WriteConfig(run));
+  run.config.cfg.sysop = "Ours again";
+  const ConfigSave save = WriteConfig(run.config);
+  ASSERT_TRUE(save.saved);
+  EXPECT_EQ(save.otherVersionKeptAs, "TARNVIK.BAK");
+  EXPECT_FALSE(save.savedAgainInFull);
+  ShowSaveResult(run.pc, run.sound, save);
   EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.BAK"), theirs);
   EXPECT_EQ(IniLines()[5], "sysop=Ours again");
-  EXPECT_EQ(run.con.Text(24, 2, 78), "TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK");
-  EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4));
+  EXPECT_EQ(run.pc.con.Text(24, 2, 78), "TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK");
+  EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4));
   // The file saved is now the one known: the next save says nothing.
-  run.con.ClearText();
-  ASSERT_TRUE(WriteConfig(run));
-  EXPECT_EQ(run.con.Text(24, 1, 80), std::string(80, ' '));
+  run.pc.con.ClearText();
+  ASSERT_TRUE(SaveShown());
+  EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' '));
 }
 
 TEST_F(ConfigTest, ReadOnlyFileIsNotSaved) {
@@ -489,11 +500,11 @@ TEST_F(ConfigTest, ReadOnlyFileIsNotSaved) {
   const auto path = host.Dir() / "TARNVIK" / "TARNVIK.INI";
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                          std::filesystem::perms::others_read);
-  run.cfg.sysop = "x";
-  EXPECT_FALSE(WriteConfig(run));
+  run.config.cfg.sysop = "x";
+  EXPECT_FALSE(SaveShown());
   EXPECT_EQ(Ini(), old);
-  EXPECT_EQ(run.con.Text(24, 2, 35), "TARNVIK.INI is read-only: not saved");
-  EXPECT_EQ(run.con.At(24, 1).attr, MakeAttr(15, 4));
+  EXPECT_EQ(run.pc.con.Text(24, 2, 35), "TARNVIK.INI is read-only: not saved");
+  EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4));
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.BAK"));
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP"));
 }
@@ -510,9 +521,9 @@ TEST_F(ConfigTest, SaveOverAFileThatIsNoFileIsRefused) {
     } else {
       std::filesystem::create_symlink("/dev/zero", path);
     }
-    EXPECT_FALSE(WriteConfig(run)) << kind;
-    EXPECT_NE(run.con.Text(23, 1, 80).find("TARNVIK.INI not saved"), std::string::npos) << kind;
-    EXPECT_NE((run.con.Text(23, 1, 80) + run.con.Text(24, 1, 80)).find(std::string("is a ") + kind), std::string::npos)
+    EXPECT_FALSE(SaveShown()) << kind;
+    EXPECT_NE(run.pc.con.Text(23, 1, 80).find("TARNVIK.INI not saved"), std::string::npos) << kind;
+    EXPECT_NE((run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80)).find(std::string("is a ") + kind), std::string::npos)
         << kind;
     EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP"));
     std::filesystem::remove(path);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/door_file.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 
 namespace tarn {
 namespace {
@@ -73,16 +73,16 @@ TEST(DoorList, MoreThanAHundredFillsTheTable) {
 
 TEST(DoorList, ReadFromTheProgramDirectory) {
   ScriptedHost host;
-  tarn::Run run(host);
-  run.ProgramDir = "C:\\TARNVIK\\";
+  tarn::Session run(host);
+  run.config.ProgramDir = "C:\\TARNVIK\\";
   host.WriteFile("TARNVIK/TARNVIK.DAT", Join({"DOORS=2", "Frost", "Keep"}));
-  ReadDoorList(run);
-  EXPECT_EQ(run.cfg.doorCount, 2);
-  EXPECT_EQ(run.cfg.doorNames[2], Padded("Keep"));
+  ReadDoorList(run.config);
+  EXPECT_EQ(run.config.cfg.doorCount, 2);
+  EXPECT_EQ(run.config.cfg.doorNames[2], Padded("Keep"));
   // Read again each time the list opens: a missing file leaves no doors.
-  run.ProgramDir = "C:\\NOWHERE\\";
-  ReadDoorList(run);
-  EXPECT_EQ(run.cfg.doorCount, 0);
+  run.config.ProgramDir = "C:\\NOWHERE\\";
+  ReadDoorList(run.config);
+  EXPECT_EQ(run.config.cfg.doorCount, 0);
 }
 
 TEST(DoorSettingRules, InputLimit) {
@@ -194,17 +194,17 @@ TEST(DoorSections, ACellWithoutADoorHasNoSection) {
 class DoorValueTest : public ::testing::Test {
  protected:
   DoorValueTest() : run(host) {
-    run.ConfigPath = "C:\\TARNVIK.INI";
+    run.config.ConfigPath = "C:\\TARNVIK.INI";
     host.WriteFile("TARNVIK.INI", Join({"[BBS SETUP]", "bbs name=Harbour Light", "sysop=Mia", " ",
                                         "[Frost]", "REGISTRATION=FROST-1111", "Level=3", "",
                                         "[Keep]", "registration=KEEP-2222  ", "BBSNAME=Other", "NAME=Own", ""}));
   }
   std::string Look(const std::string& section, const std::string& key, std::string value = "default") {
-    LookUpDoorValue(run, section, key, value);
+    LookUpDoorValue(run.config, section, key, value);
     return value;
   }
   ScriptedHost host;
-  tarn::Run run;
+  tarn::Session run;
 };
 
 TEST_F(DoorValueTest, TwoDoorsSharingAKeyEachSeeTheirOwn) {
@@ -223,7 +223,7 @@ TEST_F(DoorValueTest, DoorWithoutSectionSearchesTheWholeFile) {
   EXPECT_EQ(Look("", "BBS NAME="), "Harbour Light");
   EXPECT_EQ(Look("", "MISSING="), "default");
   EXPECT_EQ(Look("", ""), "default") << "an empty key names nothing";
-  run.ConfigPath = "C:\\NONE.INI";
+  run.config.ConfigPath = "C:\\NONE.INI";
   EXPECT_EQ(Look("", "SYSOP="), "default");
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/session.h"
+#include "support/bare_run.h"
 
 namespace tarn {
 namespace {
@@ -26,8 +26,8 @@ TEST(FileMessage, RowsBreakBetweenWordsAndKeepThePathWhole) {
        " C:\\TARNVIK\\TARNVIK.INI not saved"},
   };
   for (const Case& c : cases) {
-    test::Session s;
-    ShowFileMessage(s.run, c.text, c.path);
+    test::BareRun s;
+    ShowFileMessage(s.run.pc, s.run.sound, c.text, c.path);
     EXPECT_EQ(Trimmed(s.Row(23)), c.row23) << c.text;
     EXPECT_EQ(Trimmed(s.Row(24)), c.row24) << c.text;
     EXPECT_EQ(s.At(24, 80).attr, MakeAttr(15, 4));

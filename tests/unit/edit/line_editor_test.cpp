@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/run.h"
 #include "edit/line_editor.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
-#include "media/tone_queue.h"
+#include "pc/pc.h"
+#include "sound/tone_queue.h"
 
 namespace tarn {
 namespace {
@@ -21,6 +21,22 @@ class ShapeHost : public ScriptedHost {
     auto k = ScriptedHost::ReadKey();
     if (k) shapes.push_back(Screen().Shape());
     return k;
+  }
+};
+
+// The line editor on a PC of its own, the overwrite mode kept between
+// edits as the door pager keeps it.
+struct LineEdit {
+  explicit LineEdit(ScriptedHost& h) : pc(h), tones(h) {}
+  Pc pc;
+  ToneQueue tones;
+  bool overwrite = false;
+  int Edit(int maxLength, std::string& text, bool colourDisplay = true) {
+    LineEditOptions options;
+    options.maxLength = maxLength;
+    options.colourDisplay = colourDisplay;
+    options.overwrite = &overwrite;
+    return EditLineInPlace(pc, tones, options, text);
   }
 };
 
@@ -48,7 +64,7 @@ struct EditCase {
   const char* name;
   std::string text;
   int maxLength;
-  int overwrite;  // OverwriteMode before the call
+  int overwrite;  // OverwriteMode before the call: 0 insert, -1 overwrite
   std::vector<PcKey> keys;
   std::string wantText;
   int wantResult;
@@ -64,14 +80,13 @@ class LineEditorTable : public ::testing::TestWithParam<EditCase> {};
 TEST_P(LineEditorTable, KeyRule) {
   const EditCase& tc = GetParam();
   ScriptedHost host;
-  tarn::Run run(host);
-  run.OverwriteMode = tc.overwrite;
+  LineEdit run(host);
+  run.overwrite = tc.overwrite != 0;
   for (const PcKey& k : tc.keys) host.Key(k.ascii, k.scan);
-  run.con.SetColour(15, 0);
-  run.con.Locate(21, 6);
+  run.pc.con.SetColour(15, 0);
+  run.pc.con.Locate(21, 6);
   std::string text = tc.text;
-  int max = tc.maxLength;
-  EditLineInPlace(run, max, text, 1);
+  int max = run.Edit(tc.maxLength, text);
 
   EXPECT_EQ(text, tc.wantText);
   EXPECT_EQ(max, tc.wantResult);
@@ -83,7 +98,7 @@ TEST_P(LineEditorTable, KeyRule) {
   }
   EXPECT_EQ(beeps, tc.wantBeeps);
   if (!tc.wantShown.empty()) {
-    EXPECT_EQ(run.con.Text(21, 6, static_cast<int>(tc.wantShown.size())), tc.wantShown);
+    EXPECT_EQ(run.pc.con.Text(21, 6, static_cast<int>(tc.wantShown.size())), tc.wantShown);
   }
   EXPECT_TRUE(host.ScriptDone()) << "keys left over";
 }
@@ -138,19 +153,18 @@ TEST(LineEditor, RefusalsChangeNothing) {
   };
   for (const Refusal& r : cases) {
     ScriptedHost host;
-    tarn::Run run(host);
-    run.con.SetCursorShape(3, 4);
-    run.con.SetCursorVisible(false);
+    LineEdit run(host);
+    run.pc.con.SetCursorShape(3, 4);
+    run.pc.con.SetCursorVisible(false);
     host.Key(13, kScanEnter);
-    run.con.Locate(21, r.col);
+    run.pc.con.Locate(21, r.col);
     std::string text = r.text;
-    int max = r.maxLength;
-    EditLineInPlace(run, max, text, 1);
+    int max = run.Edit(r.maxLength, text);
     if (r.want < 0) {
       EXPECT_EQ(max, r.want) << r.maxLength;
       EXPECT_EQ(text, r.text);
-      EXPECT_EQ(run.con.Text(21, 6, 3), "   ") << "nothing shown";
-      EXPECT_EQ(run.con.Shape(), (CursorShape{3, 4})) << "shape untouched";
+      EXPECT_EQ(run.pc.con.Text(21, 6, 3), "   ") << "nothing shown";
+      EXPECT_EQ(run.pc.con.Shape(), (CursorShape{3, 4})) << "shape untouched";
       EXPECT_FALSE(host.ScriptDone()) << "no key read";
     } else {
       EXPECT_EQ(max, 3);
@@ -160,32 +174,30 @@ TEST(LineEditor, RefusalsChangeNothing) {
 
 TEST(LineEditor, InsertKeyShapesAndModeOutlivesTheCall) {
   struct Display {
-    int colour;
+    bool colour;
     CursorShape insert, block;
-  } displays[] = {{1, {6, 7}, {1, 7}}, {0, {12, 14}, {1, 14}}};
+  } displays[] = {{true, {6, 7}, {1, 7}}, {false, {12, 14}, {1, 14}}};
   for (const Display& d : displays) {
     ShapeHost host;
-    tarn::Run run(host);
+    LineEdit run(host);
     host.Key(0, kScanInsert).Key('x', ScanCodeFor('x')).Key(13, kScanEnter);
-    run.con.Locate(21, 6);
+    run.pc.con.Locate(21, 6);
     std::string text;
-    int max = 10;
-    EditLineInPlace(run, max, text, d.colour);
+    int max = run.Edit(10, text, d.colour);
     ASSERT_EQ(host.shapes.size(), 3u);
     EXPECT_EQ(host.shapes[0], d.insert) << "starts in insert mode";
     EXPECT_EQ(host.shapes[1], d.block) << "Insert turned the block cursor on";
-    EXPECT_EQ(run.OverwriteMode, -1);
-    EXPECT_EQ(run.con.Shape(), d.insert) << "leaves with the insert shape";
-    EXPECT_TRUE(run.con.CursorVisible());
+    EXPECT_TRUE(run.overwrite);
+    EXPECT_EQ(run.pc.con.Shape(), d.insert) << "leaves with the insert shape";
+    EXPECT_TRUE(run.pc.con.CursorVisible());
 
     // The next call starts in overwrite mode with the block cursor.
     host.shapes.clear();
     host.Key('Y', ScanCodeFor('Y')).Key(27, kScanEsc);
-    run.con.Locate(21, 6);
+    run.pc.con.Locate(21, 6);
     text = "ab";
-    max = 10;
-    run.con.Locate(21, 6);
-    EditLineInPlace(run, max, text, d.colour);
+    run.pc.con.Locate(21, 6);
+    max = run.Edit(10, text, d.colour);
     ASSERT_EQ(host.shapes.size(), 2u);
     EXPECT_EQ(host.shapes[0], d.block);
     EXPECT_EQ(text, "abY");
@@ -195,40 +207,38 @@ TEST(LineEditor, InsertKeyShapesAndModeOutlivesTheCall) {
 
 TEST(LineEditor, CursorFollowsItsColumnAndWritesOnlyItsRow) {
   ScriptedHost host;
-  tarn::Run run(host);
-  run.con.Locate(20, 1);
-  run.con.Write(std::string(80, '#'));
-  run.con.Locate(22, 1);
-  run.con.Write(std::string(80, '#'));
+  LineEdit run(host);
+  run.pc.con.Locate(20, 1);
+  run.pc.con.Write(std::string(80, '#'));
+  run.pc.con.Locate(22, 1);
+  run.pc.con.Write(std::string(80, '#'));
   host.Key(0, kScanHome).Key(0, kScanRight).Key(13, kScanEnter);
-  run.con.Locate(21, 6);
+  run.pc.con.Locate(21, 6);
   std::string text = "abc";
-  int max = 70;
-  EditLineInPlace(run, max, text, 1);
-  EXPECT_EQ(run.con.Row(), 21);
-  EXPECT_EQ(run.con.Col(), 7);
-  EXPECT_EQ(run.con.Text(20, 1, 80), std::string(80, '#'));
-  EXPECT_EQ(run.con.Text(22, 1, 80), std::string(80, '#'));
+  EXPECT_EQ(run.Edit(70, text), 3);
+  EXPECT_EQ(run.pc.con.Row(), 21);
+  EXPECT_EQ(run.pc.con.Col(), 7);
+  EXPECT_EQ(run.pc.con.Text(20, 1, 80), std::string(80, '#'));
+  EXPECT_EQ(run.pc.con.Text(22, 1, 80), std::string(80, '#'));
 }
 
 TEST(LineEditor, ControlBytesInTheTextShowAsGlyphsAndEditsLandUnderTheCursor) {
   const std::string stored = "a\fb\bc\td\x1b[2J\x1b[5;5H\x9b";
   ScriptedHost host;
-  tarn::Run run(host);
-  run.con.Locate(1, 1);
-  run.con.Write("ART");
+  LineEdit run(host);
+  run.pc.con.Locate(1, 1);
+  run.pc.con.Write("ART");
   // Home, three to the right, then an insert: it goes before the backspace byte.
   host.Key(0, kScanHome).Key(0, kScanRight).Key(0, kScanRight).Key(0, kScanRight).Type("#").Key(13, kScanEnter);
-  run.con.Locate(10, 5);
+  run.pc.con.Locate(10, 5);
   std::string text = stored;
-  int max = 40;
-  EditLineInPlace(run, max, text, 1);
+  run.Edit(40, text);
   const std::string edited = "a\fb#\bc\td\x1b[2J\x1b[5;5H\x9b";
   EXPECT_EQ(text, edited);
-  EXPECT_EQ(run.con.Text(1, 1, 3), "ART");  // nothing cleared
-  EXPECT_EQ(run.con.Text(10, 5, static_cast<int>(edited.size())), edited);
-  EXPECT_EQ(run.con.Row(), 10);
-  EXPECT_EQ(run.con.Col(), 9);  // after the typed character, one cell per byte
+  EXPECT_EQ(run.pc.con.Text(1, 1, 3), "ART");  // nothing cleared
+  EXPECT_EQ(run.pc.con.Text(10, 5, static_cast<int>(edited.size())), edited);
+  EXPECT_EQ(run.pc.con.Row(), 10);
+  EXPECT_EQ(run.pc.con.Col(), 9);  // after the typed character, one cell per byte
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/run.h"
-#include "console/input.h"
 #include "host/scripted_host.h"
+#include "pc/input.h"
+#include "pc/pc.h"
 
 namespace tarn {
 namespace {
@@ -140,24 +140,24 @@ TEST(MouseDriver, ATapNobodyReadsIsLetGo) {
 // where the program put it, as on a terminal, and the click still counts.
 TEST(MouseDriver, ScriptedClickInTheMouseCellKeepsAParkedPointer) {
   ScriptedHost host;
-  tarn::Run run(host);
+  tarn::Pc pc(host);
   host.Mouse(10, 20).When("parked").Click(10, 20).After(0.1).Click(11, 20);
-  ASSERT_EQ(InitMouse(run), 3);
+  ASSERT_EQ(InitMouse(pc), 3);
   MouseState ms;
   for (int i = 0; i < 5; ++i) host.Idle();
-  ReadMousePosition(run, ms);
+  ReadMousePosition(pc, ms);
   EXPECT_EQ(ms.row, 10);
   EXPECT_EQ(ms.col, 20);
-  MoveMouse(run, 25, 40);
-  run.con.Write("parked");
+  MoveMouse(pc, 25, 40);
+  pc.con.Write("parked");
   for (int i = 0; i < 3; ++i) host.Idle();
-  ReadMousePosition(run, ms);
+  ReadMousePosition(pc, ms);
   EXPECT_EQ(ms.row, 25);
   EXPECT_EQ(ms.col, 40);
   EXPECT_EQ(host.MousePresses(0), 1);
   EXPECT_FALSE(host.mouse.AtRealMouse());
   for (int i = 0; i < 20; ++i) host.Idle();  // the next click, one cell down
-  ReadMousePosition(run, ms);
+  ReadMousePosition(pc, ms);
   EXPECT_EQ(ms.row, 11);
   EXPECT_EQ(ms.col, 20);
   EXPECT_TRUE(host.mouse.AtRealMouse());

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "app/run.h"
 #include "dos/dosfs.h"
 #include "host/scripted_host.h"
+#include "pc/pc.h"
 #include "support/probe_host.h"
 #include "support/screen.h"
 
@@ -24,7 +24,7 @@ const std::string kSet = "SET TARNVIK=C:\\TARNVIK\\TARNVIK.INI";
 
 struct Installer {
   test::ProbeHost host;
-  tarn::Run run{host};
+  tarn::Pc pc{host};
 
   explicit Installer(const std::string& workDir = "TARNVIK") {
     host.timeLimit = 120;
@@ -34,13 +34,13 @@ struct Installer {
   // The exit status, or nullopt when the installer returned.
   std::optional<int> Play() {
     try {
-      InstallIntoAutoexec(run);
+      InstallIntoAutoexec(pc);
     } catch (const ProgramExit& e) {
       return e.status;
     }
     return std::nullopt;
   }
-  std::string Screen() const { return test::Dump(run.con); }
+  std::string Screen() const { return test::Dump(pc.con); }
 };
 
 // --- what becomes of the file -----------------------------------------------------------
@@ -105,7 +105,7 @@ TEST_P(InstallerFiles, Rewrite) {
   EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), after);
   EXPECT_EQ(in.host.ReadFile("AUTOEXEC.TVK"), before);
   EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TMP"));
-  const Console& con = in.run.con;
+  const Console& con = in.pc.con;
   EXPECT_EQ(con.Text(9, 1, 50), "                             AUTOEXEC.BAT updated.") << in.Screen();
   EXPECT_EQ(con.Text(11, 1, 69), "      A copy of your old AUTOEXEC.BAT has been copied to AUTOEXEC.TVK");
   EXPECT_EQ(con.Text(12, 9, 64), "Please REBOOT Your Computer, Then Run TARNSET.EXE to Continue...");
@@ -119,11 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Table, InstallerFiles, ::testing::ValuesIn(kFileCases),
 TEST(Installer, ReturnsAtOnceWhenTarnvikIsSet) {
   Installer in;
   in.host.env["TARNVIK"] = "C:\\TARNVIK\\TARNVIK.INI";
-  in.run.ColorMode = 0;
-  in.run.con.Write("KEEP");
+  in.pc.ColorMode = 0;
+  in.pc.con.Write("KEEP");
   EXPECT_EQ(in.Play(), std::nullopt);
-  EXPECT_EQ(in.run.ColorMode, 1);
-  EXPECT_EQ(in.run.con.Text(1, 1, 4), "KEEP");
+  EXPECT_EQ(in.pc.ColorMode, 1);
+  EXPECT_EQ(in.pc.con.Text(1, 1, 4), "KEEP");
   EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TVK"));
 }
 
@@ -178,8 +178,8 @@ TEST(Installer, AFileThatSetsTarnvikIsLeftAloneAndOnlyTheRebootAsked) {
   EXPECT_EQ(in.Play(), 0);
   EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), before);
   EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TVK"));
-  for (int row = 1; row <= 11; ++row) EXPECT_EQ(test::RowText(in.run.con, row), std::string(80, ' ')) << in.Screen();
-  EXPECT_EQ(in.run.con.Text(12, 9, 64), "Please REBOOT Your Computer, Then Run TARNSET.EXE to Continue...");
+  for (int row = 1; row <= 11; ++row) EXPECT_EQ(test::RowText(in.pc.con, row), std::string(80, ' ')) << in.Screen();
+  EXPECT_EQ(in.pc.con.Text(12, 9, 64), "Please REBOOT Your Computer, Then Run TARNSET.EXE to Continue...");
 }
 
 TEST(Installer, AnOldBackupIsReplacedByTheNewCopy) {
@@ -227,7 +227,7 @@ TEST(Installer, TheLastLineTellsALinuxUserWhatToExport) {
     EXPECT_EQ(in.Play(), 0);
     std::string word = std::string(c.dir) == "TARNVIK" ? root + "/TARNVIK/TARNVIK.INI" : "'" + root + "/O'\\''K/TARNVIK.INI'";
     std::string command = "export TARNVIK=" + word;
-    const Console& con = in.run.con;
+    const Console& con = in.pc.con;
     if (19 + command.size() <= 72) {
       EXPECT_EQ(con.Text(14, 9, 19 + static_cast<int>(command.size())), "On Linux, instead: " + command) << in.Screen();
     } else {
@@ -246,7 +246,7 @@ TEST(Installer, AWorkingDirectoryOnNoDriveEndsWithoutInventingOne) {
   in.host.env["TARNVIK_DRIVE_C"] = (in.host.Dir() / "dos-c").string();
   EXPECT_EQ(in.Play(), 1);
   std::string here = (in.host.Dir() / "elsewhere").string();
-  std::string row1 = test::RowText(in.run.con, 1), row2 = test::RowText(in.run.con, 2);
+  std::string row1 = test::RowText(in.pc.con, 1), row2 = test::RowText(in.pc.con, 2);
   row1.erase(row1.find_last_not_of(' ') + 1);
   row2.erase(row2.find_last_not_of(' ') + 1);
   EXPECT_EQ(row1.substr(0, here.size()), here) << in.Screen();  // the path whole, on the first row
@@ -373,7 +373,7 @@ TEST(Installer, QuitInAnyCaseEndsWithoutTouchingAnything) {
   EXPECT_EQ(in.Play(), 1);
   EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), "REM\r\n");
   EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TVK"));
-  for (int row = 1; row <= 24; ++row) EXPECT_EQ(test::RowText(in.run.con, row), std::string(80, ' '));
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(test::RowText(in.pc.con, row), std::string(80, ' '));
 }
 
 TEST(Installer, AFailingDiskKeepsTheOldFileAndSaysSo) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/run.h"
 #include "console/cp437.h"
 #include "host/scripted_host.h"
 #include "media/title.h"
+#include "pc/pc.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -29,9 +29,9 @@ std::pair<int, int> Extent(const Console& con, int row) {
 
 TEST(ShowTitleLogo, DrawsTheLogoInItsRowsAndColours) {
   ScriptedHost host;
-  tarn::Run run(host);
-  run.con.ClearText();
-  ShowTitleLogo(run);
+  tarn::Pc pc(host);
+  pc.con.ClearText();
+  ShowTitleLogo(pc);
   const Console& con = host.Screen();
   SCOPED_TRACE(test::Dump(con));
   for (int r : {1, 2, 3, 4, 16, 19, 20}) EXPECT_EQ(Extent(con, r).first, 0) << "row " << r << " stays empty";
@@ -85,9 +85,9 @@ TEST(ShowTitleLogo, DrawsTheLogoInItsRowsAndColours) {
 
 TEST(ShowTitleLogo, MonochromeShowsTheBandInReverse) {
   ScriptedHost host;
-  tarn::Run run(host);
-  run.ColorMode = 0;
-  ShowTitleLogo(run);
+  tarn::Pc pc(host);
+  pc.ColorMode = 0;
+  ShowTitleLogo(pc);
   const Console& con = host.Screen();
   EXPECT_EQ(con.Text(12, 26, 28), "Advanced BBS Door Management");
   EXPECT_TRUE(test::AttrRun(con, 12, 21, 38, MakeAttr(0, 15)));

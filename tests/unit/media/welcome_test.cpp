@@ -4,10 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/run.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
 #include "media/welcome.h"
+#include "pc/pc.h"
+#include "sound/sound.h"
 #include "support/screen.h"
 
 namespace tarn {
@@ -59,9 +60,10 @@ constexpr size_t kAllNotes = 34 * 16 + 17;
 
 TEST(PlayWelcome, MessagesAndStringsInTheirOrder) {
   WatchingHost host;
-  tarn::Run run(host);
-  run.tones.SetBackground(true);  // as the main menu leaves it
-  PlayWelcome(run);
+  tarn::Pc pc(host);
+  tarn::Sound sound(host);
+  sound.tones.SetBackground(true);  // as the main menu leaves it
+  PlayWelcome(pc, sound);
   auto notes = host.Notes();
   ASSERT_EQ(notes.size(), kAllNotes);
   size_t i = 0;
@@ -73,9 +75,10 @@ TEST(PlayWelcome, MessagesAndStringsInTheirOrder) {
 
 TEST(PlayWelcome, TheTuneLastsAboutSixtyEightSecondsAndEndsOnAWholeNoteC) {
   WatchingHost host;
-  tarn::Run run(host);
-  run.tones.SetBackground(true);
-  PlayWelcome(run);
+  tarn::Pc pc(host);
+  tarn::Sound sound(host);
+  sound.tones.SetBackground(true);
+  PlayWelcome(pc, sound);
   const auto& q = host.queued;
   ASSERT_FALSE(q.empty());
   for (size_t i = 1; i < q.size(); ++i) ASSERT_NEAR(q[i].start, q[i - 1].start + q[i - 1].seconds, 1e-9);
@@ -88,18 +91,19 @@ TEST(PlayWelcome, TheTuneLastsAboutSixtyEightSecondsAndEndsOnAWholeNoteC) {
   EXPECT_NEAR(q.back().seconds, 2.0 / 3, 1e-9);  // and its silent rest
   // The texts ran ahead of the music by no more than the queue holds.
   EXPECT_GT(q.back().start + q.back().seconds, host.Now() + 2.5);
-  EXPECT_EQ(run.music.tempo, 90);
-  EXPECT_EQ(run.music.length, 16);
-  EXPECT_EQ(run.music.articulation, 6);
-  EXPECT_TRUE(run.tones.Background());
+  EXPECT_EQ(sound.music.tempo, 90);
+  EXPECT_EQ(sound.music.length, 16);
+  EXPECT_EQ(sound.music.articulation, 6);
+  EXPECT_TRUE(sound.tones.Background());
 }
 
 TEST(PlayWelcome, AKeyEndsItAtOnceAndIsConsumedWhileQueuedNotesPlayOn) {
   WatchingHost host;
   host.At(20.0).Key('x', ScanCodeFor('x')).Key('y', ScanCodeFor('y'));
-  tarn::Run run(host);
-  run.tones.SetBackground(true);
-  PlayWelcome(run);
+  tarn::Pc pc(host);
+  tarn::Sound sound(host);
+  sound.tones.SetBackground(true);
+  PlayWelcome(pc, sound);
   EXPECT_LT(host.Now(), 20.0 + 240.0 / 132) << "within one string of the key";
   auto notes = host.Notes();
   EXPECT_LT(notes.size(), kAllNotes);
@@ -117,9 +121,10 @@ TEST(PlayWelcome, AKeyEndsItAtOnceAndIsConsumedWhileQueuedNotesPlayOn) {
 TEST(PlayWelcome, AKeyHeldAtTheStartEndsItAfterTheFirstText) {
   WatchingHost host;
   host.Key(13, kScanEnter);
-  tarn::Run run(host);
-  run.tones.SetBackground(true);
-  PlayWelcome(run);
+  tarn::Pc pc(host);
+  tarn::Sound sound(host);
+  sound.tones.SetBackground(true);
+  PlayWelcome(pc, sound);
   EXPECT_TRUE(host.queued.empty());
   EXPECT_EQ(Trim(test::RowText(host.Screen(), 20)), kMessages.front().first);
   EXPECT_EQ(host.Screen().Text(20, 23, 7), "Welcome") << "centred on column 40 (visible width 34)";
@@ -129,11 +134,12 @@ TEST(PlayWelcome, AKeyHeldAtTheStartEndsItAfterTheFirstText) {
 TEST(PlayWelcome, NeitherAClickNorSoundOffStopsTheMusic) {
   WatchingHost host;
   host.At(5.0).Click(10, 40).At(30.0).Button(1);
-  tarn::Run run(host);
-  run.MousePresent = 1;
-  run.SoundOff = 1;
-  run.tones.SetBackground(true);
-  PlayWelcome(run);
+  tarn::Pc pc(host);
+  tarn::Sound sound(host);
+  pc.MousePresent = 1;
+  sound.SoundOff = 1;
+  sound.tones.SetBackground(true);
+  PlayWelcome(pc, sound);
   EXPECT_EQ(host.Notes().size(), kAllNotes);
   EXPECT_TRUE(host.ScriptDone());
 }

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "render/prompt.h"
-#include "support/session.h"
+#include "support/bare_run.h"
 
 namespace tarn {
 namespace {
 
-using test::Session;
+using test::BareRun;
 
 TEST(Prompt, WidthAndPlacement) {
   struct Case {
@@ -27,10 +27,10 @@ TEST(Prompt, WidthAndPlacement) {
   for (const Case& k : cases) {
     EXPECT_EQ(PromptWidth(k.prompt), k.width) << k.prompt;
     if (k.width == 0) continue;
-    Session s;
-    s.run.con.Locate(19, 1);
-    s.run.con.Write(std::string(80, 'x'));
-    ShowPrompt(s.run, k.prompt);
+    BareRun s;
+    s.run.pc.con.Locate(19, 1);
+    s.run.pc.con.Write(std::string(80, 'x'));
+    ShowPrompt(s.run.pc, k.prompt);
     EXPECT_EQ(s.Text(19, 1, 7), "xxxxxxx") << k.prompt;
     EXPECT_EQ(s.Text(19, 72, 9), "xxxxxxxxx") << k.prompt;
     EXPECT_EQ(s.Text(19, 8, k.startCol - 8), std::string(k.startCol - 8, ' ')) << k.prompt;
@@ -39,13 +39,12 @@ TEST(Prompt, WidthAndPlacement) {
 }
 
 TEST(Prompt, ColoursAndOffset) {
-  Session s;
-  s.run.PromptRowOffset = 2;
-  ShowPrompt(s.run, "`Enter The Sysop's Name");
+  BareRun s;
+  ShowPrompt(s.run.pc, "`Enter The Sysop's Name", 2);
   EXPECT_EQ(s.Text(21, 29, 22), "Enter The Sysop's Name");
   EXPECT_EQ(s.At(21, 29).attr, MakeAttr(10, 0));
-  EXPECT_EQ(s.run.con.Fg(), 15);  // white on black afterwards
-  EXPECT_EQ(s.run.con.Bg(), 0);
+  EXPECT_EQ(s.run.pc.con.Fg(), 15);  // white on black afterwards
+  EXPECT_EQ(s.run.pc.con.Bg(), 0);
 }
 
 TEST(Prompt, ValuesJoinedIntoAPromptAreShownAsWritten) {
@@ -59,13 +58,13 @@ TEST(Prompt, ValuesJoinedIntoAPromptAreShownAsWritten) {
       {"\x1b[2JD\f\b\t\x9b", "to \x1b[2JD\f\b\t\x9b for NODE"},
   };
   for (const Case& k : cases) {
-    Session s;
-    s.run.con.Locate(1, 1);
-    s.run.con.Write("ART");
-    ShowPrompt(s.run, {{"`Path {to ", false}, {k.value, true}, {" `for }NODE", false}});
+    BareRun s;
+    s.run.pc.con.Locate(1, 1);
+    s.run.pc.con.Write("ART");
+    ShowPrompt(s.run.pc, {{"`Path {to ", false}, {k.value, true}, {" `for }NODE", false}});
     EXPECT_EQ(s.Text(1, 1, 3), "ART") << k.value;  // nothing cleared
     int row = 0, col = 0;
-    ASSERT_TRUE(s.run.con.Find(k.shown, &row, &col)) << k.value;
+    ASSERT_TRUE(s.run.pc.con.Find(k.shown, &row, &col)) << k.value;
     EXPECT_EQ(row, 19);
     // Centred on its visible width, the value counted as it stands.
     const int width = 8 + static_cast<int>(std::string(k.value).size()) + 9;
@@ -73,17 +72,17 @@ TEST(Prompt, ValuesJoinedIntoAPromptAreShownAsWritten) {
     EXPECT_EQ(s.At(19, col + 3).attr, MakeAttr(14, 0)) << "the value in the colour before it";
   }
   // A value too long for the line is cut at its end; the prompt's own text stays.
-  Session s;
-  ShowPrompt(s.run, {{"`to ", false}, {std::string(100, 'v'), true}, {" `end", false}});
+  BareRun s;
+  ShowPrompt(s.run.pc, {{"`to ", false}, {std::string(100, 'v'), true}, {" `end", false}});
   EXPECT_EQ(s.Text(19, 8, 64), "to " + std::string(57, 'v') + " end");
   EXPECT_EQ(s.Text(19, 72, 1), " ");
 }
 
 TEST(Prompt, MusicPromptRow20) {
-  Session s;
-  s.run.con.Locate(20, 1);
-  s.run.con.Write(std::string(80, 'x'));
-  ShowMusicPrompt(s.run, "@Welcome to the {TARNVIK DOOR SYSTEM!");
+  BareRun s;
+  s.run.pc.con.Locate(20, 1);
+  s.run.pc.con.Write(std::string(80, 'x'));
+  ShowMusicPrompt(s.run.pc, "@Welcome to the {TARNVIK DOOR SYSTEM!");
   EXPECT_EQ(PromptWidth("@Welcome to the {TARNVIK DOOR SYSTEM!"), 34);
   EXPECT_EQ(s.Text(20, 23, 35), "Welcome to the TARNVIK DOOR SYSTEM!");
   EXPECT_EQ(s.Text(20, 1, 3), "xxx");
@@ -92,10 +91,10 @@ TEST(Prompt, MusicPromptRow20) {
 }
 
 TEST(Prompt, DoneButtonPressedLook) {
-  Session s;
-  s.run.SoundOff = 1;
+  BareRun s;
+  s.run.sound.SoundOff = 1;
   double t0 = s.host.Now();
-  PressDoneButton(s.run, 16, 39);
+  PressDoneButton(s.run.pc, s.run.sound, 16, 39);
   EXPECT_EQ(s.At(16, 38).attr, MakeAttr(9, 9));
   EXPECT_EQ(s.Text(16, 39, 8), "  Done  ");
   EXPECT_EQ(s.At(16, 39).attr, MakeAttr(15, 12));
@@ -106,18 +105,18 @@ TEST(Prompt, DoneButtonPressedLook) {
 }
 
 TEST(Prompt, DoneButtonEndsEarlyOnKeyAndKeepsIt) {
-  Session s;
-  s.run.SoundOff = 1;
+  BareRun s;
+  s.run.sound.SoundOff = 1;
   s.host.At(0.3).Key(13, 28);
-  PressDoneButton(s.run, 16, 39);
+  PressDoneButton(s.run.pc, s.run.sound, 16, 39);
   EXPECT_LT(s.host.Now(), 0.5);
   EXPECT_TRUE(s.host.KeyWaiting());
 }
 
 TEST(Prompt, DoneButtonDoesNothingInMonochrome) {
-  Session s;
-  s.run.ColorMode = 0;
-  PressDoneButton(s.run, 16, 39);
+  BareRun s;
+  s.run.pc.ColorMode = 0;
+  PressDoneButton(s.run.pc, s.run.sound, 16, 39);
   EXPECT_EQ(s.Text(16, 39, 8), std::string(8, ' '));
   EXPECT_EQ(s.host.Now(), 0);
   EXPECT_TRUE(s.host.tones.empty());

@@ -2,12 +2,12 @@
 
 #include "console/cp437.h"
 #include "render/render.h"
-#include "support/session.h"
+#include "support/bare_run.h"
 
 namespace tarn {
 namespace {
 
-using test::Session;
+using test::BareRun;
 
 struct Look {
   int row, col;
@@ -45,29 +45,29 @@ TEST(Render, ColourCodesAndLooks) {
       {"reverse", 1, "\x1b[7mX", {3, 1, "X", 0, 7}},
   };
   for (const RenderCase& k : cases) {
-    Session s;
-    s.run.ColorMode = k.colorMode;
-    s.run.con.SetColour(0, 0);
-    s.run.con.Locate(3, 1);
-    RenderColorText(s.run, k.text, 0, 0);
+    BareRun s;
+    s.run.pc.ColorMode = k.colorMode;
+    s.run.pc.con.SetColour(0, 0);
+    s.run.pc.con.Locate(3, 1);
+    RenderColorText(s.run.pc, k.text, 0, 0);
     EXPECT_EQ(s.Text(k.look.row, k.look.col, static_cast<int>(k.look.text.size())), k.look.text) << k.name;
     EXPECT_EQ(s.At(k.look.row, k.look.col).attr, MakeAttr(k.look.fg, k.look.bg)) << k.name;
   }
 }
 
 TEST(Render, LineBreakCodes) {
-  Session s;
-  s.run.con.Locate(1, 1);
-  RenderColorText(s.run, "a``b```c", 0, 0);
+  BareRun s;
+  s.run.pc.con.Locate(1, 1);
+  RenderColorText(s.run.pc, "a``b```c", 0, 0);
   EXPECT_EQ(s.Text(1, 1, 1), "a");
   EXPECT_EQ(s.Text(2, 1, 1), "b");
   EXPECT_EQ(s.Text(3, 1, 1), "c");
   EXPECT_EQ(s.At(3, 1).attr, MakeAttr(10, 0));  // the third accent is light green
   // CR LF is one line break; mode 2 shows "``" and braces literally.
-  RenderColorText(s.run, "x\r\ny", 0, 0);
+  RenderColorText(s.run.pc, "x\r\ny", 0, 0);
   EXPECT_EQ(s.Text(4, 1, 1), "y");
-  s.run.con.Locate(10, 1);
-  RenderColorText(s.run, "{name}``", 2, 0);
+  s.run.pc.con.Locate(10, 1);
+  RenderColorText(s.run.pc, "{name}``", 2, 0);
   EXPECT_EQ(s.Text(10, 1, 8), "{name}``");
 }
 
@@ -97,92 +97,90 @@ TEST(Render, CursorSequences) {
       {"l writes its text", 6, 6, "\x1b[?7l", 6, 9},
   };
   for (const MoveCase& k : cases) {
-    Session s;
-    s.run.con.Locate(k.row, k.col, 1);
-    RenderColorText(s.run, k.seq, 0, 0);
-    EXPECT_EQ(s.run.con.Row(), k.toRow) << k.name;
-    EXPECT_EQ(s.run.con.Col(), k.toCol) << k.name;
+    BareRun s;
+    s.run.pc.con.Locate(k.row, k.col, 1);
+    RenderColorText(s.run.pc, k.seq, 0, 0);
+    EXPECT_EQ(s.run.pc.con.Row(), k.toRow) << k.name;
+    EXPECT_EQ(s.run.pc.con.Col(), k.toCol) << k.name;
   }
-  Session s;
-  s.run.con.Locate(6, 6);
-  RenderColorText(s.run, "\x1b[?7l", 0, 0);
+  BareRun s;
+  s.run.pc.con.Locate(6, 6);
+  RenderColorText(s.run.pc, "\x1b[?7l", 0, 0);
   EXPECT_EQ(s.Text(6, 6, 3), "[?7");
-  s.run.con.Locate(2, 2, 1);
-  RenderColorText(s.run, "\x1b[3C", 0, 0);
-  EXPECT_FALSE(s.run.con.CursorVisible());  // every move hides the cursor
+  s.run.pc.con.Locate(2, 2, 1);
+  RenderColorText(s.run.pc, "\x1b[3C", 0, 0);
+  EXPECT_FALSE(s.run.pc.con.CursorVisible());  // every move hides the cursor
 }
 
 TEST(Render, ClearSequencesKeepRow25) {
   for (const char* seq : {"\x1b[2J", "\x1b[J"}) {
-    Session s;
-    s.run.con.Locate(25, 1);
-    s.run.con.Write("status");
-    s.run.con.Locate(10, 10);
-    s.run.con.Write("text");
-    RenderColorText(s.run, seq, 0, 0);
+    BareRun s;
+    s.run.pc.con.Locate(25, 1);
+    s.run.pc.con.Write("status");
+    s.run.pc.con.Locate(10, 10);
+    s.run.pc.con.Write("text");
+    RenderColorText(s.run.pc, seq, 0, 0);
     EXPECT_EQ(s.Text(10, 10, 4), "    ") << seq;
     EXPECT_EQ(s.Text(25, 1, 6), "status") << seq;
-    EXPECT_EQ(s.run.con.Row(), 1);
+    EXPECT_EQ(s.run.pc.con.Row(), 1);
   }
 }
 
 TEST(Render, EraseToEndOfLineKeepsColumn80) {
-  Session s;
-  s.run.con.Locate(4, 1);
-  s.run.con.Write(std::string(80, '#'));
-  s.run.con.Locate(4, 10);
-  RenderColorText(s.run, "\x1b[K", 0, 0);
+  BareRun s;
+  s.run.pc.con.Locate(4, 1);
+  s.run.pc.con.Write(std::string(80, '#'));
+  s.run.pc.con.Locate(4, 10);
+  RenderColorText(s.run.pc, "\x1b[K", 0, 0);
   EXPECT_EQ(s.Text(4, 1, 9), std::string(9, '#'));
   EXPECT_EQ(s.Text(4, 10, 70), std::string(70, ' '));
   EXPECT_EQ(s.Text(4, 80, 1), "#");
-  EXPECT_EQ(s.run.con.Col(), 10);
+  EXPECT_EQ(s.run.pc.con.Col(), 10);
 }
 
 TEST(Render, MalformedSequences) {
-  Session s;
+  BareRun s;
   // 42 digits: the first 41 are written, the 42nd dropped.
-  s.run.con.Locate(1, 1);
-  RenderColorText(s.run, "\x1b" + std::string(42, '7') + "Z", 0, 0);
+  s.run.pc.con.Locate(1, 1);
+  RenderColorText(s.run.pc, "\x1b" + std::string(42, '7') + "Z", 0, 0);
   EXPECT_EQ(s.Text(1, 1, 42), std::string(41, '7') + "Z");
   // A space abandons the sequence: its text is written, the space dropped.
-  s.run.con.Locate(2, 1);
-  RenderColorText(s.run, "\x1b[12 x", 0, 0);
+  s.run.pc.con.Locate(2, 1);
+  RenderColorText(s.run.pc, "\x1b[12 x", 0, 0);
   EXPECT_EQ(s.Text(2, 1, 4), "[12x");
   // An unfinished sequence at the end writes nothing.
-  s.run.con.Locate(3, 1);
-  RenderColorText(s.run, "ab\x1b[1;3", 0, 0);
+  s.run.pc.con.Locate(3, 1);
+  RenderColorText(s.run.pc, "ab\x1b[1;3", 0, 0);
   EXPECT_EQ(s.Text(3, 1, 6), "ab    ");
   // An unknown letter writes the collected text.
-  s.run.con.Locate(5, 1);
-  RenderColorText(s.run, "\x1b[5q", 0, 0);
+  s.run.pc.con.Locate(5, 1);
+  RenderColorText(s.run.pc, "\x1b[5q", 0, 0);
   EXPECT_EQ(s.Text(5, 1, 2), "[5");
 }
 
 TEST(Render, DoorTextModeAndLineEndAndBeep) {
-  Session s;
-  s.run.DoorTextMode = 1;
-  s.run.con.Locate(15, 1);
-  RenderColorText(s.run, "one_two", 0, 1);
+  BareRun s;
+  s.run.pc.con.Locate(15, 1);
+  RenderColorText(s.run.pc, "one_two", 0, 1, true);
   EXPECT_EQ(s.Text(15, 1, 3), "one");
   EXPECT_EQ(s.Text(16, 5, 3), "two");
-  EXPECT_EQ(s.run.con.Row(), 17);
-  EXPECT_EQ(s.run.con.Col(), 1);
-  s.run.DoorTextMode = 0;
-  RenderColorText(s.run, "a_b", 1, 0);
+  EXPECT_EQ(s.run.pc.con.Row(), 17);
+  EXPECT_EQ(s.run.pc.con.Col(), 1);
+  RenderColorText(s.run.pc, "a_b", 1, 0, false);
   EXPECT_EQ(s.Text(17, 1, 3), "a_b");
   EXPECT_EQ(s.host.bells, 1);
 }
 
 TEST(Render, RenderAtKeepsVisibilityAndTextIsNotChanged) {
-  Session s;
-  s.run.con.Locate(1, 1, 1);
+  BareRun s;
+  s.run.pc.con.Locate(1, 1, 1);
   std::string text = "}Press ^[{ANY KEY^]} to Continue";
-  RenderAt(s.run, 12, 20, text);
+  RenderAt(s.run.pc, 12, 20, text);
   EXPECT_EQ(text, "}Press ^[{ANY KEY^]} to Continue");
   EXPECT_EQ(s.Text(12, 20, 27), "Press [ANY KEY] to Continue");
   EXPECT_EQ(s.At(12, 26).attr, MakeAttr(12, 0));
   EXPECT_EQ(s.At(12, 27).attr, MakeAttr(14, 0));
-  EXPECT_TRUE(s.run.con.CursorVisible());
+  EXPECT_TRUE(s.run.pc.con.CursorVisible());
 }
 
 TEST(Render, ReplaceAll) {

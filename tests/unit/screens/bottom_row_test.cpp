@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/run.h"
 #include "app/startup.h"
 #include "host/keys.h"
+#include "session/session.h"
 #include "support/probe_host.h"
 
 namespace tarn {
@@ -132,7 +132,7 @@ TEST(BottomRow, HoldsOnlyTheClockBarOnEveryScreen) {
     host.WriteFile("AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\DOS\r\n");
     if (j.doorFile) host.WriteFile("TARNVIK/TARNVIK.DAT", DemoDoorFile());
     if (j.keyFile) host.WriteFile("TARNVIK/TARNVIK.KEY", "01-01-1993\r\n");
-    tarn::Run run(host);
+    tarn::Session run(host);
     run.CommandLine = j.args;
     j.script(host);
     for (int i = 0; i < 6; ++i) host.After(2.0).Key(27, kScanEsc);  // whatever waits, it ends

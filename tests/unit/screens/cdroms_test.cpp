@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "console/cp437.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 #include "support/probe_host.h"
 #include "support/program_run.h"
 #include "support/screen.h"
@@ -36,21 +36,22 @@ const Key kEnter{13, kScanEnter}, kDown{0, kScanDown}, kUp{0, kScanUp}, kLeft{0,
     kPadMinus{'-', kScanPadMinus}, kEquals{'=', kScanEquals}, kMinus{'-', kScanMinus},
     kD{'d', kScanD};
 
-struct Session : test::ProgramRunOn<test::ProbeHost> {
-  explicit Session(int mouse = 0, int colour = 1) {
+struct CdromRun : test::ProgramRunOn<test::ProbeHost> {
+  CdromScreenState screen;  // where the screen was left
+  explicit CdromRun(int mouse = 0, int colour = 1) {
     host.mouseButtons = mouse ? 3 : 0;
     host.timeLimit = 120;
     Start(run, mouse, colour);
   }
   // The next start of the program over the same files; the screen then runs on it.
-  Run& Reset(int mouse = 0, int colour = 1) {
-    Run& next = NextRun();
+  Session& Reset(int mouse = 0, int colour = 1) {
+    Session& next = NextRun();
     Start(next, mouse, colour);
     return next;
   }
   void Complete(int n, const std::string& drive) {
     std::string k = std::to_string(n);
-    run.cfg.cdroms[n] = CdromEntry{"VOL" + k, "Disc " + k, drive, "1" + k, "2" + k, "C:\\CD\\" + k, "A"};
+    run.config.cfg.cdroms[n] = CdromEntry{"VOL" + k, "Disc " + k, drive, "1" + k, "2" + k, "C:\\CD\\" + k, "A"};
   }
   void Press(const std::vector<Key>& keys, double gap = -1) {
     for (const Key& k : keys) {
@@ -58,15 +59,15 @@ struct Session : test::ProgramRunOn<test::ProbeHost> {
       host.Key(k.ascii, k.scan);
     }
   }
-  bool RunScreen() { return Play([&] { EditCdroms(runs.back()); }).has_value(); }
-  const Console& Screen() { return run.con; }
+  bool RunScreen() { return Play([&] { EditCdroms(runs.back(), screen); }).has_value(); }
+  const Console& Screen() { return run.pc.con; }
 
  private:
-  void Start(Run& r, int mouse, int colour) {
-    r.MousePresent = mouse;
-    r.ColorMode = colour;
+  void Start(Session& r, int mouse, int colour) {
+    r.pc.MousePresent = mouse;
+    r.pc.ColorMode = colour;
     host.WriteFile("TARNVIK/TARNVIK.DAT", "");
-    ReadConfig(r);
+    ReadConfig(r.config);
   }
 };
 
@@ -79,7 +80,7 @@ std::vector<Key> Reach(int field) {
 
 // The screen as its first poll shows it; Escape then ends the program.
 // Nothing when the screen never polled or did not end by the quick exit.
-std::optional<Console> FirstShown(Session& s) {
+std::optional<Console> FirstShown(CdromRun& s) {
   std::optional<Console> first;
   s.host.probe = [&] {
     if (!first) first = s.Screen();
@@ -117,14 +118,14 @@ TEST(CdromScreen, MoveTable) {
   for (const Move& m : table) {
     SCOPED_TRACE("from " + std::to_string(m.from) + " scan " + std::to_string(m.key.scan));
     for (bool withKey : {false, true}) {
-      Session s;
+      CdromRun s;
       std::vector<Key> keys = Reach(m.from);
       if (withKey) keys.push_back(m.key);
       keys.push_back(kEsc);
       s.Press(keys);
       ASSERT_TRUE(s.RunScreen());
-      EXPECT_EQ(s.run.FocusField, withKey ? m.to : m.from);
-      EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, "E");
+      EXPECT_EQ(s.screen.FocusField, withKey ? m.to : m.from);
+      EXPECT_EQ(s.run.config.cfg.cdroms[1].driveLetter, "E");
     }
   }
 }
@@ -136,7 +137,7 @@ TEST(CdromScreen, DriveFieldCannotBeLeftWithoutADrive) {
   // the Disk Number.
   for (bool pointerStays : {true, false}) {
     SCOPED_TRACE(pointerStays ? "pointer stays on the title" : "pointer moved away");
-    Session s(1);
+    CdromRun s(1);
     s.host.At(1).Mouse(8, 50);
     s.Press({kDown, kEnter, kUp, kRight, kLeft}, 0.05);
     if (!pointerStays) s.host.After(0.3).Mouse(25, 40);
@@ -145,16 +146,16 @@ TEST(CdromScreen, DriveFieldCannotBeLeftWithoutADrive) {
     s.host.After(0.3).Key(27, kScanEsc);
     std::vector<int> focus;
     s.host.probe = [&] {
-      if (focus.empty() || focus.back() != s.run.FocusField) focus.push_back(s.run.FocusField);
+      if (focus.empty() || focus.back() != s.screen.FocusField) focus.push_back(s.screen.FocusField);
     };
     ASSERT_TRUE(s.RunScreen());
     EXPECT_EQ(focus, (std::vector<int>{kDrive, pointerStays ? kTitle : kNumber}));
-    EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, "X");
+    EXPECT_EQ(s.run.config.cfg.cdroms[1].driveLetter, "X");
   }
 }
 
 TEST(CdromScreen, DiskNumberStepsAndWraps) {
-  Session s;
+  CdromRun s;
   for (int n = 1; n <= 3; ++n) s.Complete(n, "E");
   s.Complete(50, "F");
   s.Press({kRight});
@@ -170,11 +171,11 @@ TEST(CdromScreen, DiskNumberStepsAndWraps) {
       " 3  |Disc 3 ", " 2  |Disc 2 ", " 3  |Disc 3 ", " 4  |       ",
   };
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(s.run.FocusField, kNumber);  // Right stays
+  EXPECT_EQ(s.screen.FocusField, kNumber);  // Right stays
 }
 
 TEST(CdromScreen, HeldLeftButtonKeepsSteppingOncePerPause) {
-  Session s(1);
+  CdromRun s(1);
   for (int n = 1; n <= 50; ++n) s.Complete(n, "E");
   s.Press({kRight});
   s.host.When("for Next Disk").After(0.5).Mouse(6, 70).Button(1);
@@ -200,7 +201,7 @@ TEST(CdromScreen, HeldLeftButtonKeepsSteppingOncePerPause) {
 }
 
 TEST(CdromScreen, DeleteRecordThreeOfFive) {
-  Session s;
+  CdromRun s;
   for (int n = 1; n <= 5; ++n) s.Complete(n, "E");
   s.Press({kRight, kPadPlus, kPadPlus});
   s.Press({kDown, kDown, kDown, kDown, kDown, kDown, kDown});  // title ... Delete
@@ -213,7 +214,7 @@ TEST(CdromScreen, DeleteRecordThreeOfFive) {
   s.host.When("CDROM RECORD 2").Key(0, kScanDown).Key(13, kScanEnter);
   ASSERT_FALSE(s.RunScreen());
   EXPECT_TRUE(pressedLook);
-  const auto& cd = s.run.cfg.cdroms;
+  const auto& cd = s.run.config.cfg.cdroms;
   EXPECT_EQ(cd[1].name, "Disc 1");
   EXPECT_EQ(cd[2].name, "Disc 2");
   EXPECT_EQ(cd[3].name, "Disc 4");
@@ -221,7 +222,7 @@ TEST(CdromScreen, DeleteRecordThreeOfFive) {
   EXPECT_EQ(cd[4].volume, "VOL5");
   EXPECT_EQ(cd[5].name, "");
   EXPECT_EQ(cd[5].driveLetter, "OFFLINE");  // saved without a drive
-  EXPECT_EQ(s.run.PromptRowOffset, 0);
+  EXPECT_EQ(s.screen.PromptRowOffset, 0);
   std::string ini = s.Ini();
   EXPECT_NE(ini.find("[CDROMS]\r\ncdroms=4\r\nvolume=VOL1\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("cdrom name=Disc 2\r\n"), std::string::npos);
@@ -230,20 +231,20 @@ TEST(CdromScreen, DeleteRecordThreeOfFive) {
 }
 
 TEST(CdromScreen, DeleteRecordOneStaysOnRecordOne) {
-  Session s;
+  CdromRun s;
   for (int n = 1; n <= 5; ++n) s.Complete(n, "E");
   s.Press({kUp, kUp});  // Done, then Delete
   s.host.When("CDROM RECORD 1").Key('D', kScanD);
   s.host.When("Disc 2").Key(0, kScanDown).Key(13, kScanEnter);
   ASSERT_FALSE(s.RunScreen());
-  const auto& cd = s.run.cfg.cdroms;
+  const auto& cd = s.run.config.cfg.cdroms;
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(cd[n].name, "Disc " + std::to_string(n + 1));
   EXPECT_EQ(cd[5].name, "");
   EXPECT_NE(s.Ini().find("cdroms=4\r\n"), std::string::npos);
 }
 
 TEST(CdromScreen, RecordSavedWithoutDriveComesBackOffline) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
   s.Complete(2, "");
   s.Press({kUp, kEnter});  // Done from the drive field
@@ -252,7 +253,7 @@ TEST(CdromScreen, RecordSavedWithoutDriveComesBackOffline) {
   EXPECT_NE(s.Ini().find("cdrom name=Disc 2\r\ncdrom drive letter=OFFLINE\r\n"), std::string::npos)
       << s.Ini();
 
-  EXPECT_EQ(s.Reset().cfg.cdroms[2].driveLetter, "OFFLINE");
+  EXPECT_EQ(s.Reset().config.cfg.cdroms[2].driveLetter, "OFFLINE");
   bool shown = false;
   s.host.probe = [&] {
     if (s.Screen().Text(6, 43, 25) == " Drive OFF    Disk Number" && s.Screen().Text(8, 44, 6) == "Disc 2")
@@ -265,11 +266,11 @@ TEST(CdromScreen, RecordSavedWithoutDriveComesBackOffline) {
 }
 
 TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
   s.Complete(2, "");
-  s.run.cfg.cdroms[2].driveLetter = "OFFLINE";
-  s.run.cfg.cdroms[2].typeFilePath = std::string(30, 'P');
+  s.run.config.cfg.cdroms[2].driveLetter = "OFFLINE";
+  s.run.config.cfg.cdroms[2].typeFilePath = std::string(30, 'P');
   s.Press({kRight, kPadPlus});
   s.Press({kPadMinus, kEsc}, 0.2);
   std::vector<std::string> rows;
@@ -294,25 +295,25 @@ TEST(CdromScreen, ADriveLongerThanItsFieldIsCutAtTheField) {
   test::ForEachCase(
       cases, [](const Case& c) { return std::string(c.colour ? "colour, " : "monochrome, ") + c.drive; },
       [](const Case& c) {
-        Session plain(0, c.colour);
+        CdromRun plain(0, c.colour);
         plain.Complete(1, "E");
         std::optional<Console> art = FirstShown(plain);
-        Session s(0, c.colour);
+        CdromRun s(0, c.colour);
         s.Complete(1, "E");
-        s.run.cfg.cdroms[1].driveLetter = c.drive;
+        s.run.config.cfg.cdroms[1].driveLetter = c.drive;
         std::optional<Console> shown = FirstShown(s);
         ASSERT_TRUE(art && shown);
         EXPECT_EQ(shown->Text(6, 43, 10), " " + ("Drive " + std::string(c.drive)).substr(0, 9));
         // Beyond column 52 the row is the art's, the Disk Number label whole.
         EXPECT_EQ(test::Region(*shown, 6, 6, 53, 80), test::Region(*art, 6, 6, 53, 80));
-        EXPECT_EQ(s.run.cfg.cdroms[1].driveLetter, c.drive);  // kept whole
+        EXPECT_EQ(s.run.config.cfg.cdroms[1].driveLetter, c.drive);  // kept whole
       });
 }
 
 TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
-  s.run.cfg.cdroms[1].name = "A\fB\tC";
+  s.run.config.cfg.cdroms[1].name = "A\fB\tC";
   std::optional<Console> shown = FirstShown(s);
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->Text(8, 44, 6), "A\fB\tC ");
@@ -320,16 +321,16 @@ TEST(CdromScreen, ControlCharactersFromTheFileShowAsGlyphs) {
 }
 
 TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
-  s.run.cfg.cdroms[1].type = "W";
+  s.run.config.cfg.cdroms[1].type = "W";
   s.Press({kUp, kUp, kUp});  // Done, Delete, CD Type
   // Only the keypad keys toggle: '=' and the main minus do nothing here.
   s.Press({kPadPlus, kEquals, kMinus, kPadMinus, kPadMinus, kUp, kEsc}, 0.1);
   std::vector<std::string> seen;  // letter and description, at each change
   std::string toggleHelp;
   s.host.probe = [&] {
-    if (s.run.FocusField != kType) return;
+    if (s.screen.FocusField != kType) return;
     std::string text = s.Screen().Text(21, 8, 64);
     text.erase(0, text.find_first_not_of(' '));
     text.erase(text.find_last_not_of(' ') + 1);
@@ -346,16 +347,16 @@ TEST(CdromScreen, TypeToggleRestartsAtEntryOne) {
   };
   EXPECT_EQ(seen, expected);
   EXPECT_NE(toggleHelp.find("Use + or - keys to Toggle Disk Types"), std::string::npos) << toggleHelp;
-  EXPECT_EQ(s.run.cfg.cdroms[1].type, "W");
-  EXPECT_EQ(s.run.FocusField, kDownload);
+  EXPECT_EQ(s.run.config.cfg.cdroms[1].type, "W");
+  EXPECT_EQ(s.screen.FocusField, kDownload);
 }
 
 TEST(CdromScreen, EmptyTypeBecomesA) {
-  Session s;
+  CdromRun s;
   s.Press(Reach(kType));
   s.Press({kEsc});
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run.cfg.cdroms[1].type, "A");
+  EXPECT_EQ(s.run.config.cfg.cdroms[1].type, "A");
 }
 
 class CdromLabelTest : public ::testing::Test {
@@ -370,12 +371,12 @@ class CdromLabelTest : public ::testing::Test {
     s.host.env["TARNVIK_DRIVE_E"] = iso;
     s.host.ResetFiles();
   }
-  Session s;
+  CdromRun s;
 };
 
 TEST_F(CdromLabelTest, EnterReadsTheLabelFromTheRecordsDrive) {
   s.Complete(1, "E");
-  s.run.cfg.cdroms[1].volume = "OLD";
+  s.run.config.cfg.cdroms[1].volume = "OLD";
   s.Press({kRight, kDown, kDown, kDown});  // Label
   s.host.When("To Read Label").Key(13, kScanEnter);
   s.host.After(0.2).Key(27, kScanEsc);
@@ -385,20 +386,20 @@ TEST_F(CdromLabelTest, EnterReadsTheLabelFromTheRecordsDrive) {
       shown = true;
   };
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run.cfg.cdroms[1].volume, "ROM1");
-  EXPECT_EQ(s.run.FocusField, kAccess);
+  EXPECT_EQ(s.run.config.cfg.cdroms[1].volume, "ROM1");
+  EXPECT_EQ(s.screen.FocusField, kAccess);
   EXPECT_TRUE(shown);
 }
 
 TEST_F(CdromLabelTest, RecordWithoutDriveLeavesTheLabelAlone) {
   s.Complete(1, "E");
   s.Complete(2, "");
-  s.run.cfg.cdroms[2].volume = "OLD";
+  s.run.config.cfg.cdroms[2].volume = "OLD";
   s.Press({kRight, kPadPlus, kDown, kDown, kDown});  // record 2's Label
   s.host.When("To Read Label").Key(13, kScanEnter).Key(0, kScanUp).Key(0, kScanDown).Key(27, kScanEsc);
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run.cfg.cdroms[2].volume, "OLD");
-  EXPECT_EQ(s.run.FocusField, kAccess);
+  EXPECT_EQ(s.run.config.cfg.cdroms[2].volume, "OLD");
+  EXPECT_EQ(s.screen.FocusField, kAccess);
 }
 
 TEST(CdromScreen, HoverRegions) {
@@ -413,24 +414,24 @@ TEST(CdromScreen, HoverRegions) {
   test::ForEachCase(
       cases, [](const Case& c) { return std::to_string(c.row) + "," + std::to_string(c.col); },
       [](const Case& c) {
-        Session s(1);
-        s.run.FocusField = 0;
+        CdromRun s(1);
+        s.screen.FocusField = 0;
         s.host.Mouse(c.row, c.col);
-        EXPECT_TRUE(CdromHoverTest(s.run));
-        EXPECT_EQ(s.run.FocusField, c.field);
-        EXPECT_FALSE(CdromHoverTest(s.run));  // already focused
+        EXPECT_TRUE(CdromHoverTest(s.run.pc, s.screen.FocusField));
+        EXPECT_EQ(s.screen.FocusField, c.field);
+        EXPECT_FALSE(CdromHoverTest(s.run.pc, s.screen.FocusField));  // already focused
       });
   for (auto [row, col] : {std::pair{6, 53}, {6, 55}, {12, 56}, {15, 61}, {15, 70}, {17, 62}, {17, 69}, {25, 40}}) {
-    Session s(1);
-    s.run.FocusField = 4;
+    CdromRun s(1);
+    s.screen.FocusField = 4;
     s.host.Mouse(row, col);
-    EXPECT_FALSE(CdromHoverTest(s.run)) << row << "," << col;
-    EXPECT_EQ(s.run.FocusField, 4);
+    EXPECT_FALSE(CdromHoverTest(s.run.pc, s.screen.FocusField)) << row << "," << col;
+    EXPECT_EQ(s.screen.FocusField, 4);
   }
 }
 
 TEST(CdromScreen, ColourForm) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
   std::optional<Console> shown = FirstShown(s);
   ASSERT_TRUE(shown);
@@ -464,7 +465,7 @@ TEST(CdromScreen, ColourForm) {
 }
 
 TEST(CdromScreen, MonochromeForm) {
-  Session s(0, 0);
+  CdromRun s(0, 0);
   s.Complete(1, "E");
   std::optional<Console> shown = FirstShown(s);
   ASSERT_TRUE(shown);
@@ -483,7 +484,7 @@ TEST(CdromScreen, MonochromeForm) {
 }
 
 TEST(CdromScreen, MonochromeDeleteLeavesNoMarksBehind) {
-  Session s(0, 0);
+  CdromRun s(0, 0);
   s.Complete(1, "E");
   s.Complete(2, "E");
   s.Press({kUp, kUp});  // Done, Delete
@@ -492,18 +493,18 @@ TEST(CdromScreen, MonochromeDeleteLeavesNoMarksBehind) {
   s.host.After(0.2).Key(27, kScanEsc);
   bool checked = false;
   s.host.probe = [&] {
-    if (s.run.FocusField != kType || checked) return;
+    if (s.screen.FocusField != kType || checked) return;
     checked = true;
     EXPECT_EQ(s.Screen().Text(15, 61, 10), "  Delete  ");
     EXPECT_TRUE(test::AttrRun(s.Screen(), 15, 61, 10, MakeAttr(15, 0)));
   };
   ASSERT_TRUE(s.RunScreen());
   EXPECT_TRUE(checked);
-  EXPECT_EQ(s.run.cfg.cdroms[1].name, "Disc 2");
+  EXPECT_EQ(s.run.config.cfg.cdroms[1].name, "Disc 2");
 }
 
 TEST(CdromScreen, DonePressesTheButtonAndSaves) {
-  Session s;
+  CdromRun s;
   s.Complete(1, "E");
   s.Press({kUp});
   bool pressed = false;
@@ -513,7 +514,7 @@ TEST(CdromScreen, DonePressesTheButtonAndSaves) {
   s.host.When("to Exit").Key(13, kScanEnter);
   ASSERT_FALSE(s.RunScreen());
   EXPECT_TRUE(pressed);
-  EXPECT_EQ(s.run.PromptRowOffset, 0);
+  EXPECT_EQ(s.screen.PromptRowOffset, 0);
   EXPECT_FALSE(s.host.tones.empty());
   EXPECT_NE(s.Ini().find("[CDROMS]\r\ncdroms=1\r\nvolume=VOL1\r\ncdrom name=Disc 1\r\ncdrom drive letter=E\r\n"
                          "view directory level=11\r\ndownload level=21\r\ncdtype filepath=C:\\CD\\1\r\ncdtype=A\r\n"),

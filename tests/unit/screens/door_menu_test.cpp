@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/door_file.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
-#include "media/tone_queue.h"
 #include "screens/door_menu.h"
+#include "session/session.h"
+#include "sound/tone_queue.h"
 #include "support/program_run.h"
 #include "support/screen.h"
 
@@ -74,21 +74,21 @@ struct PagerRun : test::ProgramRunOn<RecordingHost> {
   // Writes the door file and reads the list, as start-up does.
   void LoadDoors(const std::string& dat) {
     host.WriteFile("TARNVIK/TARNVIK.DAT", dat);
-    ReadDoorList(run);
+    ReadDoorList(run.config);
   }
   // The door list and the configuration (the default file on the first
   // read), as start-up and the main menu read them.
   void Start(const std::string& dat) {
     LoadDoors(dat);
-    ReadConfig(run);
+    ReadConfig(run.config);
   }
 };
 
-class DoorPager : public ::testing::Test, public PagerRun {
+class DoorPagerTest : public ::testing::Test, public PagerRun {
  protected:
   void AppendToIni(const std::string& text) {
     host.WriteFile("TARNVIK/TARNVIK.INI", Ini() + text);
-    ReadConfig(run);
+    ReadConfig(run.config);
   }
   void Keys(const std::vector<PcKey>& keys) {
     for (const PcKey& k : keys) host.Key(k.ascii, k.scan);
@@ -126,7 +126,7 @@ TEST(DoorPagerKeys, FocusTable) {
   }
 }
 
-TEST_F(DoorPager, KeysMoveTheHighlightThroughCellsAndDone) {
+TEST_F(DoorPagerTest, KeysMoveTheHighlightThroughCellsAndDone) {
   Start(MakeDat(45, {}));
   Keys({kRight, kDown, kLeft, kUp, kLeft, kRight, kLeft, kEnter});
   DoorMenu(run);
@@ -143,7 +143,7 @@ TEST_F(DoorPager, KeysMoveTheHighlightThroughCellsAndDone) {
   EXPECT_EQ(done.Text(21, 70, 6), " Done ");
 }
 
-TEST_F(DoorPager, PagesCycleWithTheDoorCount) {
+TEST_F(DoorPagerTest, PagesCycleWithTheDoorCount) {
   struct Case {
     int doors;
     std::vector<int> pageStarts;  // first door of each page visited, in order
@@ -184,7 +184,7 @@ TEST_F(DoorPager, PagesCycleWithTheDoorCount) {
   }
 }
 
-TEST_F(DoorPager, ScreenArt) {
+TEST_F(DoorPagerTest, ScreenArt) {
   Start(MakeDat(3, {}));
   Keys({kLeft, kEnter});
   DoorMenu(run);
@@ -212,7 +212,7 @@ TEST_F(DoorPager, ScreenArt) {
   EXPECT_TRUE(s.Find("Use [ARROW KEYS] to Move, [ENTER] to Select"));
 }
 
-TEST_F(DoorPager, ChosenDoorGoesThroughItsSettingsAndSaves) {
+TEST_F(DoorPagerTest, ChosenDoorGoesThroughItsSettingsAndSaves) {
   Start(MakeDat(3, {{2,
                      {{"Title=", "guest", "Board name {shown_@second line }(10 Characters Max.)"},
                       {"folder=", "C:\\Keep", "Path of the keep files"}}}}));
@@ -247,7 +247,7 @@ TEST_F(DoorPager, ChosenDoorGoesThroughItsSettingsAndSaves) {
   EXPECT_FALSE(after.Find(">"));
 
   const std::string text = "[Door 2]\r\nTitle=harbourlig\r\nfolder=C:\\Keep\\X\r\n";
-  EXPECT_EQ(run.cfg.doorTexts[2], text);
+  EXPECT_EQ(run.config.cfg.doorTexts[2], text);
   std::string ini = Ini();
   ASSERT_GE(ini.size(), text.size() + 2);
   EXPECT_EQ(ini.substr(ini.size() - text.size() - 2), text + "\r\n") << ini;
@@ -257,7 +257,7 @@ TEST_F(DoorPager, ChosenDoorGoesThroughItsSettingsAndSaves) {
   EXPECT_EQ(beeps, 3);
 }
 
-TEST_F(DoorPager, ALongSettingLeavesTheFrameAsItWas) {
+TEST_F(DoorPagerTest, ALongSettingLeavesTheFrameAsItWas) {
   const std::string value = std::string(72, 'x') + "y";  // the whole 73 characters
   Start(MakeDat(3, {{1, {{"notes=", value, "Notes (73 Characters Max.)"}}}}));
   Keys({kEnter, kEnter, kLeft, kEnter});  // door 1, take the value, Done
@@ -268,10 +268,10 @@ TEST_F(DoorPager, ALongSettingLeavesTheFrameAsItWas) {
   const Console& after = host.shots[2].screen;
   EXPECT_EQ(editing.Text(21, 6, 73), value) << "the editor shows the whole value";
   EXPECT_EQ(test::Region(after, 20, 22, 69, 80), test::Region(before, 20, 22, 69, 80));
-  EXPECT_EQ(run.cfg.doorTexts[1], "[Door 1]\r\nnotes=" + value + "\r\n");
+  EXPECT_EQ(run.config.cfg.doorTexts[1], "[Door 1]\r\nnotes=" + value + "\r\n");
 }
 
-TEST_F(DoorPager, ValueCaseRuleAndOwnSection) {
+TEST_F(DoorPagerTest, ValueCaseRuleAndOwnSection) {
   Start(MakeDat(3, {{1, {{"REGISTRATION=", "", "Code"}}},
                     {2,
                      {{"REGISTRATION=", "", "Code"},
@@ -286,11 +286,11 @@ TEST_F(DoorPager, ValueCaseRuleAndOwnSection) {
   EXPECT_EQ(host.shots[3].screen.Text(21, 4, 14), "> LOWER VALUE ");
   EXPECT_EQ(host.shots[4].screen.Text(21, 4, 8), "> MiXed ");
   EXPECT_EQ(host.shots[5].screen.Text(21, 4, 4), "> 7 ") << "a key the section lacks offers the default";
-  EXPECT_EQ(run.cfg.doorTexts[2], "[Door 2]\r\nREGISTRATION=TWO-222\r\nName=LOWER VALUE\r\npath=MiXed\r\nLevel=7\r\n");
+  EXPECT_EQ(run.config.cfg.doorTexts[2], "[Door 2]\r\nREGISTRATION=TWO-222\r\nName=LOWER VALUE\r\npath=MiXed\r\nLevel=7\r\n");
   EXPECT_NE(Ini().find("[Door 1]\r\nREGISTRATION=one-111\r\n"), std::string::npos);
 }
 
-TEST_F(DoorPager, DoorWithoutSectionAndEmptyCellShowNothingAndStillSave) {
+TEST_F(DoorPagerTest, DoorWithoutSectionAndEmptyCellShowNothingAndStillSave) {
   const PcKey kEsc{27, kScanEsc};
   struct Case {
     const char* name;
@@ -309,12 +309,12 @@ TEST_F(DoorPager, DoorWithoutSectionAndEmptyCellShowNothingAndStillSave) {
     EXPECT_EQ(pager.host.ReadFile("TARNVIK/TARNVIK.INI").substr(0, 13), "[BBS SETUP]\r\n")
         << c.name << ": saved on choosing";
     for (const auto& shot : pager.host.shots) EXPECT_FALSE(shot.screen.Find("> ")) << c.name << ": no setting shown";
-    for (int i = 1; i <= 45; ++i) EXPECT_TRUE(pager.run.cfg.doorTexts[i].empty()) << c.name;
+    for (int i = 1; i <= 45; ++i) EXPECT_TRUE(pager.run.config.cfg.doorTexts[i].empty()) << c.name;
     EXPECT_EQ(pager.run.DoorPageBase, c.keys.size() > 2 ? 40 : 0);
   }
 }
 
-TEST_F(DoorPager, EscapeInTheGridQuitsWithoutSaving) {
+TEST_F(DoorPagerTest, EscapeInTheGridQuitsWithoutSaving) {
   Start(MakeDat(3, {}));
   std::string before = Ini();
   host.Key(27, kScanEsc);
@@ -323,10 +323,10 @@ TEST_F(DoorPager, EscapeInTheGridQuitsWithoutSaving) {
   EXPECT_TRUE(host.Screen().Find("ESC Key Pressed"));
 }
 
-TEST_F(DoorPager, DoneSavesWithItsSound) {
+TEST_F(DoorPagerTest, DoneSavesWithItsSound) {
   for (int soundOff : {0, 1}) {
     PagerRun pager;
-    pager.run.SoundOff = soundOff;
+    pager.run.sound.SoundOff = soundOff;
     pager.Start(MakeDat(3, {}));
     pager.host.Key(0, kScanLeft).Key(13, kScanEnter);
     DoorMenu(pager.run);
@@ -335,8 +335,8 @@ TEST_F(DoorPager, DoneSavesWithItsSound) {
   }
 }
 
-TEST_F(DoorPager, MonochromeLooks) {
-  run.ColorMode = 0;
+TEST_F(DoorPagerTest, MonochromeLooks) {
+  run.pc.ColorMode = 0;
   Start(MakeDat(3, {{1, {{"TURNS=", "1", "desc {yellow"}}}}));
   Keys({kEnter, kEnter, kLeft, kEnter});
   DoorMenu(run);
@@ -349,11 +349,11 @@ TEST_F(DoorPager, MonochromeLooks) {
   EXPECT_EQ(edit.At(21, 4).attr, MakeAttr(15, 0));
 }
 
-class DoorPagerMouse : public DoorPager {
+class DoorPagerMouse : public DoorPagerTest {
  protected:
   DoorPagerMouse() {
     host.mouseButtons = 3;
-    run.MousePresent = 1;
+    run.pc.MousePresent = 1;
   }
 };
 
@@ -364,10 +364,10 @@ TEST_F(DoorPagerMouse, HoverMovesTheFocusAndAHeldButtonChooses) {
   host.When("Sixth door").Key(13, kScanEnter);
   host.After(0.3).Click(21, 72);  // Done
   DoorMenu(run);
-  EXPECT_EQ(run.cfg.doorTexts[6], "[Door 6]\r\nTURNS=1\r\n");
+  EXPECT_EQ(run.config.cfg.doorTexts[6], "[Door 6]\r\nTURNS=1\r\n");
   for (int i = 1; i <= 8; ++i)
     if (i != 6) {
-      EXPECT_TRUE(run.cfg.doorTexts[i].empty()) << i;
+      EXPECT_TRUE(run.config.cfg.doorTexts[i].empty()) << i;
     }
   EXPECT_TRUE(host.ScriptDone());
   EXPECT_GE(host.mouse.HideCount(), 1) << "pointer hidden when the pager returns";
@@ -386,9 +386,9 @@ TEST_F(DoorPagerMouse, AHeldPressOnNextPagePagesOnce) {
   host.After(0.3).Click(21, 72);
   DoorMenu(run);
   EXPECT_EQ(run.DoorPageBase, 20);
-  EXPECT_FALSE(run.cfg.doorTexts[21].empty());
-  EXPECT_TRUE(run.cfg.doorTexts[1].empty());
-  EXPECT_TRUE(run.cfg.doorTexts[41].empty());
+  EXPECT_FALSE(run.config.cfg.doorTexts[21].empty());
+  EXPECT_TRUE(run.config.cfg.doorTexts[1].empty());
+  EXPECT_TRUE(run.config.cfg.doorTexts[41].empty());
   EXPECT_TRUE(host.ScriptDone());
 }
 
@@ -402,24 +402,24 @@ TEST_F(DoorPagerMouse, HoverTestAreas) {
       {21, 69, 45, 22}, {21, 76, 20, 22}, {21, 77, 45, 0},
   };
   for (const Case& c : cases) {
-    run.cfg.doorCount = c.doorCount;
-    run.FocusField = 99;
+    run.config.cfg.doorCount = c.doorCount;
+    int focus = 99;
     host.MouseMoveTo(c.col * 8 - 5, c.row * 8 - 5);
-    bool moved = DoorHoverTest(run);
+    bool moved = DoorHoverTest(run.pc, focus, run.config.cfg.doorCount);
     EXPECT_EQ(moved, c.want != 0) << c.row << "," << c.col;
-    EXPECT_EQ(run.FocusField, c.want ? c.want : 99) << c.row << "," << c.col;
+    EXPECT_EQ(focus, c.want ? c.want : 99) << c.row << "," << c.col;
     // Resting on the focused element is no move.
     if (c.want) {
-      EXPECT_FALSE(DoorHoverTest(run));
+      EXPECT_FALSE(DoorHoverTest(run.pc, focus, run.config.cfg.doorCount));
     }
   }
-  run.MousePresent = 0;
-  run.FocusField = 5;
+  run.pc.MousePresent = false;
+  int focus = 5;
   host.MouseMoveTo(4 * 8 - 5, 4 * 8 - 5);
-  EXPECT_FALSE(DoorHoverTest(run)) << "no mouse, no hover";
+  EXPECT_FALSE(DoorHoverTest(run.pc, focus, run.config.cfg.doorCount)) << "no mouse, no hover";
 }
 
-class PickedDoor : public DoorPager {
+class PickedDoor : public DoorPagerTest {
  protected:
   int RunPicked(int door) {
     run.PickedDoor = door;
@@ -435,7 +435,7 @@ TEST_F(PickedDoor, EditsTheDoorAtOnceAndEnds) {
   host.mouseButtons = 3;  // a mouse on the system is not used on this path
   host.When("Third door").Key(25, 21).Type("abc").Key(13, kScanEnter);
   EXPECT_EQ(RunPicked(3), 0);
-  EXPECT_EQ(run.MousePresent, 0);
+  EXPECT_EQ(run.pc.MousePresent, 0);
   EXPECT_EQ(run.PickedDoor, 0);
   const Console& grid = host.shots[0].screen;
   EXPECT_EQ(Focused(grid), 3) << test::Dump(grid);
@@ -466,7 +466,7 @@ TEST_F(PickedDoor, AboveTwentyShowsItsPage) {
     EXPECT_EQ(Focused(s), c.cell) << c.door << "\n" << test::Dump(s);
     EXPECT_EQ(s.Text(DoorCellRow(c.cell), DoorCellCol(c.cell), 17), Cell17(DoorName(c.door)));
     EXPECT_EQ(s.Text(4, 5, 17), c.door == 20 ? Cell17("Door 1") : Cell17(c.firstOnPage));
-    EXPECT_EQ(pager.run.cfg.doorTexts[c.door], "[Door " + std::to_string(c.door) + "]\r\nTURNS=1\r\n");
+    EXPECT_EQ(pager.run.config.cfg.doorTexts[c.door], "[Door " + std::to_string(c.door) + "]\r\nTURNS=1\r\n");
   }
 }
 

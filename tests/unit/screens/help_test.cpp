@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "host/keys.h"
-#include "media/sound_effects.h"
 #include "screens/main_menu.h"
+#include "session/session.h"
+#include "sound/sound_effects.h"
 #include "support/probe_host.h"
 #include "support/program_run.h"
 #include "support/screen.h"
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 struct Help : test::ProgramRunOn<test::ProbeHost> {
   Help() {
     host.timeLimit = 120;
-    run.tones.SetBackground(true);  // as the main menu leaves it
+    run.sound.tones.SetBackground(true);  // as the main menu leaves it
   }
 };
 
@@ -38,7 +38,7 @@ std::vector<double> Frequencies(const std::vector<RecordedTone>& tones) {
 TEST(Help, MissingFileIsReportedOverTheMenuForFiveSeconds) {
   for (int colour : {1, 0}) {
     Help h;
-    h.run.ColorMode = colour;
+    h.run.pc.ColorMode = colour;
     std::optional<Console> shot;
     h.host.SnapWhen("Sorry! Can't Locate File: TARNVIK.HLP", &shot);
     ShowHelp(h.run);
@@ -52,8 +52,8 @@ TEST(Help, MissingFileIsReportedOverTheMenuForFiveSeconds) {
 
     // Sound effect 11, then sound effect 1, as they sound on their own.
     Help ref;
-    PlaySoundEffect(ref.run, 11);
-    PlaySoundEffect(ref.run, 1);
+    PlaySoundEffect(ref.run.sound, 11);
+    PlaySoundEffect(ref.run.sound, 1);
     EXPECT_EQ(Frequencies(h.host.tones), Frequencies(ref.host.tones));
     EXPECT_FALSE(h.host.tones.empty());
   }
@@ -76,7 +76,7 @@ TEST(Help, TheFileIsLookedForInTheProgramDirectoryOnly) {
   h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
   ShowHelp(h.run);
   EXPECT_TRUE(h.host.programsRun.empty());
-  EXPECT_TRUE(h.run.con.Find("Sorry! Can't Locate File: TARNVIK.HLP"));
+  EXPECT_TRUE(h.run.pc.con.Find("Sorry! Can't Locate File: TARNVIK.HLP"));
 }
 
 TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
@@ -85,18 +85,18 @@ TEST(Help, TheViewerGetsTheFilesHostPathAsItsOneArgumentNoShell) {
     Help h;
     fs::create_directories(h.host.Dir() / dir);
     h.host.WriteFile(dir + "/tarnvik.hlp", "help\r\n");
-    h.run.ProgramDir = (h.host.Dir() / dir).string() + "/";
-    h.run.MousePresent = 1;
+    h.run.config.ProgramDir = (h.host.Dir() / dir).string() + "/";
+    h.run.pc.MousePresent = 1;
     h.host.mouse.SetHideCount(0);
     h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
     ShowHelp(h.run);
     ASSERT_EQ(h.host.programsRun.size(), 1u) << dir;
     EXPECT_EQ(h.host.programsRun[0].first, "/opt/bin/TVKLIST");
     EXPECT_EQ(h.host.programsRun[0].second, std::vector<std::string>{(h.host.Dir() / dir / "tarnvik.hlp").string()});
-    EXPECT_EQ(h.run.con.Fg(), 14);  // bright yellow on black while the viewer runs
-    EXPECT_EQ(h.run.con.Bg(), 0);
+    EXPECT_EQ(h.run.pc.con.Fg(), 14);  // bright yellow on black while the viewer runs
+    EXPECT_EQ(h.run.pc.con.Bg(), 0);
     EXPECT_EQ(h.host.mouse.HideCount(), 1);
-    EXPECT_FALSE(h.run.con.Find("Sorry!"));
+    EXPECT_FALSE(h.run.pc.con.Find("Sorry!"));
   }
 }
 
@@ -106,13 +106,13 @@ TEST(Help, OnlyARegularFileCountsAsTheHelpFile) {
   h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
   ShowHelp(h.run);
   EXPECT_TRUE(h.host.programsRun.empty());
-  EXPECT_TRUE(h.run.con.Find("Sorry! Can't Locate File: TARNVIK.HLP"));
+  EXPECT_TRUE(h.run.pc.con.Find("Sorry! Can't Locate File: TARNVIK.HLP"));
 }
 
 TEST(Help, ColorOffAsksTheViewerForNoColour) {
   for (int colour : {1, 0}) {
     Help h;
-    h.run.ColorMode = colour;
+    h.run.pc.ColorMode = colour;
     h.host.WriteFile("TARNVIK/TARNVIK.HLP", "help\r\n");
     h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
     ShowHelp(h.run);
@@ -148,23 +148,23 @@ TEST(Help, AViewerThatIsMissingOrCannotStartIsSaidSo) {
   h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
   h.host.programStatus = 3;
   ShowHelp(h.run);
-  EXPECT_FALSE(h.run.con.Find("Sorry!"));
+  EXPECT_FALSE(h.run.pc.con.Find("Sorry!"));
   EXPECT_LT(h.host.Now(), 1.0);
 }
 
 TEST(Help, TheMenuEntryOpensHelpAndTheMenuComesBack) {
   Help h;
   h.run.TitleOff = 1;
-  h.run.ProgramDir = "C:\\";
-  h.run.ConfigPath = "C:\\TARNVIK.INI";
+  h.run.config.ProgramDir = "C:\\";
+  h.run.config.ConfigPath = "C:\\TARNVIK.INI";
   h.host.WriteFile("TARNVIK.HLP", "help\r\n");
   h.host.programs["TVKLIST"] = "/opt/bin/TVKLIST";
   h.host.When("Tarnvik Door Set Up System").Key(0, kScanUp).Key(0, kScanUp).Key(13, kScanEnter);
   // Back in the menu: the first entry is highlighted again.
   bool redrawn = false;
   h.host.probe = [&] {
-    if (!h.host.programsRun.empty() && h.run.con.At(6, 18).attr == MakeAttr(15, 2) &&
-        h.run.con.Find("Tarnvik Door Set Up System"))
+    if (!h.host.programsRun.empty() && h.run.pc.con.At(6, 18).attr == MakeAttr(15, 2) &&
+        h.run.pc.con.Find("Tarnvik Door Set Up System"))
       redrawn = true;
   };
   h.host.When("Tarnvik Door Set Up System").After(2.0).Key(27, kScanEsc);

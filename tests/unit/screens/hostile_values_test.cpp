@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "config/door_file.h"
 #include "host/keys.h"
@@ -21,6 +20,7 @@
 #include "screens/door_menu.h"
 #include "screens/node_settings.h"
 #include "screens/protocols.h"
+#include "session/session.h"
 #include "support/hostile_values.h"
 #include "support/screen.h"
 
@@ -98,29 +98,29 @@ class WatchingHost : public ScriptedHost {
 
 struct Visit {
   WatchingHost host;
-  tarn::Run run{host};
+  tarn::Session run{host};
 
   Visit(const char* artName, const char* landmark) {
     host.timeLimit = 600;
     host.mouseButtons = 0;
-    run.ProgramDir = "C:\\TARNVIK\\";
-    run.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
+    run.config.ProgramDir = "C:\\TARNVIK\\";
+    run.config.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
     std::filesystem::create_directories(host.Dir() / "TARNVIK");
     host.WriteFile("TARNVIK/TARNVIK.DAT", HostileDat());
-    ReadDoorList(run);
+    ReadDoorList(run.config);
     // The values go through the file, as a sysop's editor would leave them.
-    ReadConfig(run);
-    FillHostile(run.cfg);
-    if (!WriteConfig(run)) throw std::runtime_error("no file written");
-    run.cfg = SetupConfig{};
-    ReadDoorList(run);
-    ReadConfig(run);
+    ReadConfig(run.config);
+    FillHostile(run.config.cfg);
+    if (!WriteConfig(run.config).saved) throw std::runtime_error("no file written");
+    run.config.cfg = SetupConfig{};
+    ReadDoorList(run.config);
+    ReadConfig(run.config);
     host.landmark = landmark;
     if (artName) {
       ScriptedHost artHost;
-      tarn::Run artRun(artHost);
-      RenderAt(artRun, 1, 1, ArtData(artName));
-      host.art = artRun.con;
+      tarn::Pc artPc(artHost);
+      RenderAt(artPc, 1, 1, ArtData(artName));
+      host.art = artPc.con;
     }
   }
   // Backspace and the mark in the field, then the key that moves on.
@@ -130,12 +130,12 @@ struct Visit {
     }
   }
   void End() { host.After(0.1).Key(27, kScanEsc); }
-  void Play(const std::function<void(Run&)>& screen) {
+  void Play(const std::function<void(Session&)>& screen) {
     try {
       screen(run);
     } catch (const ProgramExit&) {
     }
-    EXPECT_TRUE(host.artShown) << test::Dump(run.con);
+    EXPECT_TRUE(host.artShown) << test::Dump(run.pc.con);
     EXPECT_TRUE(host.ScriptDone());
     for (const auto& f : host.faults) ADD_FAILURE() << f;
   }
@@ -145,7 +145,7 @@ TEST(HostileValues, NodeScreen) {
   Visit v("nodes", "Total Nodes");
   v.EditAndMove(16, 0, kScanDown);
   v.End();
-  v.Play(RunNodeSettings);
+  v.Play([](tarn::Session& r) { RunNodeSettings(r); });
   // Seven typed fields, each typed into once; every field's own prompt seen.
   EXPECT_GE(v.host.typedChecks, 7);
   EXPECT_GE(v.host.prompts.size(), 13u);
@@ -162,7 +162,7 @@ TEST(HostileValues, ProtocolScreen) {
     v.host.After(0.05).Key(0, kScanDown);
   }
   v.End();
-  v.Play(EditProtocols);
+  v.Play([](tarn::Session& r) { EditProtocols(r); });
   EXPECT_GE(v.host.typedChecks, 19);
 }
 
@@ -174,7 +174,7 @@ TEST(HostileValues, CdromScreen) {
     v.host.After(0.05).Key('+', kScanPadPlus);
   }
   v.End();
-  v.Play(EditCdroms);
+  v.Play([](tarn::Session& r) { EditCdroms(r); });
   EXPECT_GE(v.host.typedChecks, 8);
   EXPECT_GE(v.host.prompts.size(), 5u);
 }

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "app/startup.h"
 #include "console/cp437.h"
-#include "console/input.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "pc/input.h"
 #include "render/render.h"
 #include "screens/screen_table.h"
+#include "session/session.h"
 #include "support/probe_host.h"
 #include "support/screen.h"
 
@@ -39,7 +39,7 @@ int Highlighted(const Console& con) {
 
 struct MenuSession {
   ProbeHost host;
-  tarn::Run run{host};
+  tarn::Session run{host};
   std::vector<int> opened;      // MenuItem of every screen run
   std::vector<int> highlights;  // every highlight the screen showed, in order
   std::function<void()> watch;  // more to look at after every idle step
@@ -51,25 +51,25 @@ struct MenuSession {
     host.mouseButtons = mouseButtons;
     host.timeLimit = 600;
     run.TitleOff = 1;
-    run.ColorMode = colour;
-    run.ProgramDir = "C:\\";
-    run.ConfigPath = "C:\\TARNVIK.INI";
+    run.pc.ColorMode = colour;
+    run.config.ProgramDir = "C:\\";
+    run.config.ConfigPath = "C:\\TARNVIK.INI";
   }
   // Runs the menu until it ends the program; returns the exit status.
-  int Play(std::function<void(tarn::Run&, int)> screen = {}) {
+  int Play(std::function<void(tarn::Session&, int)> screen = {}) {
     host.probe = [this] {
-      int h = Highlighted(run.con);
+      int h = Highlighted(run.pc.con);
       if (h > 0 && (highlights.empty() || highlights.back() != h)) highlights.push_back(h);
       if (watch) watch();
-      if (!thankYouSeen && run.con.Text(18, 18, 46) == "          Thank You For Using Tarnvik!        ") {
+      if (!thankYouSeen && run.pc.con.Text(18, 18, 46) == "          Thank You For Using Tarnvik!        ") {
         thankYouSeen = true;
-        clockOnDuringThankYou = run.statusClockOn;
-        doneCellDuringThankYou = run.con.At(16, 38).attr;
-        EXPECT_TRUE(AttrRun(run.con, 18, 18, 46, run.ColorMode ? MakeAttr(14, 4) : MakeAttr(15, 0)));
+        clockOnDuringThankYou = run.pc.statusClockOn;
+        doneCellDuringThankYou = run.pc.con.At(16, 38).attr;
+        EXPECT_TRUE(AttrRun(run.pc.con, 18, 18, 46, run.pc.ColorMode ? MakeAttr(14, 4) : MakeAttr(15, 0)));
       }
     };
     try {
-      RunMainMenu(run, [&](tarn::Run& r, int item) {
+      RunMainMenu(run, [&](tarn::Session& r, int item) {
         opened.push_back(item);
         if (screen) screen(r, item);
       });
@@ -83,15 +83,15 @@ struct MenuSession {
 
 TEST(MainMenuArt, ColourArtFillsRowsOneToTwentyFourWithoutScrolling) {
   ScriptedHost host;
-  tarn::Run run(host);
-  run.con.Locate(25, 1);
-  run.con.Write("STATUS");
+  tarn::Session run(host);
+  run.pc.con.Locate(25, 1);
+  run.pc.con.Write("STATUS");
   std::string_view art = ArtData("mainmenu");
   ASSERT_FALSE(art.empty());
   EXPECT_EQ(art.find('\r'), std::string_view::npos);
   EXPECT_EQ(art.find('\n'), std::string_view::npos);
-  RenderAt(run, 1, 1, art);
-  const Console& c = run.con;
+  RenderAt(run.pc, 1, 1, art);
+  const Console& c = run.pc.con;
   EXPECT_EQ(c.Row(), 24);
   EXPECT_EQ(c.Col(), 80);
   EXPECT_EQ(c.Text(25, 1, 6), "STATUS") << Dump(c);
@@ -129,10 +129,10 @@ TEST(MainMenuArt, ColourArtFillsRowsOneToTwentyFourWithoutScrolling) {
 
 TEST(MainMenuArt, MonochromeArtIsAFramedWindowFromRowTwo) {
   ScriptedHost host;
-  tarn::Run run(host);
-  run.ColorMode = 0;
-  RenderAt(run, 1, 1, ArtData("mainmenu_mono"));
-  const Console& c = run.con;
+  tarn::Session run(host);
+  run.pc.ColorMode = 0;
+  RenderAt(run.pc, 1, 1, ArtData("mainmenu_mono"));
+  const Console& c = run.pc.con;
   EXPECT_EQ(test::RowText(c, 1), std::string(80, ' '));
   EXPECT_EQ(c.Row(), 20);
   EXPECT_EQ(c.Col(), 77);
@@ -155,21 +155,21 @@ TEST(MainMenuArt, MonochromeArtIsAFramedWindowFromRowTwo) {
 TEST(MainMenuArt, WithoutAMouseTheBarNamesOnlyTheArrowKeys) {
   for (int colour : {1, 0}) {
     ScriptedHost host;
-    tarn::Run run(host);
-    run.ColorMode = colour;
-    run.MousePresent = 0;
+    tarn::Session run(host);
+    run.pc.ColorMode = colour;
+    run.pc.MousePresent = 0;
     DrawMainMenu(run);
     if (colour) {
-      EXPECT_EQ(run.con.Text(18, 18, 46), "      Use ARROW KEYS to Make a Selection      ");
-      EXPECT_TRUE(AttrRun(run.con, 18, 24, 4, MakeAttr(0, 3)));
-      EXPECT_TRUE(AttrRun(run.con, 18, 28, 10, MakeAttr(15, 3)));
-      EXPECT_EQ(run.con.At(1, 1).ch, 176);  // the art is still all there
+      EXPECT_EQ(run.pc.con.Text(18, 18, 46), "      Use ARROW KEYS to Make a Selection      ");
+      EXPECT_TRUE(AttrRun(run.pc.con, 18, 24, 4, MakeAttr(0, 3)));
+      EXPECT_TRUE(AttrRun(run.pc.con, 18, 28, 10, MakeAttr(15, 3)));
+      EXPECT_EQ(run.pc.con.At(1, 1).ch, 176);  // the art is still all there
     } else {
-      EXPECT_EQ(run.con.Text(18, 17, 47), "       Use ARROW KEYS to Make a Selection      ");
+      EXPECT_EQ(run.pc.con.Text(18, 17, 47), "       Use ARROW KEYS to Make a Selection      ");
     }
-    run.MousePresent = 1;
+    run.pc.MousePresent = 1;
     DrawMainMenu(run);
-    EXPECT_TRUE(run.con.Find("Use MOUSE or ARROW KEYS to Make a Selection")) << colour;
+    EXPECT_TRUE(run.pc.con.Find("Use MOUSE or ARROW KEYS to Make a Selection")) << colour;
   }
 }
 
@@ -225,12 +225,12 @@ TEST(MainMenu, DKeyAndEscapeLeaveThroughTheExitSequenceFromAnyEntry) {
     EXPECT_TRUE(s.thankYouSeen) << "key " << int(quit.ascii);
     EXPECT_FALSE(s.clockOnDuringThankYou);
     EXPECT_EQ(s.doneCellDuringThankYou, MakeAttr(9, 9));
-    EXPECT_FALSE(s.run.con.Find("Quick Exit"));
+    EXPECT_FALSE(s.run.pc.con.Find("Quick Exit"));
     // Wiped and cleared: nothing left on screen, row 25 included.
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(test::RowText(s.run.con, row), std::string(80, ' ')) << row;
-    EXPECT_TRUE(AttrRun(s.run.con, 25, 1, 80, 0));
-    EXPECT_EQ(s.run.con.Row(), 1);
-    EXPECT_EQ(s.run.con.Col(), 1);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(test::RowText(s.run.pc.con, row), std::string(80, ' ')) << row;
+    EXPECT_TRUE(AttrRun(s.run.pc.con, 25, 1, 80, 0));
+    EXPECT_EQ(s.run.pc.con.Row(), 1);
+    EXPECT_EQ(s.run.pc.con.Col(), 1);
   }
 }
 
@@ -320,7 +320,7 @@ TEST(MainMenu, ButtonsMeanNothingWithoutAMouse) {
   s.host.When("Tarnvik Door Set Up System").After(0.2).Key(27, kScanEsc);
   s.Play();
   EXPECT_EQ(s.opened, std::vector<int>{3});
-  EXPECT_EQ(s.run.MousePresent, 0);
+  EXPECT_EQ(s.run.pc.MousePresent, 0);
 }
 
 // --- dispatch and redraw -------------------------------------------------------------
@@ -333,9 +333,9 @@ TEST(MainMenu, DispatchPressesTheEntryStopsTheClockAndRedrawsWithTheFirstEntry) 
   s.host.When("Tarnvik Door Set Up System").After(0.5).Key(0, kScanDown).Key(13, kScanEnter);
   s.host.When("Tarnvik Door Set Up System").After(0.5).Key(27, kScanEsc);
   std::vector<int> highlightedAfter;
-  s.Play([&](tarn::Run& r, int item) {
-    const Console& c = r.con;
-    EXPECT_FALSE(r.statusClockOn);
+  s.Play([&](tarn::Session& r, int item) {
+    const Console& c = r.pc.con;
+    EXPECT_FALSE(r.pc.statusClockOn);
     if (item == 3) {
       // The door settings open on a wiped screen.
       for (int row = 1; row <= 25; ++row) EXPECT_TRUE(AttrRun(c, row, 1, 80, 0)) << row;
@@ -349,21 +349,19 @@ TEST(MainMenu, DispatchPressesTheEntryStopsTheClockAndRedrawsWithTheFirstEntry) 
       // The status line keeps its last time while a screen is open.
       std::string bar = c.Text(25, 1, 80);
       EXPECT_NE(bar.find("Tarnvik Door Manager"), std::string::npos);
-      r.con.ClearText();  // as a screen would
-      Pause(r, 3);
+      r.pc.con.ClearText();  // as a screen would
+      Pause(r.pc, 3);
       EXPECT_EQ(c.Text(25, 1, 80), bar);
     }
-    r.ProtocolScreenActive = 1;
   });
   EXPECT_EQ(s.opened, (std::vector<int>{5, 7, 1, 3}));
-  EXPECT_EQ(s.run.ProtocolScreenActive, 0);
 }
 
 TEST(MainMenu, StatusLineTicksOncePerSecondWhileTheMenuIsShown) {
   MenuSession s(0);
   std::vector<std::string> bars;
   s.watch = [&] {
-    std::string bar = s.run.con.Text(25, 1, 80);
+    std::string bar = s.run.pc.con.Text(25, 1, 80);
     if (bar.find("Tarnvik Door Manager") != std::string::npos && (bars.empty() || bars.back() != bar))
       bars.push_back(bar);
   };
@@ -371,7 +369,7 @@ TEST(MainMenu, StatusLineTicksOncePerSecondWhileTheMenuIsShown) {
   EXPECT_EQ(s.Play(), 0);
   ASSERT_GE(bars.size(), 3u);
   EXPECT_NE(bars[0].find(" Wednesday 03-03-1993"), std::string::npos) << bars[0];
-  EXPECT_EQ(s.run.con.At(25, 1).attr, 0);  // gone with the final wipe
+  EXPECT_EQ(s.run.pc.con.At(25, 1).attr, 0);  // gone with the final wipe
 }
 
 TEST(MainMenu, MonochromeMenuHasQuitAndNoPressedLooks) {
@@ -380,12 +378,12 @@ TEST(MainMenu, MonochromeMenuHasQuitAndNoPressedLooks) {
   s.host.When("  QUIT  ").After(0.5).Key(27, kScanEsc);
   std::string chosen, below;  // the chosen entry (row 10) and the row below it
   uint8_t entryAttr = 0, otherAttr = 0, markerAttr = 0;
-  s.Play([&](tarn::Run& r, int) {
-    chosen = r.con.Text(10, 17, 48);
-    below = r.con.Text(11, 17, 49);
-    entryAttr = r.con.At(10, 30).attr;
-    otherAttr = r.con.At(6, 30).attr;
-    markerAttr = r.con.At(10, 17).attr;
+  s.Play([&](tarn::Session& r, int) {
+    chosen = r.pc.con.Text(10, 17, 48);
+    below = r.pc.con.Text(11, 17, 49);
+    entryAttr = r.pc.con.At(10, 30).attr;
+    otherAttr = r.pc.con.At(6, 30).attr;
+    markerAttr = r.pc.con.At(10, 17).attr;
   });
   EXPECT_EQ(s.opened, std::vector<int>{5});
   EXPECT_TRUE(s.thankYouSeen);
@@ -403,9 +401,9 @@ TEST(MainMenu, RunStartReadsTheConfigurationAndDetectsTheMouse) {
     MenuSession s(buttons);
     s.host.When("Tarnvik Door Set Up System").Key(27, kScanEsc);
     s.Play();
-    EXPECT_EQ(s.run.MousePresent, buttons ? 1 : 0);
-    EXPECT_EQ(s.run.WeekdayName, "Wednesday");
-    EXPECT_TRUE(s.run.tones.Background());
+    EXPECT_EQ(s.run.pc.MousePresent, buttons ? 1 : 0);
+    EXPECT_EQ(s.run.pc.WeekdayName, "Wednesday");
+    EXPECT_TRUE(s.run.sound.tones.Background());
     // No configuration yet: the default file and the first-run marker.
     EXPECT_TRUE(s.host.FileExists("TARNVIK.INI"));
     EXPECT_TRUE(s.host.FileExists("TARNVIK.KEY"));
@@ -418,11 +416,11 @@ TEST(MainMenu, WelcomeRunsFirstUnlessTitleOffAndRow19IsBlankedAfterIt) {
     s.run.TitleOff = titleOff;
     bool welcomed = false, blanked = false, menuSeen = false;
     s.watch = [&] {
-      if (s.run.con.Find("TARNVIK DOOR SYSTEM!")) welcomed = true;
+      if (s.run.pc.con.Find("TARNVIK DOOR SYSTEM!")) welcomed = true;
       // The first idle step of the menu's wipe still shows row 19 as left.
-      if (!menuSeen && s.run.statusClockOn) {
+      if (!menuSeen && s.run.pc.statusClockOn) {
         menuSeen = true;
-        blanked = AttrRun(s.run.con, 19, 1, 4, MakeAttr(15, 0)) && s.run.con.Text(19, 1, 4) == "    ";
+        blanked = AttrRun(s.run.pc.con, 19, 1, 4, MakeAttr(15, 0)) && s.run.pc.con.Text(19, 1, 4) == "    ";
       }
     };
     if (titleOff == 0) s.host.When("TARNVIK DOOR SYSTEM!").After(0.5).Key('x', 45);

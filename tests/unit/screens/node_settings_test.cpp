@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "console/cp437.h"
-#include "console/input.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "pc/input.h"
+#include "session/session.h"
 #include "support/program_run.h"
 #include "support/screen.h"
 #include "support/table_case.h"
@@ -35,15 +35,16 @@ void Up(ScriptedHost& h) { h.Key(0, kScanUp); }
 void Down(ScriptedHost& h) { h.Key(0, kScanDown); }
 void Space(ScriptedHost& h) { h.Key(' ', kScanSpace); }
 
-class NodeScreen : public ::testing::Test, protected test::ProgramRun {
+class NodeScreenTest : public ::testing::Test, protected test::ProgramRun {
  protected:
+  tarn::NodeScreen screen{run};
   std::string savedIni;
 
-  NodeScreen() {
+  NodeScreenTest() {
     host.timeLimit = kPatience;
-    WriteDefaultConfig(run);  // the old file the save walks over
+    WriteDefaultConfig(run.config);  // the old file the save walks over
     savedIni = host.ReadFile("TARNVIK/TARNVIK.INI");
-    SetupConfig& c = run.cfg;
+    SetupConfig& c = run.config.cfg;
     c.bbsName = "Harbour Lights";
     c.bbsType = "PCB";
     c.bbsData = "DOOR.SYS";
@@ -62,12 +63,11 @@ class NodeScreen : public ::testing::Test, protected test::ProgramRun {
   // The screen as RunNodeSettings leaves it before the first field runs.
   void Open(int field, const char* node = "1") {
     host.timeLimit = host.Now() + kPatience;
-    run.NodeScreenHitTest = NodeScreenHitTest;
-    DrawNodeScreen(run);
-    run.currentNode = node;
-    run.FocusField = field;
-    ShowNodeValues(run);
-    ShowNodeIndicator(run, false);
+    DrawNodeScreen(screen);
+    screen.currentNode = node;
+    screen.FocusField = field;
+    ShowNodeValues(screen);
+    ShowNodeIndicator(screen, false);
   }
 
   // Runs a field, a step or the screen for `seconds` of virtual time and
@@ -83,10 +83,10 @@ class NodeScreen : public ::testing::Test, protected test::ProgramRun {
     EXPECT_TRUE(host.ScriptDone());
   }
 
-  std::string At(int row, int col, int len) { return run.con.Text(row, col, len); }
+  std::string At(int row, int col, int len) { return run.pc.con.Text(row, col, len); }
   MouseState Pointer() {
     MouseState ms;
-    ReadMousePosition(run, ms);
+    ReadMousePosition(run.pc, ms);
     return ms;
   }
 };
@@ -102,7 +102,7 @@ constexpr FocusRow kFocus[] = {
 };
 constexpr bool IsText(int f) { return f == 1 || f == 2 || f == 4 || f == 5 || f == 6 || f == 7 || f == 11; }
 
-TEST_F(NodeScreen, EveryNavigationKeyFromEveryField) {
+TEST_F(NodeScreenTest, EveryNavigationKeyFromEveryField) {
   for (int mouse : {0, 1}) {
     for (const FocusRow& r : kFocus) {
       struct Key {
@@ -122,9 +122,9 @@ TEST_F(NodeScreen, EveryNavigationKeyFromEveryField) {
       for (const Key& k : keys) {
         SCOPED_TRACE(std::string("field ") + std::to_string(r.field) + " key " + k.name + " mouse " +
                      std::to_string(mouse));
-        run.MousePresent = mouse;
+        run.pc.MousePresent = mouse;
         Open(r.field, "2");
-        MoveMouse(run, 1, 1);
+        MoveMouse(run.pc, 1, 1);
         int expect = k.expect;
         k.press(host);
         if (expect == 0) {
@@ -137,9 +137,9 @@ TEST_F(NodeScreen, EveryNavigationKeyFromEveryField) {
             expect = r.down;
           }
         }
-        RunNodeField(run, r.field);
+        RunNodeField(screen, r.field);
         EXPECT_TRUE(host.ScriptDone());
-        EXPECT_EQ(run.FocusField, expect);
+        EXPECT_EQ(screen.FocusField, expect);
         MouseState p = Pointer();
         bool parked = p.row == 25 && p.col == 40;
         EXPECT_EQ(parked, mouse == 1 && std::string(k.name) == "Enter" && r.field != 13);
@@ -148,35 +148,35 @@ TEST_F(NodeScreen, EveryNavigationKeyFromEveryField) {
   }
 }
 
-TEST_F(NodeScreen, DoneMovesUpToIrqAndDownToTotalNodes) {
+TEST_F(NodeScreenTest, DoneMovesUpToIrqAndDownToTotalNodes) {
   for (auto [press, expect] : {std::pair<void (*)(ScriptedHost&), int>{Up, 12}, {Down, 1}}) {
     Open(14);
     press(host);
-    EXPECT_FALSE(NodeDoneStep(run));
-    EXPECT_EQ(run.FocusField, expect);
+    EXPECT_FALSE(NodeDoneStep(screen));
+    EXPECT_EQ(screen.FocusField, expect);
     // The blinking marks beside the label become red spaces again.
     EXPECT_EQ(At(16, 63, 1), " ");
     EXPECT_EQ(At(16, 70, 1), " ");
-    EXPECT_EQ(run.con.At(16, 63).attr, MakeAttr(7, 4));
+    EXPECT_EQ(run.pc.con.At(16, 63).attr, MakeAttr(7, 4));
   }
 }
 
-TEST_F(NodeScreen, DoneShowsBlinkingMarksWhileFocused) {
+TEST_F(NodeScreenTest, DoneShowsBlinkingMarksWhileFocused) {
   Open(14);
-  RunFor(1, [&] { NodeDoneStep(run); });
+  RunFor(1, [&] { NodeDoneStep(screen); });
   EXPECT_EQ(At(16, 63, 1), "█"_cp);
   EXPECT_EQ(At(16, 70, 1), "█"_cp);
-  EXPECT_EQ(run.con.At(16, 63).attr, MakeAttr(31, 4));
+  EXPECT_EQ(run.pc.con.At(16, 63).attr, MakeAttr(31, 4));
   EXPECT_EQ(At(16, 65, 4), "Done");
-  EXPECT_TRUE(run.con.Find("Hit [ENTER] to Exit"));
+  EXPECT_TRUE(run.pc.con.Find("Hit [ENTER] to Exit"));
 }
 
-TEST_F(NodeScreen, CtrlMEndsATextFieldWithoutMovingTheFocus) {
+TEST_F(NodeScreenTest, CtrlMEndsATextFieldWithoutMovingTheFocus) {
   Open(4);
   host.Type("X").Key(13, 50);
-  RunNodeField(run, 4);
-  EXPECT_EQ(run.FocusField, 4);
-  EXPECT_EQ(run.cfg.sysop, "Ada ByronX");
+  RunNodeField(screen, 4);
+  EXPECT_EQ(screen.FocusField, 4);
+  EXPECT_EQ(run.config.cfg.sysop, "Ada ByronX");
 }
 
 // --- toggles ---------------------------------------------------------------
@@ -184,95 +184,95 @@ TEST_F(NodeScreen, CtrlMEndsATextFieldWithoutMovingTheFocus) {
 struct ToggleCase {
   const char* name;
   int field;
-  std::function<void(Run&)> setup;
+  std::function<void(NodeScreen&)> setup;
   int presses;
-  std::function<std::string(const Run&)> value;
+  std::function<std::string(const NodeScreen&)> value;
   const char* expect;
   int row, col;        // where the stepped value shows, in the edit colour
   const char* shown;
 };
 
 const ToggleCase kToggles[] = {
-    {"BbsTypeFirstPressIsPCBoardWhateverIsStored", 3, [](Run& r) { r.cfg.bbsType = "WWIV"; }, 1,
-     [](const Run& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "PCB DOOR.SYS", 8, 26, " PCBoard "},
-    {"BbsTypeFourthPressIsRbbsWithTheNodesDropFile", 3, [](Run& r) { r.currentNode = "3"; }, 4,
-     [](const Run& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "RBBS DORINFO3.DEF", 8, 26, "  RBBS  "},
+    {"BbsTypeFirstPressIsPCBoardWhateverIsStored", 3, [](NodeScreen& r) { r.cfg.bbsType = "WWIV"; }, 1,
+     [](const NodeScreen& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "PCB DOOR.SYS", 8, 26, " PCBoard "},
+    {"BbsTypeFourthPressIsRbbsWithTheNodesDropFile", 3, [](NodeScreen& r) { r.currentNode = "3"; }, 4,
+     [](const NodeScreen& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "RBBS DORINFO3.DEF", 8, 26, "  RBBS  "},
     {"BbsTypeEighthPressIsGeneric", 3, nullptr, 8,
-     [](const Run& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "GEN DOOR.SYS", 8, 26, " Generic "},
+     [](const NodeScreen& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "GEN DOOR.SYS", 8, 26, " Generic "},
     {"BbsTypeNinthPressWrapsToGap", 3, nullptr, 9,
-     [](const Run& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "GAP DOOR.SYS", 8, 26, "   GAP   "},
+     [](const NodeScreen& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "GAP DOOR.SYS", 8, 26, "   GAP   "},
     {"BbsTypeSpitfire", 3, nullptr, 5,
-     [](const Run& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "SF SFDOORS.DAT", 8, 26, "Spitfire"},
+     [](const NodeScreen& r) { return r.cfg.bbsType + " " + r.cfg.bbsData; }, "SF SFDOORS.DAT", 8, 26, "Spitfire"},
     {"ComPortStepsFromStoredAndRestoresStandardSettings", 8,
-     [](Run& r) { r.cfg.comPorts[2] = {"7", "0300"}; }, 1,
-     [](const Run& r) { return r.cfg.nodes[1].comPort + " " + r.cfg.comPorts[2].irq + " " + r.cfg.comPorts[2].base; },
+     [](NodeScreen& r) { r.cfg.comPorts[2] = {"7", "0300"}; }, 1,
+     [](const NodeScreen& r) { return r.cfg.nodes[1].comPort + " " + r.cfg.comPorts[2].irq + " " + r.cfg.comPorts[2].base; },
      "2 3 02F8", 14, 20, " 2"},
-    {"ComPortFourPressesWrapToOne", 8, [](Run& r) { r.cfg.comPorts[1] = {"9", "1234"}; }, 4,
-     [](const Run& r) { return r.cfg.nodes[1].comPort + " " + r.cfg.comPorts[1].irq + " " + r.cfg.comPorts[1].base; },
+    {"ComPortFourPressesWrapToOne", 8, [](NodeScreen& r) { r.cfg.comPorts[1] = {"9", "1234"}; }, 4,
+     [](const NodeScreen& r) { return r.cfg.nodes[1].comPort + " " + r.cfg.comPorts[1].irq + " " + r.cfg.comPorts[1].base; },
      "1 4 03F8", 14, 20, " 1"},
-    {"ComPortFromFourIsOne", 8, [](Run& r) { r.cfg.nodes[1].comPort = "4"; }, 1,
-     [](const Run& r) { return r.cfg.nodes[1].comPort; }, "1", 14, 20, " 1"},
-    {"BaudStepsOnFromStoredRate", 9, [](Run& r) { r.currentNode = "2"; }, 1,
-     [](const Run& r) { return r.cfg.nodes[2].baud; }, "4800", 14, 35, "4800  "},
-    {"BaudWrapsFromLocalTo300", 9, [](Run& r) { r.cfg.nodes[1].baud = "115200"; }, 3,
-     [](const Run& r) { return r.cfg.nodes[1].baud; }, "300", 14, 35, " 300  "},
-    {"LockFirstPressIsNoLockWhateverIsStored", 10, [](Run& r) { r.currentNode = "2"; }, 1,
-     [](const Run& r) { return r.cfg.nodes[2].lock; }, "NO LOCK", 14, 64, "NO LOCK"},
-    {"LockSecondPressIsLocked", 10, nullptr, 2, [](const Run& r) { return r.cfg.nodes[1].lock; }, "LOCKED", 14, 64,
+    {"ComPortFromFourIsOne", 8, [](NodeScreen& r) { r.cfg.nodes[1].comPort = "4"; }, 1,
+     [](const NodeScreen& r) { return r.cfg.nodes[1].comPort; }, "1", 14, 20, " 1"},
+    {"BaudStepsOnFromStoredRate", 9, [](NodeScreen& r) { r.currentNode = "2"; }, 1,
+     [](const NodeScreen& r) { return r.cfg.nodes[2].baud; }, "4800", 14, 35, "4800  "},
+    {"BaudWrapsFromLocalTo300", 9, [](NodeScreen& r) { r.cfg.nodes[1].baud = "115200"; }, 3,
+     [](const NodeScreen& r) { return r.cfg.nodes[1].baud; }, "300", 14, 35, " 300  "},
+    {"LockFirstPressIsNoLockWhateverIsStored", 10, [](NodeScreen& r) { r.currentNode = "2"; }, 1,
+     [](const NodeScreen& r) { return r.cfg.nodes[2].lock; }, "NO LOCK", 14, 64, "NO LOCK"},
+    {"LockSecondPressIsLocked", 10, nullptr, 2, [](const NodeScreen& r) { return r.cfg.nodes[1].lock; }, "LOCKED", 14, 64,
      "LOCKED "},
-    {"LockThirdPressWrapsToNoLock", 10, nullptr, 3, [](const Run& r) { return r.cfg.nodes[1].lock; }, "NO LOCK", 14,
+    {"LockThirdPressWrapsToNoLock", 10, nullptr, 3, [](const NodeScreen& r) { return r.cfg.nodes[1].lock; }, "NO LOCK", 14,
      64, "NO LOCK"},
-    {"IrqFirstPressIsOneWhateverIsStored", 12, nullptr, 1, [](const Run& r) { return r.cfg.comPorts[1].irq; }, "1",
+    {"IrqFirstPressIsOneWhateverIsStored", 12, nullptr, 1, [](const NodeScreen& r) { return r.cfg.comPorts[1].irq; }, "1",
      16, 40, " 1 "},
-    {"IrqOfTheNodesOwnPort", 12, [](Run& r) { r.currentNode = "2"; }, 10,
-     [](const Run& r) { return r.cfg.comPorts[2].irq + "/" + r.cfg.comPorts[1].irq; }, "10/4", 16, 40, " 10 "},
-    {"IrqFifteenthPressIsFifteen", 12, nullptr, 15, [](const Run& r) { return r.cfg.comPorts[1].irq; }, "15", 16, 40,
+    {"IrqOfTheNodesOwnPort", 12, [](NodeScreen& r) { r.currentNode = "2"; }, 10,
+     [](const NodeScreen& r) { return r.cfg.comPorts[2].irq + "/" + r.cfg.comPorts[1].irq; }, "10/4", 16, 40, " 10 "},
+    {"IrqFifteenthPressIsFifteen", 12, nullptr, 15, [](const NodeScreen& r) { return r.cfg.comPorts[1].irq; }, "15", 16, 40,
      " 15 "},
-    {"IrqSixteenthPressWrapsToOne", 12, nullptr, 16, [](const Run& r) { return r.cfg.comPorts[1].irq; }, "1", 16, 40,
+    {"IrqSixteenthPressWrapsToOne", 12, nullptr, 16, [](const NodeScreen& r) { return r.cfg.comPorts[1].irq; }, "1", 16, 40,
      " 1  "},
-    {"NodeStepsToNext", 13, nullptr, 1, [](const Run& r) { return r.currentNode; }, "2", 16, 52, "2 "},
-    {"NodeWrapsAfterTheLastNode", 13, nullptr, 3, [](const Run& r) { return r.currentNode; }, "1", 16, 52, "1 "},
-    {"NodeWithCountZeroStaysOnOne", 13, [](Run& r) { r.cfg.nodeCount = "0"; }, 2,
-     [](const Run& r) { return r.currentNode; }, "1", 16, 52, "1 "},
-    {"NodeWithCountNotANumberStaysOnOne", 13, [](Run& r) { r.cfg.nodeCount = "abc"; }, 1,
-     [](const Run& r) { return r.currentNode; }, "1", 16, 52, "1 "},
+    {"NodeStepsToNext", 13, nullptr, 1, [](const NodeScreen& r) { return r.currentNode; }, "2", 16, 52, "2 "},
+    {"NodeWrapsAfterTheLastNode", 13, nullptr, 3, [](const NodeScreen& r) { return r.currentNode; }, "1", 16, 52, "1 "},
+    {"NodeWithCountZeroStaysOnOne", 13, [](NodeScreen& r) { r.cfg.nodeCount = "0"; }, 2,
+     [](const NodeScreen& r) { return r.currentNode; }, "1", 16, 52, "1 "},
+    {"NodeWithCountNotANumberStaysOnOne", 13, [](NodeScreen& r) { r.cfg.nodeCount = "abc"; }, 1,
+     [](const NodeScreen& r) { return r.currentNode; }, "1", 16, 52, "1 "},
     {"NodeCountBeyondTableStepsTo99ThenWraps", 13,
-     [](Run& r) { r.cfg.nodeCount = "150"; r.currentNode = "98"; }, 2, [](const Run& r) { return r.currentNode; },
+     [](NodeScreen& r) { r.cfg.nodeCount = "150"; r.currentNode = "98"; }, 2, [](const NodeScreen& r) { return r.currentNode; },
      "1", 16, 52, "1 "},
 };
 
 // Test lines name the case, not the bytes of the struct.
 void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 
-class ToggleTable : public NodeScreen, public ::testing::WithParamInterface<ToggleCase> {};
+class ToggleTable : public NodeScreenTest, public ::testing::WithParamInterface<ToggleCase> {};
 
 TEST_P(ToggleTable, Presses) {
   const ToggleCase& c = GetParam();
   Open(c.field);
-  if (c.setup) c.setup(run);
-  const std::string node = run.currentNode;
-  ShowNodeValues(run);
+  if (c.setup) c.setup(screen);
+  const std::string node = screen.currentNode;
+  ShowNodeValues(screen);
   for (int i = 0; i < c.presses; ++i) Space(host);
   Down(host);
-  RunNodeField(run, c.field);
-  EXPECT_EQ(c.value(run), c.expect) << Dump(run.con);
-  EXPECT_EQ(At(c.row, c.col, static_cast<int>(std::string(c.shown).size())), c.shown) << Dump(run.con);
+  RunNodeField(screen, c.field);
+  EXPECT_EQ(c.value(screen), c.expect) << Dump(run.pc.con);
+  EXPECT_EQ(At(c.row, c.col, static_cast<int>(std::string(c.shown).size())), c.shown) << Dump(run.pc.con);
   uint8_t attr = c.field == 13 ? MakeAttr(14, 4) : kEditAttr;
-  EXPECT_EQ(run.con.At(c.row, c.col + 1).attr, attr);
+  EXPECT_EQ(run.pc.con.At(c.row, c.col + 1).attr, attr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Node, ToggleTable, ::testing::ValuesIn(kToggles),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NodeScreen, ComPortToggleShowsTheRestoredIrqAndBase) {
-  run.cfg.comPorts[2] = {"11", "0300"};
+TEST_F(NodeScreenTest, ComPortToggleShowsTheRestoredIrqAndBase) {
+  run.config.cfg.comPorts[2] = {"11", "0300"};
   Open(8);
   Space(host);
   Down(host);
-  RunNodeField(run, 8);
+  RunNodeField(screen, 8);
   EXPECT_EQ(At(16, 40, 4), " 3  ");
   EXPECT_EQ(At(16, 25, 6), " 02F8 ");
-  EXPECT_EQ(run.con.At(16, 41).attr, kValueAttr);
+  EXPECT_EQ(run.pc.con.At(16, 41).attr, kValueAttr);
 }
 
 struct BaudEntry {
@@ -287,70 +287,70 @@ constexpr BaudEntry kBaudEntries[] = {
     {"14400", "14400  ", "300"},    {"28800", "28800  ", "300"},
 };
 
-TEST_F(NodeScreen, BaudFieldOnEntry) {
+TEST_F(NodeScreenTest, BaudFieldOnEntry) {
   for (const BaudEntry& b : kBaudEntries) {
     SCOPED_TRACE(b.stored);
-    run.cfg.nodes[1].baud = b.stored;
+    run.config.cfg.nodes[1].baud = b.stored;
     Open(9);
-    RunFor(1, [&] { RunNodeField(run, 9); });
+    RunFor(1, [&] { RunNodeField(screen, 9); });
     EXPECT_EQ(At(14, 33, 9), std::string("  ") + b.shown);  // the box blanked, the rate from 35
-    EXPECT_EQ(run.con.At(14, 33).attr, kEditAttr);
-    EXPECT_EQ(run.cfg.nodes[1].baud, b.stored);  // entering changes nothing
+    EXPECT_EQ(run.pc.con.At(14, 33).attr, kEditAttr);
+    EXPECT_EQ(run.config.cfg.nodes[1].baud, b.stored);  // entering changes nothing
 
     Open(9);
     Space(host);
     Down(host);
-    RunNodeField(run, 9);
-    EXPECT_EQ(run.cfg.nodes[1].baud, b.firstPress);
+    RunNodeField(screen, 9);
+    EXPECT_EQ(run.config.cfg.nodes[1].baud, b.firstPress);
   }
 }
 
-TEST_F(NodeScreen, NodeFieldBlinksWhileFocusedAndStopsWhenLeft) {
-  run.cfg.nodeCount = "12";
+TEST_F(NodeScreenTest, NodeFieldBlinksWhileFocusedAndStopsWhenLeft) {
+  run.config.cfg.nodeCount = "12";
   Open(13, "10");
-  RunFor(1, [&] { RunNodeField(run, 13); });
+  RunFor(1, [&] { RunNodeField(screen, 13); });
   EXPECT_EQ(At(16, 52, 2), "10");
-  EXPECT_EQ(run.con.At(16, 52).attr, MakeAttr(30, 4));
-  EXPECT_TRUE(run.con.Find("Use [SPACEBAR] to View NEXT NODE")) << Dump(run.con);
+  EXPECT_EQ(run.pc.con.At(16, 52).attr, MakeAttr(30, 4));
+  EXPECT_TRUE(run.pc.con.Find("Use [SPACEBAR] to View NEXT NODE")) << Dump(run.pc.con);
 
   Space(host);
   Space(host);
   Space(host);  // 11, 12, then 1: no digit of 12 may stay behind
   Down(host);
-  RunNodeField(run, 13);
-  EXPECT_EQ(run.currentNode, "1");
+  RunNodeField(screen, 13);
+  EXPECT_EQ(screen.currentNode, "1");
   EXPECT_EQ(At(16, 52, 3), "1  ");
-  EXPECT_EQ(run.con.At(16, 52).attr, MakeAttr(14, 4));
+  EXPECT_EQ(run.pc.con.At(16, 52).attr, MakeAttr(14, 4));
   EXPECT_EQ(At(12, 26, 21), "C:\\PCB\\NODE1\\DOOR.SYS");  // the values follow the node
 }
 
-TEST_F(NodeScreen, HeldButtonStepsAboutEveryThirteenHundredths) {
-  run.MousePresent = 1;
+TEST_F(NodeScreenTest, HeldButtonStepsAboutEveryThirteenHundredths) {
+  run.pc.MousePresent = 1;
   Open(12);
-  MoveMouse(run, 16, 41);  // over the IRQ field itself
+  MoveMouse(run.pc, 16, 41);  // over the IRQ field itself
   host.Button(1).After(1.0).Button(0).After(0.5);
   Down(host);
-  RunNodeField(run, 12);
-  long irq = TextToNumber(run.cfg.comPorts[1].irq);
+  RunNodeField(screen, 12);
+  long irq = TextToNumber(run.config.cfg.comPorts[1].irq);
   EXPECT_GE(irq, 6);
   EXPECT_LE(irq, 8);
 }
 
-TEST_F(NodeScreen, HeldButtonStopsWhenThePointerLeavesTheField) {
-  run.MousePresent = 1;
+TEST_F(NodeScreenTest, HeldButtonStopsWhenThePointerLeavesTheField) {
+  run.pc.MousePresent = 1;
   Open(12);
-  MoveMouse(run, 16, 41);
+  MoveMouse(run.pc, 16, 41);
   host.Button(1).After(0.3).Mouse(16, 50);
-  RunNodeField(run, 12);
-  EXPECT_EQ(run.FocusField, 13);
-  long irq = TextToNumber(run.cfg.comPorts[1].irq);
+  RunNodeField(screen, 12);
+  EXPECT_EQ(screen.FocusField, 13);
+  long irq = TextToNumber(run.config.cfg.comPorts[1].irq);
   EXPECT_GE(irq, 1);
   EXPECT_LE(irq, 3);
 }
 
 // --- text fields -------------------------------------------------------------
 
-TEST_F(NodeScreen, DataFileCheck) {
+TEST_F(NodeScreenTest, DataFileCheck) {
   struct Case {
     const char* name;
     std::function<void(ScriptedHost&)> script;
@@ -403,35 +403,35 @@ TEST_F(NodeScreen, DataFileCheck) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    run.cfg.bbsData = "DOOR.SYS";
+    run.config.cfg.bbsData = "DOOR.SYS";
     host.bells = 0;
     Open(6);
     c.script(host);
     double start = host.Now();
-    RunNodeField(run, 6);
+    RunNodeField(screen, 6);
     double took = host.Now() - start;
     EXPECT_TRUE(host.ScriptDone());
-    EXPECT_EQ(run.cfg.bbsData, c.stored);
-    EXPECT_EQ(run.FocusField, c.focus);
+    EXPECT_EQ(run.config.cfg.bbsData, c.stored);
+    EXPECT_EQ(screen.FocusField, c.focus);
     EXPECT_EQ(host.bells, c.bells);
     EXPECT_GE(took, c.minSeconds);
     EXPECT_LT(took, c.maxSeconds);
   }
 }
 
-TEST_F(NodeScreen, DataFileRejectionShowsNotSupportedInTheField) {
+TEST_F(NodeScreenTest, DataFileRejectionShowsNotSupportedInTheField) {
   Open(6);
   for (int i = 0; i < 8; ++i) host.Key(8, kScanBackspace);
   host.Type("abc");
   Enter(host);
-  RunFor(2, [&] { RunNodeField(run, 6); });
+  RunFor(2, [&] { RunNodeField(screen, 6); });
   EXPECT_EQ(At(10, 51, 21), " NOT SUPPORTED       ");
-  EXPECT_EQ(run.con.At(10, 52).attr, kEditAttr);
-  EXPECT_TRUE(run.con.Find("DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS"));
-  EXPECT_EQ(run.cfg.bbsData, "");
+  EXPECT_EQ(run.pc.con.At(10, 52).attr, kEditAttr);
+  EXPECT_TRUE(run.pc.con.Find("DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, CALLINFO.BBS"));
+  EXPECT_EQ(run.config.cfg.bbsData, "");
 }
 
-TEST_F(NodeScreen, PathToDataNamesTheDropFile) {
+TEST_F(NodeScreenTest, PathToDataNamesTheDropFile) {
   struct Case {
     const char* data;
     const char* before;  // the path as read from the file
@@ -450,55 +450,56 @@ TEST_F(NodeScreen, PathToDataNamesTheDropFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    run.cfg.bbsData = c.data;
-    run.cfg.nodes[1].path = c.before;
+    run.config.cfg.bbsData = c.data;
+    run.config.cfg.nodes[1].path = c.before;
     run.AllowLowerCase = 1;
     Open(7);
     host.Type(c.typed);
     Enter(host);
-    RunNodeField(run, 7);
-    EXPECT_EQ(run.cfg.nodes[1].path, c.stored);
-    EXPECT_EQ(run.FocusField, 8);
+    RunNodeField(screen, 7);
+    EXPECT_EQ(run.config.cfg.nodes[1].path, c.stored);
+    EXPECT_EQ(screen.FocusField, 8);
     EXPECT_EQ(run.AllowLowerCase, 1);  // upper case only for the edit
   }
 }
 
-TEST_F(NodeScreen, PathPromptNamesDropFileAndNode) {
+TEST_F(NodeScreenTest, PathPromptNamesDropFileAndNode) {
   Open(7, "2");
-  RunFor(1, [&] { RunNodeField(run, 7); });
-  EXPECT_TRUE(run.con.Find("Enter the Drive and Path to DOOR.SYS for NODE 2")) << Dump(run.con);
+  RunFor(1, [&] { RunNodeField(screen, 7); });
+  EXPECT_TRUE(run.pc.con.Find("Enter the Drive and Path to DOOR.SYS for NODE 2")) << Dump(run.pc.con);
 }
 
-TEST_F(NodeScreen, CaseRules) {
+TEST_F(NodeScreenTest, CaseRules) {
   // BBS Name switches the upper-case conversion off and leaves it off; the
   // Sysop field then keeps the case too.
   run.AllowLowerCase = 0;
-  run.cfg.bbsName.clear();
-  run.cfg.sysop.clear();
+  run.config.cfg.bbsName.clear();
+  run.config.cfg.sysop.clear();
   Open(2);
   host.Type("Tiny Bbs");
   Down(host);
-  RunNodeField(run, 2);
-  EXPECT_EQ(run.cfg.bbsName, "Tiny Bbs");
+  RunNodeField(screen, 2);
+  EXPECT_EQ(run.config.cfg.bbsName, "Tiny Bbs");
   EXPECT_EQ(run.AllowLowerCase, 1);
   Open(4);
   host.Type("Ada");
   Down(host);
-  RunNodeField(run, 4);
-  EXPECT_EQ(run.cfg.sysop, "Ada");
+  RunNodeField(screen, 4);
+  EXPECT_EQ(run.config.cfg.sysop, "Ada");
 
   // On a fresh run (conversion on) the Sysop field upper-cases.
   ScriptedHost h2;
-  tarn::Run r2(h2);
+  tarn::Session r2(h2);
   h2.timeLimit = 60;
-  r2.cfg.nodeCount = "1";
+  r2.config.cfg.nodeCount = "1";
   h2.Type("ada");
   Down(h2);
-  RunNodeField(r2, 4);
-  EXPECT_EQ(r2.cfg.sysop, "ADA");
+  tarn::NodeScreen s2(r2);
+  RunNodeField(s2, 4);
+  EXPECT_EQ(r2.config.cfg.sysop, "ADA");
 }
 
-TEST_F(NodeScreen, TotalNodesIsLimitedToTheTable) {
+TEST_F(NodeScreenTest, TotalNodesIsLimitedToTheTable) {
   struct Case {
     const char* typed;
     const char* stored;
@@ -507,12 +508,12 @@ TEST_F(NodeScreen, TotalNodesIsLimitedToTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     run.AllowLowerCase = 0;
-    run.cfg.nodeCount.clear();  // an empty field takes all three characters
+    run.config.cfg.nodeCount.clear();  // an empty field takes all three characters
     Open(1);
     host.Type(c.typed);
     Enter(host);
-    RunNodeField(run, 1);
-    EXPECT_EQ(run.cfg.nodeCount, c.stored);
+    RunNodeField(screen, 1);
+    EXPECT_EQ(run.config.cfg.nodeCount, c.stored);
   }
 }
 
@@ -530,89 +531,89 @@ constexpr PageCase kPages[] = {
     {"5", "12", kScanPgUp, "11"}, {"5", "12", kScanPgDn, "1"},
 };
 
-TEST_F(NodeScreen, PageUpAndDownInEveryTextField) {
+TEST_F(NodeScreenTest, PageUpAndDownInEveryTextField) {
   for (int field : {1, 2, 4, 5, 6, 7, 11}) {
     for (const PageCase& p : kPages) {
       SCOPED_TRACE("field " + std::to_string(field) + " count " + p.count + " from " + p.from);
-      run.cfg.nodeCount = p.count;
+      run.config.cfg.nodeCount = p.count;
       Open(field, p.from);
       host.Key(0, p.scan);
-      RunNodeField(run, field);
-      EXPECT_EQ(run.currentNode, p.to);
-      EXPECT_EQ(run.FocusField, field);
+      RunNodeField(screen, field);
+      EXPECT_EQ(screen.currentNode, p.to);
+      EXPECT_EQ(screen.FocusField, field);
       std::string shown = std::string(p.to) + (std::string(p.to).size() == 1 ? " " : "");
       EXPECT_EQ(At(16, 52, 2), shown);  // the whole number replaced
-      EXPECT_EQ(run.con.At(16, 52).attr, MakeAttr(14, 4));
+      EXPECT_EQ(run.pc.con.At(16, 52).attr, MakeAttr(14, 4));
     }
   }
 }
 
-TEST_F(NodeScreen, AnOverlongValueFromTheFileLeavesTheArtWhole) {
+TEST_F(NodeScreenTest, AnOverlongValueFromTheFileLeavesTheArtWhole) {
   struct Case {
     int field, row;
-    std::string& (*value)(tarn::Run&);
+    std::string& (*value)(tarn::Session&);
   };
   const Case cases[] = {
-      {2, 6, [](tarn::Run& r) -> std::string& { return r.cfg.bbsName; }},
-      {7, 12, [](tarn::Run& r) -> std::string& { return r.cfg.nodes[1].path; }},
+      {2, 6, [](tarn::Session& r) -> std::string& { return r.config.cfg.bbsName; }},
+      {7, 12, [](tarn::Session& r) -> std::string& { return r.config.cfg.nodes[1].path; }},
   };
   test::ForEachCase(
       cases, [](const Case& c) { return "field " + std::to_string(c.field); },
       [&](const Case& c) {
         Open(c.field);
-        const Console art = run.con;  // the value shown cut, the art around it
+        const Console art = run.pc.con;  // the value shown cut, the art around it
         const std::string longer = std::string(60, 'W') + "\\DOOR.SYS";
         c.value(run) = longer;
         Open(c.field);
         Enter(host);
-        RunNodeField(run, c.field);
-        ShowNodeValues(run);  // as the screen's loop does after each field
+        RunNodeField(screen, c.field);
+        ShowNodeValues(screen);  // as the screen's loop does after each field
         EXPECT_EQ(c.value(run), longer) << "kept whole";
-        EXPECT_EQ(test::Region(run.con, c.row, c.row + 1, 72, 80), test::Region(art, c.row, c.row + 1, 72, 80));
-        EXPECT_EQ(test::Region(run.con, c.row + 1, c.row + 1, 1, 80), test::Region(art, c.row + 1, c.row + 1, 1, 80));
+        EXPECT_EQ(test::Region(run.pc.con, c.row, c.row + 1, 72, 80), test::Region(art, c.row, c.row + 1, 72, 80));
+        EXPECT_EQ(test::Region(run.pc.con, c.row + 1, c.row + 1, 1, 80), test::Region(art, c.row + 1, c.row + 1, 1, 80));
       });
 }
 
-TEST_F(NodeScreen, PagingFromAPathStoresItWithoutPadding) {
-  run.cfg.nodes[1].path.clear();
+TEST_F(NodeScreenTest, PagingFromAPathStoresItWithoutPadding) {
+  run.config.cfg.nodes[1].path.clear();
   Open(7);
   host.Type("c:\\pcb\\node1");
   host.Key(0, kScanPgDn);
-  RunNodeField(run, 7);
-  EXPECT_EQ(run.currentNode, "2");
-  EXPECT_EQ(run.cfg.nodes[1].path, "C:\\PCB\\NODE1\\DOOR.SYS");
-  EXPECT_EQ(run.cfg.nodes[2].path, "C:\\PCB\\NODE2\\DOOR.SYS");
+  RunNodeField(screen, 7);
+  EXPECT_EQ(screen.currentNode, "2");
+  EXPECT_EQ(run.config.cfg.nodes[1].path, "C:\\PCB\\NODE1\\DOOR.SYS");
+  EXPECT_EQ(run.config.cfg.nodes[2].path, "C:\\PCB\\NODE2\\DOOR.SYS");
 }
 
-TEST_F(NodeScreen, BaseAddressEditsTheNodesPort) {
+TEST_F(NodeScreenTest, BaseAddressEditsTheNodesPort) {
   Open(11, "2");
   for (int i = 0; i < 4; ++i) host.Key(8, kScanBackspace);
   host.Type("2f0");
   Down(host);
-  RunNodeField(run, 11);
-  EXPECT_EQ(run.cfg.comPorts[2].base, "2F0");
-  EXPECT_EQ(run.cfg.comPorts[1].base, "03F8");
-  EXPECT_EQ(run.FocusField, 12);
+  RunNodeField(screen, 11);
+  EXPECT_EQ(run.config.cfg.comPorts[2].base, "2F0");
+  EXPECT_EQ(run.config.cfg.comPorts[1].base, "03F8");
+  EXPECT_EQ(screen.FocusField, 12);
 }
 
-TEST_F(NodeScreen, PortOutsideTheTableShowsEmptyAndIsNeverTouched) {
-  run.cfg.nodes[1].comPort = "7";
+TEST_F(NodeScreenTest, PortOutsideTheTableShowsEmptyAndIsNeverTouched) {
+  run.config.cfg.nodes[1].comPort = "7";
   Open(11);
   EXPECT_EQ(At(16, 25, 6), "      ");
   EXPECT_EQ(At(16, 40, 4), "    ");
   host.Type("ab");
   Down(host);
-  RunNodeField(run, 11);
+  RunNodeField(screen, 11);
   Space(host);
   Down(host);
-  RunNodeField(run, 12);
-  for (int p = 1; p <= 4; ++p) EXPECT_FALSE(run.cfg.comPorts[p].base.empty());
-  EXPECT_EQ(run.cfg.comPorts[1].base, "03F8");
+  RunNodeField(screen, 12);
+  for (int p = 1; p <= 4; ++p) EXPECT_FALSE(run.config.cfg.comPorts[p].base.empty());
+  EXPECT_EQ(run.config.cfg.comPorts[1].base, "03F8");
 }
 
 // --- hover -----------------------------------------------------------------
 
-TEST_F(NodeScreen, HoverMovesTheFocus) {
+TEST_F(NodeScreenTest, HoverMovesTheFocus) {
   struct Case {
     int field, row, col, focus;
   };
@@ -622,19 +623,19 @@ TEST_F(NodeScreen, HoverMovesTheFocus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("field " + std::to_string(c.field) + " at " + std::to_string(c.row) + "," + std::to_string(c.col));
-    run.MousePresent = 1;
+    run.pc.MousePresent = 1;
     Open(c.field);
-    MoveMouse(run, 1, 1);
+    MoveMouse(run.pc, 1, 1);
     host.After(0.2).Mouse(c.row, c.col);
     if (c.field == 14)
-      EXPECT_FALSE(NodeDoneStep(run));
+      EXPECT_FALSE(NodeDoneStep(screen));
     else
-      RunNodeField(run, c.field);
-    EXPECT_EQ(run.FocusField, c.focus);
+      RunNodeField(screen, c.field);
+    EXPECT_EQ(screen.FocusField, c.focus);
   }
 }
 
-TEST_F(NodeScreen, HoverNeedsAMouseAndAnotherField) {
+TEST_F(NodeScreenTest, HoverNeedsAMouseAndAnotherField) {
   struct Case {
     int mouse, row, col;
   };
@@ -643,42 +644,42 @@ TEST_F(NodeScreen, HoverNeedsAMouseAndAnotherField) {
   const Case cases[] = {{0, 6, 30}, {1, 6, 24}, {1, 6, 72}, {1, 5, 30}, {1, 8, 30}, {1, 16, 55}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mouse) + " " + std::to_string(c.row) + "," + std::to_string(c.col));
-    run.MousePresent = c.mouse;
+    run.pc.MousePresent = c.mouse;
     Open(3);
-    MoveMouse(run, c.row, c.col);
+    MoveMouse(run.pc, c.row, c.col);
     host.After(0.3).Key(0, kScanDown);
-    RunNodeField(run, 3);
-    EXPECT_EQ(run.FocusField, 4);
+    RunNodeField(screen, 3);
+    EXPECT_EQ(screen.FocusField, 4);
   }
 }
 
-TEST_F(NodeScreen, HeldButtonOnDoneSavesOnlyOutsideTheFields) {
-  run.MousePresent = 1;
+TEST_F(NodeScreenTest, HeldButtonOnDoneSavesOnlyOutsideTheFields) {
+  run.pc.MousePresent = 1;
   Open(14);
-  MoveMouse(run, 16, 65);
+  MoveMouse(run.pc, 16, 65);
   host.After(0.2).Mouse(22, 40).Button(1);
-  EXPECT_TRUE(NodeDoneStep(run));
+  EXPECT_TRUE(NodeDoneStep(screen));
 
   Open(14);
-  MoveMouse(run, 16, 65);
+  MoveMouse(run.pc, 16, 65);
   host.After(0.2).Mouse(10, 30).Button(1);
-  EXPECT_FALSE(NodeDoneStep(run));
-  EXPECT_EQ(run.FocusField, 5);
+  EXPECT_FALSE(NodeDoneStep(screen));
+  EXPECT_EQ(screen.FocusField, 5);
   host.Button(0);
 }
 
 // --- escape -------------------------------------------------------------
 
-TEST_F(NodeScreen, EscapeAnywhereQuitsWithoutSaving) {
+TEST_F(NodeScreenTest, EscapeAnywhereQuitsWithoutSaving) {
   for (int field = 1; field <= 14; ++field) {
     SCOPED_TRACE(field);
     Open(field);
     host.Type("x").Key(27, kScanEsc);
     if (field == 14)
-      EXPECT_THROW(NodeDoneStep(run), ProgramExit);
+      EXPECT_THROW(NodeDoneStep(screen), ProgramExit);
     else
-      EXPECT_THROW(RunNodeField(run, field), ProgramExit);
-    EXPECT_TRUE(run.con.Find("  ESC Key Pressed - Quick Exit To DOS!  "));
+      EXPECT_THROW(RunNodeField(screen, field), ProgramExit);
+    EXPECT_TRUE(run.pc.con.Find("  ESC Key Pressed - Quick Exit To DOS!  "));
     EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.INI"), savedIni);
   }
 }
@@ -702,11 +703,11 @@ constexpr Box kBoxes[] = {
     {12, 25, 71}, {14, 20, 22}, {14, 33, 41}, {14, 63, 71}, {16, 25, 30}, {16, 40, 43},
 };
 
-TEST_F(NodeScreen, ColourArt) {
-  run.cfg = SetupConfig{};
-  run.MousePresent = 0;
-  DrawNodeScreen(run);
-  const Console& con = run.con;
+TEST_F(NodeScreenTest, ColourArt) {
+  run.config.cfg = SetupConfig{};
+  run.pc.MousePresent = 0;
+  DrawNodeScreen(screen);
+  const Console& con = run.pc.con;
   EXPECT_EQ(con.At(1, 1).ch, 0xB0);
   EXPECT_EQ(con.At(1, 1).attr, MakeAttr(6, 0));
   EXPECT_EQ(con.At(24, 80).ch, 0xB0);
@@ -759,10 +760,10 @@ TEST_F(NodeScreen, ColourArt) {
   EXPECT_EQ(con.At(19, 72).attr >> 4, 1);
 }
 
-TEST_F(NodeScreen, MonochromePanel) {
-  run.ColorMode = 0;
-  DrawNodeScreen(run);
-  const Console& con = run.con;
+TEST_F(NodeScreenTest, MonochromePanel) {
+  run.pc.ColorMode = 0;
+  DrawNodeScreen(screen);
+  const Console& con = run.pc.con;
   for (int c = 5; c <= 74; ++c) {
     EXPECT_EQ(con.At(2, c).ch, 0xDC);
     EXPECT_EQ(con.At(21, c).ch, 0xDF);
@@ -783,7 +784,7 @@ TEST_F(NodeScreen, MonochromePanel) {
       ASSERT_TRUE(a == MakeAttr(15, 0) || con.At(r, c).ch == ' ') << r << "," << c;
     }
 
-  ShowNodeValues(run);
+  ShowNodeValues(screen);
   EXPECT_EQ(con.Text(6, 26, 14), "Harbour Lights");
   for (const Box& b : kBoxes)
     if (b.row != 8 || b.first != 25) {
@@ -791,7 +792,7 @@ TEST_F(NodeScreen, MonochromePanel) {
     }
 }
 
-TEST_F(NodeScreen, ValuesOfTheCurrentNode) {
+TEST_F(NodeScreenTest, ValuesOfTheCurrentNode) {
   Open(1, "2");
   struct Shown {
     int row, col;
@@ -812,54 +813,54 @@ TEST_F(NodeScreen, ValuesOfTheCurrentNode) {
       {16, 40, " 3  "},
   };
   for (const Shown& s : shown) {
-    EXPECT_EQ(At(s.row, s.col, static_cast<int>(std::string(s.text).size())), s.text) << Dump(run.con);
-    EXPECT_EQ(run.con.At(s.row, s.col).attr, kValueAttr);
+    EXPECT_EQ(At(s.row, s.col, static_cast<int>(std::string(s.text).size())), s.text) << Dump(run.pc.con);
+    EXPECT_EQ(run.pc.con.At(s.row, s.col).attr, kValueAttr);
   }
   EXPECT_EQ(At(16, 52, 2), "2 ");
   EXPECT_EQ(At(19, 8, 64), std::string(64, ' '));
-  EXPECT_FALSE(run.con.CursorVisible());
+  EXPECT_FALSE(run.pc.con.CursorVisible());
 }
 
-TEST_F(NodeScreen, OverlongValuesStayInsideTheirBoxes) {
-  run.cfg.bbsVersion = std::string(30, 'V');
-  run.cfg.bbsName = std::string(70, 'N');
+TEST_F(NodeScreenTest, OverlongValuesStayInsideTheirBoxes) {
+  run.config.cfg.bbsVersion = std::string(30, 'V');
+  run.config.cfg.bbsName = std::string(70, 'N');
   Open(1);
   EXPECT_EQ(At(10, 26, 9), std::string(9, 'V'));
   EXPECT_EQ(At(10, 39, 9), "Data File");
   EXPECT_EQ(At(6, 26, 46), std::string(46, 'N'));
-  EXPECT_EQ(run.con.At(6, 72).ch, 0xDB);
-  EXPECT_EQ(run.cfg.bbsName.size(), 70u);  // the value itself is kept whole
+  EXPECT_EQ(run.pc.con.At(6, 72).ch, 0xDB);
+  EXPECT_EQ(run.config.cfg.bbsName.size(), 70u);  // the value itself is kept whole
 }
 
 // --- whole screen -----------------------------------------------------------
 
-TEST_F(NodeScreen, OpensAtNodeOneAndFieldOne) {
-  run.currentNode = "3";
-  run.FocusField = 9;
-  RunFor(2, [&] { RunNodeSettings(run); });
-  EXPECT_EQ(run.currentNode, "1");
-  EXPECT_EQ(run.FocusField, 1);
+TEST_F(NodeScreenTest, OpensAtNodeOneAndFieldOne) {
+  screen.currentNode = "3";
+  screen.FocusField = 9;
+  RunFor(2, [&] { RunNodeSettings(screen); });
+  EXPECT_EQ(screen.currentNode, "1");
+  EXPECT_EQ(screen.FocusField, 1);
   EXPECT_EQ(At(16, 52, 1), "1");
   EXPECT_EQ(At(12, 26, 21), "C:\\PCB\\NODE1\\DOOR.SYS");
-  EXPECT_TRUE(run.con.Find("Enter The Total Number of BBS NODES (Page Up/Down to View)")) << Dump(run.con);
-  EXPECT_TRUE(run.con.CursorVisible());
-  EXPECT_EQ(run.con.Row(), 4);
-  EXPECT_EQ(run.con.Col(), 27);  // after the count, ready to type
+  EXPECT_TRUE(run.pc.con.Find("Enter The Total Number of BBS NODES (Page Up/Down to View)")) << Dump(run.pc.con);
+  EXPECT_TRUE(run.pc.con.CursorVisible());
+  EXPECT_EQ(run.pc.con.Row(), 4);
+  EXPECT_EQ(run.pc.con.Col(), 27);  // after the count, ready to type
 }
 
-TEST_F(NodeScreen, ArrowsAreTakenBackByAPointerLeftOverAField) {
-  run.MousePresent = 1;
+TEST_F(NodeScreenTest, ArrowsAreTakenBackByAPointerLeftOverAField) {
+  run.pc.MousePresent = 1;
   // The pointer rests on the BBS Name box: Down from it is taken back at once.
   Down(host);
   host.When("Enter Your BBS Name").Mouse(6, 40).After(0.2).Key(0, kScanDown).After(0.5).Mouse(23, 40);
-  RunFor(3, [&] { RunNodeSettings(run); });
-  EXPECT_EQ(run.FocusField, 2) << Dump(run.con);
+  RunFor(3, [&] { RunNodeSettings(screen); });
+  EXPECT_EQ(screen.FocusField, 2) << Dump(run.pc.con);
 }
 
-TEST_F(NodeScreen, TypicalSessionIsSaved) {
-  run.cfg.sysop.clear();
-  run.cfg.bbsType = "GAP";
-  run.cfg.nodes[1].path.clear();
+TEST_F(NodeScreenTest, TypicalSessionIsSaved) {
+  run.config.cfg.sysop.clear();
+  run.config.cfg.bbsType = "GAP";
+  run.config.cfg.nodes[1].path.clear();
   // Total Nodes -> BBS Name -> BBS Type (PCBoard) -> Sysop -> Version -> Data
   // File -> Path to Data -> ... -> Done.
   Down(host);
@@ -874,11 +875,11 @@ TEST_F(NodeScreen, TypicalSessionIsSaved) {
   Enter(host);
   for (int i = 0; i < 6; ++i) Down(host);
   Enter(host);
-  RunNodeSettings(run);
+  RunNodeSettings(screen);
   EXPECT_TRUE(host.ScriptDone());
-  EXPECT_EQ(run.cfg.sysop, "ADA BYRON");
-  EXPECT_EQ(run.cfg.bbsType, "PCB");
-  EXPECT_EQ(run.cfg.nodes[1].path, "C:\\PCB\\NODE1\\DOOR.SYS");
+  EXPECT_EQ(run.config.cfg.sysop, "ADA BYRON");
+  EXPECT_EQ(run.config.cfg.bbsType, "PCB");
+  EXPECT_EQ(run.config.cfg.nodes[1].path, "C:\\PCB\\NODE1\\DOOR.SYS");
 
   std::string ini = host.ReadFile("TARNVIK/TARNVIK.INI");
   for (const char* line : {"[BBS SETUP]\r\n", "bbs name=Harbour Lights\r\n", "bbs type=PCB\r\n",
@@ -889,10 +890,23 @@ TEST_F(NodeScreen, TypicalSessionIsSaved) {
   EXPECT_FALSE(host.tones.empty());  // the Done button's sound
 }
 
-TEST_F(NodeScreen, DoneAlwaysWritesTheFile) {
+TEST_F(NodeScreenTest, AFailedSaveIsHeldAndToldByTheScreen) {
+  host.Files().faultHook = [](const std::string& step) { return step == "write" ? kDosDiskFull : 0; };
   host.Key(0, kScanUp).Key(0, kScanDown);  // Total Nodes -> Node -> Done
   Enter(host);
-  RunNodeSettings(run);
+  RunNodeSettings(screen);
+  EXPECT_FALSE(screen.save.saved);
+  EXPECT_NE(screen.save.failure.find("the disk is full"), std::string::npos) << screen.save.failure;
+  const std::string rows = run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80);
+  EXPECT_NE(rows.find("TARNVIK.INI not saved"), std::string::npos) << Dump(run.pc.con);
+  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.INI"), savedIni);
+  EXPECT_EQ(host.bells, 1);
+}
+
+TEST_F(NodeScreenTest, DoneAlwaysWritesTheFile) {
+  host.Key(0, kScanUp).Key(0, kScanDown);  // Total Nodes -> Node -> Done
+  Enter(host);
+  RunNodeSettings(screen);
   std::string ini = host.ReadFile("TARNVIK/TARNVIK.INI");
   EXPECT_NE(ini.find("sysop=Ada Byron\r\n"), std::string::npos) << ini;
 }

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "config/config_file.h"
 #include "console/cp437.h"
 #include "host/keys.h"
 #include "host/scripted_host.h"
+#include "session/session.h"
 #include "support/probe_host.h"
 #include "support/program_run.h"
 #include "support/screen.h"
@@ -33,18 +33,19 @@ const Key kEnter{13, kScanEnter}, kDown{0, kScanDown}, kUp{0, kScanUp}, kLeft{0,
     kRight{0, kScanRight}, kEsc{27, kScanEsc};
 
 // A run with the default configuration read from C:\TARNVIK\TARNVIK.INI.
-struct Session : test::ProgramRun {
-  explicit Session(int mouse = 0) {
+struct ProtocolRun : test::ProgramRun {
+  ProtocolScreen screen{run};
+  explicit ProtocolRun(int mouse = 0) {
     host.mouseButtons = mouse ? 3 : 0;
-    run.MousePresent = mouse;
+    run.pc.MousePresent = mouse;
     host.WriteFile("TARNVIK/TARNVIK.DAT", "");
-    ReadConfig(run);
+    ReadConfig(run.config);
   }
   void Press(const std::vector<Key>& keys) {
     for (const Key& k : keys) host.Key(k.ascii, k.scan);
   }
   // Runs the screen to its end; true when it ended by the quick exit.
-  bool RunScreen() { return Play([&] { EditProtocols(run); }).has_value(); }
+  bool RunScreen() { return Play([&] { EditProtocols(screen); }).has_value(); }
 };
 
 // Keys that bring the focus to a position from the opening batch path edit,
@@ -107,14 +108,30 @@ TEST(ProtocolScreen, KeyTableFromEveryKindOfPosition) {
     SCOPED_TRACE(std::string(m.what) + " from " + std::to_string(m.from));
     // First where the way there leads, then one key more.
     for (bool withKey : {false, true}) {
-      Session s;
+      ProtocolRun s;
       std::vector<Key> keys = Reach(m.from);
       if (withKey) keys.push_back(m.key);
       keys.push_back(kEsc);
       s.Press(keys);
       ASSERT_TRUE(s.RunScreen());
-      EXPECT_EQ(s.run.FocusField, withKey ? m.to : m.from);
+      EXPECT_EQ(s.screen.FocusField, withKey ? m.to : m.from);
     }
+  }
+}
+
+TEST(ProtocolScreen, EnterWithAMouseMovesTheFocusAsWithout) {
+  // The field editor parks the pointer; where the focus goes is the table's
+  // alone, with or without a mouse.
+  for (const Move& m : KeyTable()) {
+    if (m.key.scan != kScanEnter || m.from < Name(1) || m.from > kPath) continue;
+    SCOPED_TRACE(std::string(m.what) + " from " + std::to_string(m.from));
+    ProtocolRun s(1);
+    std::vector<Key> keys = Reach(m.from);
+    keys.push_back(m.key);
+    keys.push_back(kEsc);
+    s.Press(keys);
+    ASSERT_TRUE(s.RunScreen());
+    EXPECT_EQ(s.screen.FocusField, m.to);
   }
 }
 
@@ -136,12 +153,13 @@ TEST(ProtocolScreen, NavigationStepRulesInOrder) {
 TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
   test::ProgramRunOn<test::ProbeHost> p;
   test::ProbeHost& host = p.host;
-  tarn::Run& run = p.run;
+  tarn::Session& run = p.run;
   host.mouseButtons = 0;
   host.WriteFile("TARNVIK/TARNVIK.DAT", "");
-  ReadConfig(run);
-  run.cfg.protocols[8].type = "Q\fR";  // from a hand-edited file
-  Console& c = run.con;
+  ReadConfig(run.config);
+  run.config.cfg.protocols[8].type = "Q\fR";  // from a hand-edited file
+  Console& c = run.pc.con;
+  ProtocolScreen screen(run);
   bool seen = false;
   host.probe = [&] {
     if (seen || !c.Find("Path to Batch Files")) return;
@@ -175,17 +193,16 @@ TEST(ProtocolScreen, ScreenShowsLabelsAreasAndEntries) {
     // The batch path is shown by its first edit, in the edit colour.
     EXPECT_EQ(c.Text(2, 30, 10), "C:\\TARNVIK");
     EXPECT_EQ(c.At(2, 30).attr, MakeAttr(14, 4));
-    EXPECT_EQ(run.ProtocolScreenActive, 1);
-    EXPECT_EQ(run.FocusField, kPath);
+    EXPECT_EQ(screen.FocusField, kPath);
   };
   host.When("Path to Batch Files").Key(0, 0);  // a key that does nothing, to time the next
   host.After(0.2).Key(27, kScanEsc);
-  EXPECT_THROW(EditProtocols(run), ProgramExit);
+  EXPECT_THROW(EditProtocols(screen), ProgramExit);
   EXPECT_TRUE(seen);
 }
 
 TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
-  Session s;
+  ProtocolRun s;
   std::vector<Key> keys;
   auto type = [&](const std::string& text) {
     for (char ch : text) keys.push_back({static_cast<uint8_t>(ch), ScanCodeFor(ch)});
@@ -217,7 +234,7 @@ TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
   s.Press(keys);
   ASSERT_FALSE(s.RunScreen());
 
-  const SetupConfig& cfg = s.run.cfg;
+  const SetupConfig& cfg = s.run.config.cfg;
   EXPECT_EQ(cfg.batchDirectory, "C:\\BATS");
   EXPECT_EQ(cfg.protocols[1].menuLetter, "A");
   EXPECT_EQ(cfg.protocols[2].menuLetter, "1");
@@ -225,7 +242,6 @@ TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
   EXPECT_EQ(cfg.protocols[4].menuLetter, "Q");
   EXPECT_EQ(cfg.protocols[4].type, "zMod");
   EXPECT_EQ(cfg.protocols[4].batchName, "AB.BAT");
-  EXPECT_EQ(s.run.ProtocolScreenActive, 0);
 
   std::string ini = s.Ini();
   const char* expected =
@@ -247,11 +263,11 @@ TEST(ProtocolScreen, FieldRulesAndWhatDoneSaves) {
 TEST(ProtocolScreen, ALongPathFromTheFileLeavesTheFrameWhole) {
   // The screen once the opening edit of the path has ended, on letter 1.
   auto afterOpeningEdit = [](const std::string& path) {
-    Session s;
-    s.run.cfg.batchDirectory = path;
+    ProtocolRun s;
+    s.run.config.cfg.batchDirectory = path;
     std::optional<Console> shot;
     s.host.onIdle = [&](ScriptedHost& h) {
-      if (!shot && s.run.FocusField == 1) shot = h.Screen();
+      if (!shot && s.screen.FocusField == 1) shot = h.Screen();
     };
     s.host.After(1.0).Key(13, kScanEnter);
     s.host.After(0.5).Key(27, kScanEsc);
@@ -267,7 +283,7 @@ TEST(ProtocolScreen, ALongPathFromTheFileLeavesTheFrameWhole) {
 }
 
 TEST(ProtocolScreen, TrailingBackslashInPathDoublesBeforeEachName) {
-  Session s;
+  ProtocolRun s;
   std::vector<Key> keys;
   for (int i = 0; i < 10; ++i) keys.push_back({8, kScanBackspace});
   for (char ch : std::string("d:\\x\\")) keys.push_back({static_cast<uint8_t>(ch), ScanCodeFor(ch)});
@@ -281,16 +297,16 @@ TEST(ProtocolScreen, TrailingBackslashInPathDoublesBeforeEachName) {
 }
 
 TEST(ProtocolScreen, PointerMovedInOpeningEditStillVisitsLetterOne) {
-  Session s(1);
+  ProtocolRun s(1);
   // The pointer comes to rest on protocol 5's name while the path is edited.
   // The poll that ends the edit takes the first key; the second reaches the
   // first menu letter before the pointer takes the focus on to the name.
   s.host.When("Path to Batch Files").After(0.2).Mouse(12, 30).Key('q', ScanCodeFor('q'));
   s.host.Key('r', ScanCodeFor('r')).Key(27, kScanEsc);
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run.cfg.batchDirectory.substr(0, 10), "C:\\TARNVIK");
-  EXPECT_EQ(s.run.cfg.protocols[1].menuLetter, "R");
-  EXPECT_EQ(s.run.FocusField, Name(5));
+  EXPECT_EQ(s.run.config.cfg.batchDirectory.substr(0, 10), "C:\\TARNVIK");
+  EXPECT_EQ(s.run.config.cfg.protocols[1].menuLetter, "R");
+  EXPECT_EQ(s.screen.FocusField, Name(5));
 }
 
 TEST(ProtocolScreen, HoverFollowsThePointerInEveryRegion) {
@@ -302,28 +318,28 @@ TEST(ProtocolScreen, HoverFollowsThePointerInEveryRegion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
-    Session s(1);
-    s.run.FocusField = 0;
+    ProtocolRun s(1);
+    s.screen.FocusField = 0;
     s.host.Mouse(c.row, c.col);
-    EXPECT_TRUE(ProtocolHoverTest(s.run));
-    EXPECT_EQ(s.run.FocusField, c.focus);
-    EXPECT_FALSE(ProtocolHoverTest(s.run));  // already focused
+    EXPECT_TRUE(ProtocolHoverTest(s.run.pc, s.screen.FocusField));
+    EXPECT_EQ(s.screen.FocusField, c.focus);
+    EXPECT_FALSE(ProtocolHoverTest(s.run.pc, s.screen.FocusField));  // already focused
   }
   // Outside every region, and without a mouse, nothing moves.
   for (auto [row, col] : {std::pair{1, 1}, {25, 40}, {4, 17}, {4, 27}, {4, 62}, {3, 30}, {22, 47}}) {
-    Session s(1);
-    s.run.FocusField = 7;
+    ProtocolRun s(1);
+    s.screen.FocusField = 7;
     s.host.Mouse(row, col);
-    EXPECT_FALSE(ProtocolHoverTest(s.run)) << row << "," << col;
-    EXPECT_EQ(s.run.FocusField, 7);
+    EXPECT_FALSE(ProtocolHoverTest(s.run.pc, s.screen.FocusField)) << row << "," << col;
+    EXPECT_EQ(s.screen.FocusField, 7);
   }
-  Session none(0);
+  ProtocolRun none(0);
   none.host.Mouse(2, 30);
-  EXPECT_FALSE(ProtocolHoverTest(none.run));
+  EXPECT_FALSE(ProtocolHoverTest(none.run.pc, none.screen.FocusField));
 }
 
 TEST(ProtocolScreen, HeldButtonOnDoneSavesAndLeaves) {
-  Session s(1);
+  ProtocolRun s(1);
   s.Press({kEnter, kUp, kUp});  // letter 1, batch path, Done
   s.host.When(std::string("█"_cp)).Button(1);
   ASSERT_FALSE(s.RunScreen());

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "console/cp437.h"
 #include "host/keys.h"
+#include "pc/pc.h"
 #include "support/probe_host.h"
 #include "support/screen.h"
 
@@ -113,12 +113,12 @@ std::string Numbered(int n) {
 
 struct Viewing {
   test::ProbeHost host;
-  tarn::Run run{host};
+  tarn::Pc pc{host};
   std::vector<std::string> firstRows;  // row 1 after every change of it
   Viewing() {
     host.timeLimit = 120;
     host.probe = [this] {
-      std::string r = run.con.Text(1, 1, 8);
+      std::string r = pc.con.Text(1, 1, 8);
       if (firstRows.empty() || firstRows.back() != r) firstRows.push_back(r);
     };
   }
@@ -130,7 +130,7 @@ TEST(Viewer, KeysScrollThroughTheFile) {
   v.host.Key(0, kScanPgDn).After(0.05).Key(0, kScanEnd).After(0.05).Key(0, kScanDown).After(0.05);
   v.host.Key(0, kScanPgUp).After(0.05).Key(0, kScanHome).After(0.05).Key(0, kScanUp).After(0.05);
   v.host.Key(' ', kScanSpace).After(0.05).Key('q', 16);
-  RunTextViewer(v.run, "NUMBERS.TXT", Numbered(100));
+  RunTextViewer(v.pc, "NUMBERS.TXT", Numbered(100));
   EXPECT_EQ(v.firstRows, (std::vector<std::string>{"Line 001", "Line 002", "Line 003", "Line 002", "Line 026",
                                                    "Line 077", "Line 053", "Line 001", "Line 025"}));
   EXPECT_TRUE(v.host.ScriptDone());
@@ -147,16 +147,16 @@ TEST(Viewer, OnFewerRowsTheTextFillsTheRowsShownAndPagesByThem) {
   v.host.probe = [&] {
     const double t = v.host.Now();
     shown = (t >= 0.6 && t < 0.9) ? 25 : 24;
-    const std::string bar = test::RowText(v.run.con, 25);
+    const std::string bar = test::RowText(v.pc.con, 25);
     const size_t end = bar.find("  Col");
     if (end == std::string::npos) return;
-    const int first = test::RowText(v.run.con, 1) == std::string(80, ' ') ? 2 : 1;
-    std::string now = std::to_string(first) + ":" + v.run.con.Text(first, 1, 8) + "|" + bar.substr(8, end - 8);
+    const int first = test::RowText(v.pc.con, 1) == std::string(80, ' ') ? 2 : 1;
+    std::string now = std::to_string(first) + ":" + v.pc.con.Text(first, 1, 8) + "|" + bar.substr(8, end - 8);
     if (seen.empty() || seen.back() != now) seen.push_back(now);
   };
   v.host.At(0.1).Key(0, kScanPgDn).At(0.2).Key(0, kScanDown).At(0.3).Key(0, kScanEnd).At(0.4).Key(0, kScanPgUp);
   v.host.At(0.5).Key(0, kScanHome).At(0.7).Key(0, kScanPgDn).At(0.8).Key(0, kScanEnd).At(1.0).Key('q', 16);
-  RunTextViewer(v.run, "N.TXT", Numbered(100), [&] { return shown; });
+  RunTextViewer(v.pc, "N.TXT", Numbered(100), [&] { return shown; });
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "2:Line 001|1-23 of 100", "2:Line 024|24-46 of 100", "2:Line 025|25-47 of 100",
                       "2:Line 078|78-100 of 100", "2:Line 055|55-77 of 100", "2:Line 001|1-23 of 100",
@@ -168,27 +168,27 @@ TEST(Viewer, OnFewerRowsTheTextFillsTheRowsShownAndPagesByThem) {
 TEST(Viewer, TheBarNamesTheFileAndWhereYouAre) {
   Viewing v;
   v.host.Key(0, kScanEnd).After(0.05).Key(27, kScanEsc);
-  RunTextViewer(v.run, "TARNVIK.HLP", Numbered(30));
-  std::string bar = test::RowText(v.run.con, 25);
+  RunTextViewer(v.pc, "TARNVIK.HLP", Numbered(30));
+  std::string bar = test::RowText(v.pc.con, 25);
   EXPECT_EQ(bar.rfind(" TARNVIK.HLP  7-30 of 30", 0), 0u) << bar;
   EXPECT_NE(bar.find("Esc Quit"), std::string::npos);
-  EXPECT_TRUE(test::AttrRun(v.run.con, 25, 1, 80, MakeAttr(0, 3)));
-  EXPECT_EQ(v.run.con.Text(24, 1, 8), "Line 030");
+  EXPECT_TRUE(test::AttrRun(v.pc.con, 25, 1, 80, MakeAttr(0, 3)));
+  EXPECT_EQ(v.pc.con.Text(24, 1, 8), "Line 030");
 }
 
 TEST(Viewer, AShortFileLeavesTheRestBlankAndDoesNotScroll) {
   Viewing v;
   v.host.Key(0, kScanDown).After(0.05).Key(0, kScanPgDn).After(0.05).Key('Q', 16);
-  RunTextViewer(v.run, "A", "only\r\n");
-  EXPECT_EQ(v.run.con.Text(1, 1, 4), "only");
-  for (int r = 2; r <= 24; ++r) EXPECT_EQ(test::RowText(v.run.con, r), std::string(80, ' '));
+  RunTextViewer(v.pc, "A", "only\r\n");
+  EXPECT_EQ(v.pc.con.Text(1, 1, 4), "only");
+  for (int r = 2; r <= 24; ++r) EXPECT_EQ(test::RowText(v.pc.con, r), std::string(80, ' '));
 }
 
 TEST(Viewer, ColoursCarryFromRowToRowAsInTheFile) {
   Viewing v;
   v.host.Key('q', 16);
-  RunTextViewer(v.run, "C", "plain \x1b[1;33myellow\r\nstill\r\n\x1b[0;34mblue\x1b[41m on red\r\n\x1b[1mbright");
-  const Console& c = v.run.con;
+  RunTextViewer(v.pc, "C", "plain \x1b[1;33myellow\r\nstill\r\n\x1b[0;34mblue\x1b[41m on red\r\n\x1b[1mbright");
+  const Console& c = v.pc.con;
   EXPECT_EQ(c.At(1, 1).attr, MakeAttr(7, 0));
   EXPECT_EQ(c.At(1, 7).attr, MakeAttr(14, 0));
   EXPECT_EQ(c.At(2, 1).attr, MakeAttr(14, 0));
@@ -199,10 +199,10 @@ TEST(Viewer, ColoursCarryFromRowToRowAsInTheFile) {
 
 TEST(Viewer, MonochromeShowsPlainBrightOrReverseText) {
   Viewing v;
-  v.run.ColorMode = 0;
+  v.pc.ColorMode = 0;
   v.host.Key('q', 16);
-  RunTextViewer(v.run, "C", "a\x1b[1;5;31mb\x1b[41mc\x1b[47md\x1b[0;30;46me");
-  const Console& c = v.run.con;
+  RunTextViewer(v.pc, "C", "a\x1b[1;5;31mb\x1b[41mc\x1b[47md\x1b[0;30;46me");
+  const Console& c = v.pc.con;
   // Plain, bright (the colour and the blink gone), bright on a dark
   // background, then reverse on light ones.
   const uint8_t expected[] = {MakeAttr(7, 0), MakeAttr(15, 0), MakeAttr(15, 0), MakeAttr(0, 7), MakeAttr(0, 7)};
@@ -217,15 +217,15 @@ TEST(Viewer, LongLinesScrollSideways) {
   Viewing v;
   std::vector<std::string> seen;  // row 1's first cells and the bar's column, as they change
   v.host.probe = [&] {
-    std::string bar = test::RowText(v.run.con, 25);
+    std::string bar = test::RowText(v.pc.con, 25);
     size_t at = bar.find("Col ");
-    std::string now = v.run.con.Text(1, 1, 6) + "|" + (at == std::string::npos ? "" : bar.substr(at, 7));
+    std::string now = v.pc.con.Text(1, 1, 6) + "|" + (at == std::string::npos ? "" : bar.substr(at, 7));
     if (seen.empty() || seen.back() != now) seen.push_back(now);
   };
   v.host.Key(0, kScanRight).After(0.05).Key(0, kScanRight).After(0.05).Key(0, kScanLeft).After(0.05);
   for (int i = 0; i < 20; ++i) v.host.Key(0, kScanRight).After(0.05);
   v.host.Key(0, kScanDown).After(0.05).Key(0, kScanHome).After(0.05).Key(0, kScanLeft).After(0.05).Key('q', 16);
-  RunTextViewer(v.run, "W", wide + "\r\nshort\r\n");
+  RunTextViewer(v.pc, "W", wide + "\r\nshort\r\n");
   std::vector<std::string> expected = {"col100|Col 1  ", "col101|Col 9  ", "col102|Col 17 ", "col101|Col 9  "};
   // 200 cells: the steps stop where columns 121-200 show.
   for (int left = 17; left <= 121; left += 8) {
@@ -241,12 +241,12 @@ TEST(Viewer, AFindBeyondTheRightEdgeScrollsToIt) {
   Viewing v;
   std::string file = Numbered(40) + std::string(150, '.') + "needle" + std::string(10, '.') + "\r\n" + Numbered(40);
   v.host.Type("/NEEDLE\r").After(0.1).Key('q', 16);
-  RunTextViewer(v.run, "F", file);
+  RunTextViewer(v.pc, "F", file);
   int row = 0, col = 0;
-  ASSERT_TRUE(v.run.con.Find("needle", &row, &col));
+  ASSERT_TRUE(v.pc.con.Find("needle", &row, &col));
   EXPECT_EQ(row, 3);
-  EXPECT_TRUE(test::AttrRun(v.run.con, row, col, 6, MakeAttr(14, 4)));
-  std::string bar = test::RowText(v.run.con, 25);
+  EXPECT_TRUE(test::AttrRun(v.pc.con, row, col, 6, MakeAttr(14, 4)));
+  std::string bar = test::RowText(v.pc.con, 25);
   EXPECT_NE(bar.find("Col " + std::to_string(150 - col + 2)), std::string::npos) << bar << " match at " << col;
 }
 
@@ -256,35 +256,35 @@ TEST(Viewer, SlashFindsNFindsTheNextAndAMissIsSaid) {
   v.host.probe = [&] {
     int at = 0;
     for (int r = 1; r <= 24 && !at; ++r)
-      if (v.run.con.At(r, 1).attr == MakeAttr(14, 4)) at = r;
+      if (v.pc.con.At(r, 1).attr == MakeAttr(14, 4)) at = r;
     if (marked.empty() || marked.back() != at) marked.push_back(at);
   };
   v.host.Type("/line 05").When("Find: line 05").Key(13, kScanEnter);
   v.host.After(0.1).Key('n', 49).After(0.1).Type("/xyz\r").After(0.1).Key('q', 16);
-  RunTextViewer(v.run, "N", Numbered(100));
+  RunTextViewer(v.pc, "N", Numbered(100));
   // Line 050 is brought to row 3; Line 051 is then marked where it is.
   EXPECT_EQ(marked, (std::vector<int>{0, 3, 4, 0}));
-  EXPECT_EQ(v.run.con.Text(3, 1, 8), "Line 050");
-  std::string bar = test::RowText(v.run.con, 25);
+  EXPECT_EQ(v.pc.con.Text(3, 1, 8), "Line 050");
+  std::string bar = test::RowText(v.pc.con, 25);
   EXPECT_NE(bar.find("Not found: xyz"), std::string::npos) << bar;
 }
 
 TEST(Viewer, TheMatchIsMarkedInTheEditColour) {
   Viewing v;
   v.host.Type("/LINE 050\r").After(0.1).Key('q', 16);
-  RunTextViewer(v.run, "N", Numbered(100));
+  RunTextViewer(v.pc, "N", Numbered(100));
   int row = 0, col = 0;
-  ASSERT_TRUE(v.run.con.Find("Line 050", &row, &col));
+  ASSERT_TRUE(v.pc.con.Find("Line 050", &row, &col));
   EXPECT_EQ(row, 3);
-  EXPECT_TRUE(test::AttrRun(v.run.con, row, 1, 8, MakeAttr(14, 4)));
-  EXPECT_EQ(v.run.con.At(row, 9).attr, MakeAttr(7, 0));
+  EXPECT_TRUE(test::AttrRun(v.pc.con, row, 1, 8, MakeAttr(14, 4)));
+  EXPECT_EQ(v.pc.con.At(row, 9).attr, MakeAttr(7, 0));
 }
 
 TEST(Viewer, EscapeInTheFindPromptOnlyCancels) {
   Viewing v;
   v.host.Type("/abc").After(0.1).Key(27, kScanEsc).After(0.1).Key(0, kScanDown).After(0.1).Key('q', 16);
-  RunTextViewer(v.run, "N", Numbered(50));
-  EXPECT_EQ(v.run.con.Text(1, 1, 8), "Line 002");
+  RunTextViewer(v.pc, "N", Numbered(50));
+  EXPECT_EQ(v.pc.con.Text(1, 1, 8), "Line 002");
   EXPECT_TRUE(v.host.ScriptDone());
 }
 

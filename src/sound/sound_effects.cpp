@@ -1,8 +1,8 @@
-#include "media/sound_effects.h"
+#include "sound/sound_effects.h"
 
 #include <cmath>
 
-#include "app/run.h"
+#include "sound/sound.h"
 
 namespace tarn {
 namespace {
@@ -20,9 +20,9 @@ void FloatLoop(float from, float to, float step, Body body) {
 
 }  // namespace
 
-void PlaySoundEffect(Run& run, int effect) {
-  if (run.SoundOff != 0) return;
-  ToneQueue& q = run.tones;
+void PlaySoundEffect(Sound& sound, int effect) {
+  if (sound.SoundOff) return;
+  ToneQueue& q = sound.tones;
   switch (effect) {
     case 1:
       for (int f = 10000; f >= 500; f -= 500) q.Play(f, 0.2);

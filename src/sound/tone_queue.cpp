@@ -1,4 +1,4 @@
-#include "media/tone_queue.h"
+#include "sound/tone_queue.h"
 
 #include <cmath>
 

@@ -2,13 +2,13 @@
 // The music-macro notation of the program's tunes: MB, MS, MN, ML, Ln, Tn, On
 // and the notes A to G with an optional # and an optional length. The parser
 // is pure: a string and the settings left by the strings before it become a
-// list of notes; PlayMusic queues them on the run's tone queue.
+// list of notes; PlayMusic queues them on the tone queue.
 #include <string_view>
 #include <vector>
 
 namespace tarn {
 
-struct Run;
+struct Sound;
 
 // Settings that persist from one string to the next.
 struct MusicState {
@@ -40,8 +40,8 @@ MusicParse ParseMusic(MusicState& state, std::string_view text);
 // rounded to the nearest, halves up.
 int NoteFrequency(int octave, int semitone);
 
-// Parses with the run's settings and queues the notes. The welcome's music
-// plays whatever SoundOff says.
-void PlayMusic(Run& run, std::string_view text);
+// Parses with the settings left by the strings before and queues the notes.
+// The welcome's music plays whatever SoundOff says.
+void PlayMusic(Sound& sound, std::string_view text);
 
 }  // namespace tarn

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/scripted_host.h"
-#include "media/tone_queue.h"
+#include "sound/tone_queue.h"
 
 namespace tarn {
 namespace {

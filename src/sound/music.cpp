@@ -1,7 +1,7 @@
-#include "media/music.h"
+#include "sound/music.h"
 
-#include "app/run.h"
-#include "media/tone_queue.h"
+#include "sound/sound.h"
+#include "sound/tone_queue.h"
 
 namespace tarn {
 namespace {
@@ -117,13 +117,13 @@ MusicParse ParseMusic(MusicState& st, std::string_view text) {
   return out;
 }
 
-void PlayMusic(Run& run, std::string_view text) {
-  MusicParse p = ParseMusic(run.music, text);
+void PlayMusic(Sound& sound, std::string_view text) {
+  MusicParse p = ParseMusic(sound.music, text);
   for (const MusicEvent& e : p.events) {
     if (e.background)
-      run.tones.SetBackground(true);
+      sound.tones.SetBackground(true);
     else
-      run.tones.PlayNote(e.hz, e.soundTicks, e.restTicks);
+      sound.tones.PlayNote(e.hz, e.soundTicks, e.restTicks);
   }
 }
 

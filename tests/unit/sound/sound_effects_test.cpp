@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "app/run.h"
 #include "host/scripted_host.h"
-#include "media/sound_effects.h"
+#include "sound/sound.h"
+#include "sound/sound_effects.h"
 
 namespace tarn {
 namespace {
@@ -36,9 +36,9 @@ TEST(PlaySoundEffect, FirstAndLastTonesAndStepCounts) {
   for (const EffectCase& c : kEffects) {
     SCOPED_TRACE(testing::Message() << "effect " << c.effect);
     ScriptedHost host;
-    tarn::Run run(host);
-    run.tones.SetBackground(true);
-    PlaySoundEffect(run, c.effect);
+    tarn::Sound sound(host);
+    sound.tones.SetBackground(true);
+    PlaySoundEffect(sound, c.effect);
     const auto& t = host.tones;
     ASSERT_EQ(t.size(), c.tones);
     for (size_t i = 0; i < c.first.size(); ++i) EXPECT_EQ(t[i].hz, c.first[i]) << "tone " << i;
@@ -56,45 +56,45 @@ TEST(PlaySoundEffect, SecondToneLengthsOfTheTwoToneSteps) {
   } cases[] = {{2, 0.4}, {3, 0.4}, {7, 0.1}, {10, 0.3}, {11, 0.4}};
   for (const Case& c : cases) {
     ScriptedHost host;
-    tarn::Run run(host);
-    run.tones.SetBackground(true);
-    PlaySoundEffect(run, c.effect);
+    tarn::Sound sound(host);
+    sound.tones.SetBackground(true);
+    PlaySoundEffect(sound, c.effect);
     EXPECT_NEAR(host.tones[1].seconds, c.ticks / 18.2, 1e-12) << "effect " << c.effect;
   }
 }
 
 TEST(PlaySoundEffect, EffectSixLastsAboutThreeSecondsInTheForeground) {
   ScriptedHost host;
-  tarn::Run run(host);
-  PlaySoundEffect(run, 6);
+  tarn::Sound sound(host);
+  PlaySoundEffect(sound, 6);
   EXPECT_NEAR(host.Now(), 54 / 18.2, host.idleStep);
   EXPECT_NEAR(host.tones.back().start + host.tones.back().seconds, 54 / 18.2, 1e-9);
 }
 
 TEST(PlaySoundEffect, BackgroundReturnsWithTheLastToneQueued) {
   ScriptedHost host;
-  tarn::Run run(host);
-  run.tones.SetBackground(true);
-  PlaySoundEffect(run, 9);  // 130 tones: more than the queue holds
+  tarn::Sound sound(host);
+  sound.tones.SetBackground(true);
+  PlaySoundEffect(sound, 9);  // 130 tones: more than the queue holds
   ASSERT_EQ(host.tones.size(), 130u);
-  EXPECT_LE(run.tones.Pending(), 32);
-  EXPECT_GT(run.tones.Pending(), 30);
+  EXPECT_LE(sound.tones.Pending(), 32);
+  EXPECT_GT(sound.tones.Pending(), 30);
   EXPECT_GT(host.tones.back().start, host.Now()) << "the effect is still sounding";
 }
 
 TEST(PlaySoundEffect, NothingForUnknownNumbersOrUnderSoundOff) {
   for (int effect : {0, 13, -1, 100}) {
     ScriptedHost host;
-    tarn::Run run(host);
-    PlaySoundEffect(run, effect);
+    tarn::Sound sound(host);
+    PlaySoundEffect(sound, effect);
     EXPECT_TRUE(host.tones.empty()) << "effect " << effect;
     EXPECT_EQ(host.Now(), 0);
   }
   for (int effect = 1; effect <= 12; ++effect) {
     ScriptedHost host;
-    tarn::Run run(host);
-    run.SoundOff = 1;
-    PlaySoundEffect(run, effect);
+    tarn::Sound sound(host);
+    sound.SoundOff = 1;
+    PlaySoundEffect(sound, effect);
     EXPECT_TRUE(host.tones.empty()) << "effect " << effect;
   }
 }

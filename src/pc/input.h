@@ -1,11 +1,11 @@
 #pragma once
 // Keyboard and mouse polling, the mouse driver's operations, the edit colour,
-// pauses and the quick exit, over the run's host.
+// pauses and the quick exit, over the PC's host.
 #include <cstdint>
 
 namespace tarn {
 
-struct Run;
+struct Pc;
 
 struct InputEvent {
   int ascii = 0;
@@ -20,36 +20,35 @@ struct MouseState {
 
 // Never waits. A key: ascii and scan, the counts keep the caller's values.
 // No key: ascii = scan = 0 and the press counts (0 without a mouse).
-void PollInput(Run& run, InputEvent& ev, int mousePresent);
-InputEvent PollInput(Run& run);  // convenience: fresh event, run.MousePresent
+void PollInput(Pc& pc, InputEvent& ev, bool mousePresent);
+InputEvent PollInput(Pc& pc);  // convenience: fresh event, pc.MousePresent
 
-// One poll of a screen field's loop: the key becomes run.LastKey, and Escape
-// leaves the program there and then.
-InputEvent PollFieldInput(Run& run);
+// One poll of a screen field's loop: Escape leaves the program there and then.
+InputEvent PollFieldInput(Pc& pc);
 
 // While a mouse button is held a field steps no faster than this, by the
 // host clock.
 constexpr double kHoldRepeatSeconds = 0.13;
-void HoldRepeatPause(Run& run);
+void HoldRepeatPause(Pc& pc);
 
-void ReadMousePosition(Run& run, MouseState& ms);
-void ReadMouseButtons(Run& run, MouseState& ms);
-int InitMouse(Run& run);
-void ShowMouse(Run& run);
-void HideMouse(Run& run);
-void MoveMouse(Run& run, int row, int col);
+void ReadMousePosition(Pc& pc, MouseState& ms);
+void ReadMouseButtons(Pc& pc, MouseState& ms);
+int InitMouse(Pc& pc);
+void ShowMouse(Pc& pc);
+void HideMouse(Pc& pc);
+void MoveMouse(Pc& pc, int row, int col);
 
-void SetEditColour(Run& run);
-[[noreturn]] void QuickExit(Run& run);
+void SetEditColour(Pc& pc);
+[[noreturn]] void QuickExit(Pc& pc);
 
 // Waits up to `seconds`; a key going down ends it and stays in the buffer.
-void Pause(Run& run, double seconds);
+void Pause(Pc& pc, double seconds);
 
 // Ends the program (the exception main catches).
 [[noreturn]] void EndProgram(int status = 0);
 
 // Runs the once-per-second status line when its clock is on and due. Called
 // between operations: by every poll and pause.
-void ServiceClock(Run& run);
+void ServiceClock(Pc& pc);
 
 }  // namespace tarn

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
 #include "host/scripted_host.h"
-#include "media/music.h"
+#include "sound/music.h"
+#include "sound/sound.h"
 
 namespace tarn {
 namespace {
@@ -135,13 +135,13 @@ TEST(ParseMusic, SixteenSixteenthsAtT132LastAboutOnePointEightTwoSeconds) {
 
 TEST(PlayMusic, QueuesNotesWithTheirRestsAndKeepsSettingsInTheRun) {
   ScriptedHost host;
-  tarn::Run run(host);
-  EXPECT_FALSE(run.tones.Background());
-  PlayMusic(run, "MBL16T132MS");
-  EXPECT_TRUE(run.tones.Background());
+  tarn::Sound sound(host);
+  EXPECT_FALSE(sound.tones.Background());
+  PlayMusic(sound, "MBL16T132MS");
+  EXPECT_TRUE(sound.tones.Background());
   EXPECT_TRUE(host.tones.empty());
-  PlayMusic(run, "O2A");
-  PlayMusic(run, "B");  // octave, length, tempo and articulation carried over
+  PlayMusic(sound, "O2A");
+  PlayMusic(sound, "B");  // octave, length, tempo and articulation carried over
   ASSERT_EQ(host.tones.size(), 4u);
   const double note = 240.0 / (132 * 16);
   EXPECT_EQ(host.tones[0].hz, 440);
@@ -156,9 +156,9 @@ TEST(PlayMusic, QueuesNotesWithTheirRestsAndKeepsSettingsInTheRun) {
 
 TEST(PlayMusic, AnUnreadableStringPlaysUpToTheFaultAndTheNextStringStillPlays) {
   ScriptedHost host;
-  tarn::Run run(host);
-  PlayMusic(run, "MBO2AQ!B");
-  PlayMusic(run, "C");
+  tarn::Sound sound(host);
+  PlayMusic(sound, "MBO2AQ!B");
+  PlayMusic(sound, "C");
   ASSERT_EQ(host.tones.size(), 4u);
   EXPECT_EQ(host.tones[0].hz, 440);
   EXPECT_EQ(host.tones[2].hz, 262);

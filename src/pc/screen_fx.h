@@ -4,19 +4,19 @@
 
 namespace tarn {
 
-struct Run;
+struct Pc;
 
 constexpr double kWipeSeconds = 0.5;
 
 // Fills all 2,000 cells (row 25 too) with blanks in `attr`, stripe by stripe
 // from the middle of every eight-column band outward; cursor and colour stay.
-void ScreenWipe(Run& run, int attr);
+void ScreenWipe(Pc& pc, int attr);
 
-int GetWeekday(Run& run);  // 1 = Sunday ... 7 = Saturday
-void ReadWeekdayName(Run& run);
-void UpdateStatusLine(Run& run);
+int GetWeekday(Pc& pc);  // 1 = Sunday ... 7 = Saturday
+void ReadWeekdayName(Pc& pc);
+void UpdateStatusLine(Pc& pc);
 // The status-line clock: UpdateStatusLine once per second while it is on.
-void StatusClockOn(Run& run);
-void StatusClockOff(Run& run);
+void StatusClockOn(Pc& pc);
+void StatusClockOff(Pc& pc);
 
 }  // namespace tarn

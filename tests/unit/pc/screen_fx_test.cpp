@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/input.h"
-#include "console/screen_fx.h"
-#include "support/session.h"
+#include "pc/input.h"
+#include "pc/screen_fx.h"
+#include "support/bare_run.h"
 
 namespace tarn {
 namespace {
 
-using test::Session;
+using test::BareRun;
 
 void FillScreen(Console& c) {
   for (int r = 1; r <= kRows; ++r)
@@ -20,24 +20,24 @@ void FillScreen(Console& c) {
 }
 
 TEST(ScreenWipe, ClearsAllCellsAndKeepsCursorAndColour) {
-  Session s;
-  FillScreen(s.run.con);
-  s.run.con.Locate(7, 9, 1);
-  s.run.con.SetColour(14, 4);
-  ScreenWipe(s.run, 0);
+  BareRun s;
+  FillScreen(s.run.pc.con);
+  s.run.pc.con.Locate(7, 9, 1);
+  s.run.pc.con.SetColour(14, 4);
+  ScreenWipe(s.run.pc, 0);
   for (int r = 1; r <= kRows; ++r)
     for (int c = 1; c <= kCols; ++c) ASSERT_EQ(s.At(r, c), (Cell{' ', 0})) << r << "," << c;
-  EXPECT_EQ(s.run.con.Row(), 7);
-  EXPECT_EQ(s.run.con.Col(), 9);
-  EXPECT_EQ(s.run.con.Fg(), 14);
+  EXPECT_EQ(s.run.pc.con.Row(), 7);
+  EXPECT_EQ(s.run.pc.con.Col(), 9);
+  EXPECT_EQ(s.run.pc.con.Fg(), 14);
   EXPECT_NEAR(s.host.Now(), kWipeSeconds, 0.02);
 }
 
 TEST(ScreenWipe, StripesOpenFromTheMiddleOfEachBand) {
   // Half-way, offsets 4, 3, 5, 2 of every band are cleared (columns 5, 4, 6, 3
   // of the first band) and the other four still show the old content.
-  Session s;
-  FillScreen(s.run.con);
+  BareRun s;
+  FillScreen(s.run.pc.con);
   std::string row10, row25;
   s.host.onIdle = [&](ScriptedHost& h) {
     if (row10.empty() && h.Now() >= kWipeSeconds / 2) {
@@ -45,7 +45,7 @@ TEST(ScreenWipe, StripesOpenFromTheMiddleOfEachBand) {
       row25 = h.Screen().Text(25, 1, kCols);
     }
   };
-  ScreenWipe(s.run, 0);
+  ScreenWipe(s.run.pc, 0);
   ASSERT_FALSE(row10.empty());
   EXPECT_EQ(row10.substr(0, 8), "oo    oo");
   EXPECT_EQ(row10.substr(72, 8), "oo    oo");
@@ -53,26 +53,26 @@ TEST(ScreenWipe, StripesOpenFromTheMiddleOfEachBand) {
 }
 
 TEST(StatusLine, BarOnRow25AndCursorBack) {
-  Session s;  // the scripted calendar is Wednesday 3 March 1993, 14:05:09
-  ReadWeekdayName(s.run);
-  EXPECT_EQ(s.run.WeekdayName, "Wednesday");
-  EXPECT_EQ(GetWeekday(s.run), 4);
-  s.run.con.Locate(12, 34);
-  UpdateStatusLine(s.run);
+  BareRun s;  // the scripted calendar is Wednesday 3 March 1993, 14:05:09
+  ReadWeekdayName(s.run.pc);
+  EXPECT_EQ(s.run.pc.WeekdayName, "Wednesday");
+  EXPECT_EQ(GetWeekday(s.run.pc), 4);
+  s.run.pc.con.Locate(12, 34);
+  UpdateStatusLine(s.run.pc);
   std::string expect = std::string(" Wednesday 03-03-1993 ■ 14:05:09 ■ Tarnvik Door Manager"_cp);
   expect.resize(80, ' ');
   EXPECT_EQ(s.Row(25), expect);
   EXPECT_EQ(s.At(25, 80).attr, MakeAttr(0, 11));
-  EXPECT_EQ(s.run.con.Row(), 12);
-  EXPECT_EQ(s.run.con.Col(), 34);
-  s.run.ColorMode = 0;
-  UpdateStatusLine(s.run);
+  EXPECT_EQ(s.run.pc.con.Row(), 12);
+  EXPECT_EQ(s.run.pc.con.Col(), 34);
+  s.run.pc.ColorMode = 0;
+  UpdateStatusLine(s.run.pc);
   EXPECT_EQ(s.At(25, 1).attr, MakeAttr(0, 15));
 }
 
 TEST(StatusLine, WeekdaysFromSundayToSaturday) {
   for (int wday = 0; wday < 7; ++wday) {
-    Session s;
+    BareRun s;
     std::tm t{};
     t.tm_year = 126;
     t.tm_mon = 11;
@@ -80,12 +80,12 @@ TEST(StatusLine, WeekdaysFromSundayToSaturday) {
     t.tm_hour = 12;
     t.tm_isdst = -1;
     s.host.SetLocalTime(t);
-    EXPECT_EQ(GetWeekday(s.run), wday + 1);
+    EXPECT_EQ(GetWeekday(s.run.pc), wday + 1);
   }
 }
 
 TEST(StatusLine, WeekdayFollowsTheDatePastMidnight) {
-  Session s;
+  BareRun s;
   std::tm t{};
   t.tm_year = 126;
   t.tm_mon = 11;
@@ -95,37 +95,37 @@ TEST(StatusLine, WeekdayFollowsTheDatePastMidnight) {
   t.tm_sec = 58;
   t.tm_isdst = -1;
   s.host.SetLocalTime(t);
-  ReadWeekdayName(s.run);  // once, as the main menu does
-  StatusClockOn(s.run);
-  while (s.host.Now() < 7.5) PollInput(s.run);
+  ReadWeekdayName(s.run.pc);  // once, as the main menu does
+  StatusClockOn(s.run.pc);
+  while (s.host.Now() < 7.5) PollInput(s.run.pc);
   EXPECT_EQ(s.Row(25).substr(0, 37), std::string(" Monday 12-21-2026 ■ 00:00:05 ■ Tarnv"_cp));
 }
 
 TEST(StatusLine, ClockTicksOncePerSecondBetweenPollsOnlyWhileOn) {
-  Session s;
-  ReadWeekdayName(s.run);
-  StatusClockOn(s.run);
-  while (s.host.Now() < 2.5) PollInput(s.run);
+  BareRun s;
+  ReadWeekdayName(s.run.pc);
+  StatusClockOn(s.run.pc);
+  while (s.host.Now() < 2.5) PollInput(s.run.pc);
   EXPECT_NE(s.Row(25).find("14:05:11"), std::string::npos);
-  StatusClockOff(s.run);
-  while (s.host.Now() < 5.5) PollInput(s.run);
+  StatusClockOff(s.run.pc);
+  while (s.host.Now() < 5.5) PollInput(s.run.pc);
   EXPECT_NE(s.Row(25).find("14:05:11"), std::string::npos);  // kept the last bar
-  s.run.con.ClearText();
+  s.run.pc.con.ClearText();
   EXPECT_NE(s.Row(25).find("Tarnvik"), std::string::npos);
-  ScreenWipe(s.run, 0);
+  ScreenWipe(s.run.pc, 0);
   EXPECT_EQ(s.Row(25), std::string(80, ' '));
 }
 
 // Switched on in the middle of a second, the clock's bar still changes as
 // the calendar's second does, not a whole second after it was switched on.
 TEST(StatusLine, BarChangesOnTheWallClocksSecond) {
-  Session s;
-  ReadWeekdayName(s.run);
+  BareRun s;
+  ReadWeekdayName(s.run.pc);
   while (s.host.Now() < 0.3) s.host.Idle();
-  StatusClockOn(s.run);
+  StatusClockOn(s.run.pc);
   std::vector<std::pair<double, std::string>> changes;
   while (s.host.Now() < 3.5) {
-    PollInput(s.run);
+    PollInput(s.run.pc);
     std::string bar = s.Row(25);
     if (changes.empty() || changes.back().second != bar) changes.emplace_back(s.host.Now(), bar);
   }
