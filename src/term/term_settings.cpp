@@ -49,7 +49,7 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
   if (auto d = env("TARNVIK_ESCDELAY")) {
     char* end = nullptr;
     long ms = std::strtol(d->c_str(), &end, 10);
-    if (end != d->c_str() && ms >= 0 && ms <= 10000) s.decoder.escDelay = ms / 1000.0;
+    if (end != d->c_str() && ms >= 0 && ms <= 10000) s.decoder.escDelay = static_cast<double>(ms) / 1000.0;
   }
   std::string blink = Lower(env("TARNVIK_BLINK").value_or(""));
   s.blink = !(blink == "off" || blink == "0" || blink == "no");

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "base/scope_guard.h"
+#include "base/seconds.h"
 #include "term/find_program.h"
 #include "term/run_program.h"
 #include "term/term_restore.h"
@@ -45,12 +46,6 @@ constexpr size_t kMaxKeys = 256;         // a paste beyond this is dropped
 // terminal as it stands.
 std::string ThroughScreen(const char* seq) { return std::string("\x1bP") + seq + "\x1b\\"; }
 
-double Mono() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
 }  // namespace
 
 TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
@@ -66,7 +61,7 @@ TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
   }
   writer_ = TermWriter(settings_.output);
   decoder_ = KeyDecoder(settings_.decoder);
-  start_ = Mono();
+  start_ = MonotonicSeconds();
   console_.onBell = [this] { Bell(); };
   // No destructor runs for a half-built host: each step taken is given
   // back if a later one throws.
@@ -90,7 +85,7 @@ std::string TerminalHost::MouseOnBytes() const {
   return settings_.mouseThroughScreen ? ThroughScreen(kMouseOn) : std::string(kMouseOn);
 }
 
-double TerminalHost::Clock() const { return Mono() - start_; }
+double TerminalHost::Clock() const { return MonotonicSeconds() - start_; }
 
 void TerminalHost::Write(const std::string& bytes) {
   if (hungUp_) return;
@@ -317,7 +312,7 @@ double TerminalHost::NextWallSecond() {
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   // A millisecond past the change, so the calendar read then shows it.
-  return Clock() + (1.0 - ts.tv_nsec * 1e-9) + 0.001;
+  return Clock() + (1.0 - Seconds(timespec{0, ts.tv_nsec})) + 0.001;
 }
 
 std::optional<PcKey> TerminalHost::ReadKey() {

@@ -16,19 +16,11 @@
 #include <map>
 #include <stdexcept>
 
+#include "base/seconds.h"
 #include "console/console.h"
 #include "console/cp437.h"
 
 namespace tarn::test {
-namespace {
-
-double Mono() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-}  // namespace
 
 std::string Utf8(std::string_view cp437) { return tarn::Cp437ToUtf8(cp437); }
 
@@ -103,17 +95,17 @@ void Pty::Reap(bool wait) {
 }
 
 void Pty::Pump(double seconds) {
-  double end = Mono() + seconds;
+  double end = MonotonicSeconds() + seconds;
   for (;;) {
     if (eof_) {
       Reap(false);
       if (exited_) return;
-      double left = end - Mono();
+      double left = end - MonotonicSeconds();
       if (left <= 0) return;
       usleep(static_cast<useconds_t>(std::min(left, 0.01) * 1e6));
       continue;
     }
-    double left = end - Mono();
+    double left = end - MonotonicSeconds();
     pollfd p{master_, POLLIN, 0};
     int r = poll(&p, 1, left > 0 ? static_cast<int>(left * 1000) + 1 : 0);
     if (r < 0 && errno == EINTR) continue;
@@ -194,10 +186,10 @@ bool Pty::Find(const std::string& text, int* row, int* col) const {
 }
 
 bool Pty::WaitUntil(const std::function<bool()>& done, double seconds) {
-  double end = Mono() + seconds;
+  double end = MonotonicSeconds() + seconds;
   for (;;) {
     if (done()) return true;
-    double left = end - Mono();
+    double left = end - MonotonicSeconds();
     if (left <= 0) return false;
     Pump(std::min(left, 0.02));
     if (exited_ && eof_) return done();
@@ -288,9 +280,9 @@ bool Pty::Exited() {
 }
 
 int Pty::WaitExit(double seconds) {
-  double end = Mono() + seconds;
+  double end = MonotonicSeconds() + seconds;
   while (!(exited_ && eof_)) {
-    double left = end - Mono();
+    double left = end - MonotonicSeconds();
     if (left <= 0) break;
     Pump(std::min(left, 0.05));
   }

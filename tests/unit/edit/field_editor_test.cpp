@@ -10,6 +10,7 @@
 #include "host/scripted_host.h"
 #include "pc/input.h"
 #include "pc/pc.h"
+#include "support/table_case.h"
 
 namespace tarn {
 namespace {
@@ -174,7 +175,7 @@ TEST_P(FieldEditorTable, Rule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FieldEditorTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tarn::test::CaseName());
 
 TEST(FieldEditor, APageKeyEndsTheEditBeforeTheNextKeyIsRead) {
   ScriptedHost host;

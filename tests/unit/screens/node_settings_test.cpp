@@ -262,7 +262,7 @@ TEST_P(ToggleTable, Presses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Node, ToggleTable, ::testing::ValuesIn(kToggles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tarn::test::CaseName());
 
 TEST_F(NodeScreenTest, ComPortToggleShowsTheRestoredIrqAndBase) {
   run.config.cfg.comPorts[2] = {"11", "0300"};
