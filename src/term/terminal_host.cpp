@@ -13,8 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <stdexcept>
 
+#include "audio/audio_out.h"
 #include "base/scope_guard.h"
 #include "base/seconds.h"
 #include "term/find_program.h"
@@ -48,7 +49,7 @@ std::string ThroughScreen(const char* seq) { return std::string("\x1bP") + seq +
 
 }  // namespace
 
-TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
+TerminalHost::TerminalHost(TerminalParts parts) : settings_(SettingsFromEnv(ProcessEnv)), files_(parts.files) {
   if (!settings_.refusal.empty()) {
     std::fprintf(stderr, "tarnset: %s.\n", settings_.refusal.c_str());
     throw ProgramExit{1};
@@ -70,7 +71,7 @@ TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
   EnterFullScreen();
   ScopeGuard screen([this] { Shutdown(); });
   // After standard error is sent away: audio libraries like to talk.
-  audio_ = OpenAudioOut(ProcessEnv, [this] { return Clock(); });
+  if (parts.openAudio) audio_ = parts.openAudio([this] { return Clock(); });
   screen.Dismiss();
   handlers.Dismiss();
 }
@@ -373,13 +374,8 @@ void TerminalHost::Tone(double hz, double start, double seconds) {
 void TerminalHost::Bell() { Write("\a"); }
 
 DosFs& TerminalHost::Files() {
-  if (!fs_) {
-    std::error_code ec;
-    std::string cwd = std::filesystem::current_path(ec).string();
-    if (ec) cwd = "/";
-    fs_ = std::make_unique<DosFs>(ProcessEnv, cwd);
-  }
-  return *fs_;
+  if (!files_) throw std::logic_error("TerminalHost: the program handed in no file services");
+  return *files_;
 }
 
 std::optional<std::string> TerminalHost::GetEnv(const std::string& name) { return ProcessEnv(name); }
