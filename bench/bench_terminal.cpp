@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "host/scripted_host.h"
 #include "render/render.h"
 #include "screens/main_menu.h"
 #include "session/session.h"
+#include "support/scripted_host.h"
 #include "term/key_decoder.h"
 #include "term/term_output.h"
 

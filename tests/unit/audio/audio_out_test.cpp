@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "audio/audio_out.h"
-#include "host/scripted_host.h"
 #include "sound/sound.h"
 #include "sound/sound_effects.h"
+#include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
 namespace tarn {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "pc/input.h"
 #include "pc/pc.h"
+#include "support/scripted_host.h"
 #include "support/table_case.h"
 
 namespace tarn {

@@ -5,9 +5,9 @@
 
 #include "edit/line_editor.h"
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "pc/pc.h"
 #include "sound/tone_queue.h"
+#include "support/scripted_host.h"
 #include "support/table_case.h"
 
 namespace tarn {

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "dos/dosfs.h"
-#include "host/scripted_host.h"
 #include "pc/pc.h"
 #include "support/probe_host.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
 #include "support/table_case.h"
 
 namespace tarn {

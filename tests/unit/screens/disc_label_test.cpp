@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dos/dosfs.h"
-#include "host/scripted_host.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

@@ -11,13 +11,13 @@
 #include "app/startup.h"
 #include "console/cp437.h"
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "pc/input.h"
 #include "render/render.h"
 #include "screens/screen_table.h"
 #include "session/session.h"
 #include "support/probe_host.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
 #include "support/table_case.h"
 
 namespace tarn {

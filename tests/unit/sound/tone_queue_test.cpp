@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/scripted_host.h"
 #include "sound/tone_queue.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

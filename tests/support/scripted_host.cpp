@@ -1,4 +1,4 @@
-#include "host/scripted_host.h"
+#include "support/scripted_host.h"
 
 #include <cmath>
 #include <fstream>
