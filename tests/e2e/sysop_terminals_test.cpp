@@ -204,6 +204,7 @@ TEST_F(SysopTerminals, UnderGnuScreenOneEscapeWorksWithTheMouseOn) {
   std::ofstream(root / "screenrc").close();  // screen's defaults, nothing of the machine's
   PtyOptions o = Options();
   o.binary = screen;
+  o.onTerminalHost = false;
   Pty p({"-q", "-c", (root / "screenrc").string(), TARNSET_BINARY, "TITLE OFF", "SOUND OFF"},
         Env({"SCREENDIR=" + sockets.string(), "-STY"}), o);
   ASSERT_TRUE(p.WaitFor(kMenu, 15)) << p.Dump();

@@ -317,6 +317,7 @@ TEST(TerminalHostE2E, CtrlZSuspendsAndFgRedraws) {
   // A job-control shell, as a user has it: Ctrl+Z, then fg.
   PtyOptions o = Probe();
   o.binary = "/bin/bash";
+  o.onTerminalHost = false;
   Pty p({"--norc", "--noprofile", "-i"}, {std::string("PROBE=") + TERM_PROBE_BINARY, "PS1=$ "}, o);
   p.Send("\"$PROBE\"\r");
   ASSERT_TRUE(p.WaitFor("TERM PROBE")) << p.Dump();
@@ -331,6 +332,10 @@ TEST(TerminalHostE2E, CtrlZSuspendsAndFgRedraws) {
   ASSERT_TRUE(p.WaitFor(Key('z', 44, 1))) << p.Dump();
   p.Send("\x11");
   ASSERT_TRUE(p.WaitUntil([&] { return !p.Terminal().AltScreen(); }));
+  // Typed once the shell prompts again: until its last words the program
+  // takes in and drops what comes.
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("BYE\n$") != std::string::npos; }))
+      << p.Terminal().Dump();
   p.Send("exit\r");
   EXPECT_EQ(p.WaitExit(), 0);
 }
@@ -339,6 +344,7 @@ TEST(TerminalHostE2E, PendingInputIsDrainedNotLeftForTheShell) {
   // After the program, a reader shows whatever is left on the terminal.
   PtyOptions o = Probe();
   o.binary = "/bin/sh";
+  o.onTerminalHost = false;
   Pty p({"-c", std::string("\"$PROBE\" mouse; stty raw -echo; timeout --foreground 0.7 cat -v; echo; echo LEFT-END"),
          "sh"},
         {std::string("PROBE=") + TERM_PROBE_BINARY}, o);
@@ -410,7 +416,7 @@ TEST(TerminalHostE2E, LongOutputReachesTheScreenWithoutAWaitPoint) {
   ASSERT_TRUE(p.WaitFor("TERM PROBE"));
   p.Send("\x17");
   // While the program is still busy writing, its output already shows.
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Contains("#") && !p.Contains("WIPED"); }, 2)) << p.Dump();
+  ASSERT_TRUE(p.WaitUntilMidway([&] { return p.Contains("#") && !p.Contains("WIPED"); }, 2)) << p.Dump();
   ASSERT_TRUE(p.WaitFor("WIPED"));
 }
 

@@ -14,8 +14,10 @@
 // it sits centred in a larger terminal. Text is UTF-8 as the terminal shows
 // it (test::Utf8 turns CP437 bytes into it). The mouse driver's pointer is
 // drawn by the program as an inverted cell while it is shown.
-// Every wait has a real-time limit; a test that waits for something that
-// never comes fails instead of hanging.
+// A test waits on what the program shows (text, a cell's colours, the
+// cursor, a mode, a file, its end). Every wait has a real-time limit, so a test that waits for something
+// that never comes fails instead of hanging; the limits are multiplied by
+// TARNSET_TEST_TIMEOUT_SCALE (default 1) for a slow machine.
 #include <sys/types.h>
 
 #include <functional>
@@ -53,6 +55,10 @@ inline constexpr const char* kEsc = "\x1b";  // decided after the Escape delay: 
 // CP437 bytes as the UTF-8 the terminal shows.
 std::string Utf8(std::string_view cp437);
 
+// TARNSET_TEST_TIMEOUT_SCALE: how much longer than usual every wait may take
+// (1 when unset; a value that is not a positive number is an error).
+double TimeScale();
+
 struct PtyOptions {
   int rows = 25, cols = 80;
   std::string term = "xterm-256color";
@@ -60,6 +66,10 @@ struct PtyOptions {
   std::string binary;  // empty: the built tarnset
   // SIGHUP as the program inherits it: nohup ignores it, a shell's mask may block it.
   enum class Sighup { Default, Blocked, Ignored } sighup = Sighup::Default;
+  // The process started is a program on the terminal host (tarnset, TVKLIST,
+  // the probe), so waits can see it at rest. Off for a shell or GNU screen
+  // started around the program.
+  bool onTerminalHost = true;
 };
 
 class Pty {
@@ -72,10 +82,20 @@ class Pty {
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
-  // --- the screen (80x25 area coordinates) -----------------------------------
+  // --- waiting (every limit times TimeScale()) ---------------------------------
+  // Reads output until `done` holds with the program at rest, or the limit
+  // passes (false). At rest: asleep in poll(2) for input with nothing drawn
+  // and unwritten, so a screen is seen whole, not a frame written half way
+  // through drawing it. `done` is asked after each piece of output and at
+  // least every few milliseconds, so it may look at files or the process.
+  bool WaitUntil(const std::function<bool()>& done, double seconds = 5);
   bool WaitFor(const std::string& text, double seconds = 5);
   bool WaitGone(const std::string& text, double seconds = 5);
-  bool WaitUntil(const std::function<bool()>& done, double seconds = 5);
+  // As WaitUntil, but true as soon as `done` holds, at rest or not: for what
+  // shows while the program is still busy.
+  bool WaitUntilMidway(const std::function<bool()>& done, double seconds = 5);
+
+  // --- the screen (80x25 area coordinates) -----------------------------------
   bool Contains(const std::string& text) const;
   bool Find(const std::string& text, int* row, int* col) const;
   std::string Row(int row) const;  // trailing blanks cut
@@ -113,17 +133,27 @@ class Pty {
   pid_t Pid() const { return pid_; }
 
  private:
+  // Waits in poll until output comes, the process ends or `until` (a
+  // monotonic time) passes; reads what came. False when nothing did.
+  bool PumpOnce(double until);
   void Pump(double seconds);
+  bool Wait(const std::function<bool()>& done, double seconds, bool atRest);
+  bool AtRest();
+  void ReadOutput();
   void Reap(bool wait);
-  std::string AreaText() const;
+  void Fail(const std::string& what) const;
 
   VtermScreen vt_;
   int master_ = -1;
   pid_t pid_ = -1;
+  int pidfd_ = -1;  // readable once the process has ended
   bool exited_ = false;
   bool eof_ = false;
   int status_ = -1;
   int held_ = 0;  // mouse buttons held, for motion reports
+  bool onTerminalHost_;
+  long long restSwitches_ = -1;  // sleeps so far, when last seen in a short poll
+  size_t restOutput_ = 0;        // output then
   std::string output_;
 };
 
