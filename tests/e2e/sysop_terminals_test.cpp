@@ -211,7 +211,7 @@ TEST_F(SysopTerminals, UnderGnuScreenOneEscapeWorksWithTheMouseOn) {
   EXPECT_EQ(p.Terminal().MouseMode(), 3) << "the outer terminal was not asked to report the mouse";
   p.MouseMove(10, 30);
   ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(10, 20).bg == 2 && p.Cell(10, 20).fg == 15; })) << p.Dump();
-  p.Escape();  // one press
+  p.Send(key::kEsc);  // one press (screen reads the terminal, so only its effect can be waited for)
   ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!", 5)) << "a single Escape was held back\n" << p.Dump();
   p.Send(" ");
   EXPECT_EQ(p.WaitExit(15), 0);

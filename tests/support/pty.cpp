@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -142,7 +143,8 @@ void Pty::ReadOutput() {
       vt_.Feed(std::string_view(buf, static_cast<size_t>(n)));
       // The emulated terminal's answers (device attributes) go back.
       std::string reply = vt_.TakeReplies();
-      if (!reply.empty()) Send(reply);
+      if (holdReplies_) heldReplies_ += reply;
+      else if (!reply.empty()) Send(reply);
       continue;  // more may be waiting
     }
     if (n < 0 && errno == EINTR) continue;
@@ -308,8 +310,55 @@ bool Pty::WaitGone(const std::string& text, double seconds) {
   return WaitUntil([&] { return !Contains(text); }, seconds);
 }
 
+// Bytes the process has read, all files together; -1 once it is gone.
+long long Pty::ReadCount() const {
+  if (exited_ || pid_ <= 0) return -1;
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/io");
+  std::string key;
+  long long value = 0;
+  while (in >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// Bytes waiting in the terminal's input queue, not yet read; -1 when unknown.
+int Pty::Unread() const {
+  char name[128];
+  if (eof_ || ptsname_r(master_, name, sizeof name) != 0) return -1;
+  int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int n = -1;
+  if (ioctl(fd, FIONREAD, &n) != 0) n = -1;
+  close(fd);
+  return n;
+}
+
+bool Pty::WaitInputRead(double seconds) {
+  return WaitUntilMidway(
+      [&] {
+        long long count = ReadCount();
+        return count >= 0 && count >= owed_ && Unread() == 0;
+      },
+      seconds);
+}
+
+void Pty::Observe(double seconds) { Pump(seconds * TimeScale()); }
+
+void Pty::Hold(double seconds) { Pump(seconds); }
+
+void Pty::HoldReplies(bool hold) {
+  holdReplies_ = hold;
+  if (!hold && !heldReplies_.empty()) {
+    std::string replies;
+    replies.swap(heldReplies_);
+    Send(replies);
+  }
+}
+
 void Pty::Send(std::string_view bytes) {
   if (master_ < 0) return;
+  // What the program's read count will be once it has read this too.
+  if (long long count = ReadCount(); count >= 0) owed_ = std::max(owed_, count) + static_cast<long long>(bytes.size());
   const char* p = bytes.data();
   size_t n = bytes.size();
   const double end = Mono() + 5 * TimeScale();
@@ -336,7 +385,7 @@ void Pty::Send(std::string_view bytes) {
 
 void Pty::Escape() {
   Send("\x1b");
-  Settle(0.15);
+  if (!WaitInputRead()) Fail("Pty::Escape: the program did not read the Escape");
 }
 
 void Pty::MouseMove(int row, int col) {
@@ -359,7 +408,8 @@ void Pty::MouseUp(int row, int col, int button) {
 
 void Pty::Click(int row, int col, int button) {
   MouseDown(row, col, button);
-  Settle(0.05);
+  // Read on its own, so the program sees the button down before it goes up.
+  if (!WaitInputRead()) Fail("Pty::Click: the program did not read the press");
   MouseUp(row, col, button);
 }
 

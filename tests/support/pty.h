@@ -15,7 +15,8 @@
 // it (test::Utf8 turns CP437 bytes into it). The mouse driver's pointer is
 // drawn by the program as an inverted cell while it is shown.
 // A test waits on what the program shows (text, a cell's colours, the
-// cursor, a mode, a file, its end). Every wait has a real-time limit, so a test that waits for something
+// cursor, a mode, a file, its end, the bytes it has read), never for a fixed
+// time. Every wait has a real-time limit, so a test that waits for something
 // that never comes fails instead of hanging; the limits are multiplied by
 // TARNSET_TEST_TIMEOUT_SCALE (default 1) for a slow machine.
 #include <sys/types.h>
@@ -94,6 +95,18 @@ class Pty {
   // As WaitUntil, but true as soon as `done` holds, at rest or not: for what
   // shows while the program is still busy.
   bool WaitUntilMidway(const std::function<bool()>& done, double seconds = 5);
+  // Until the program has read every byte sent to it (its read count in
+  // /proc and nothing left in the terminal's input queue). For input whose
+  // effect shows nothing, or shows only later. The process started must be
+  // the one reading the terminal (not a shell around it).
+  bool WaitInputRead(double seconds = 5);
+  // Reads output for `seconds` times TimeScale(): the window in which a test
+  // shows that something the program would do by its own clock (a held
+  // button's repeat) does not happen. Only where nothing visible can end it.
+  void Observe(double seconds);
+  // Reads output for exactly `seconds`: the time between two inputs, where
+  // that time is what the test is about (the Escape delay).
+  void Hold(double seconds);
 
   // --- the screen (80x25 area coordinates) -----------------------------------
   bool Contains(const std::string& text) const;
@@ -108,12 +121,15 @@ class Pty {
 
   // --- input ---------------------------------------------------------------------
   void Send(std::string_view bytes);
-  // Escape on its own: sent, then a pause past the program's Escape delay, so
-  // whatever is sent next is not read as part of it (Alt+key, a sequence).
+  // Escape on its own: sent, and read by the program before this returns.
+  // The program takes it for Escape once its Escape delay passes with nothing
+  // after it, so wait for what it does before sending more: what comes within
+  // the delay is read with it (Alt+key, a sequence).
   void Escape();
   void MouseMove(int row, int col);                 // any-motion report
   void MouseDown(int row, int col, int button = 0);  // 0 left, 1 middle, 2 right
   void MouseUp(int row, int col, int button = 0);
+  // Press, read by the program while the button is down, then release.
   void Click(int row, int col, int button = 0);
   // Press and release in one write, as a touchpad tap or xdotool sends them.
   void Tap(int row, int col, int button = 0);
@@ -122,6 +138,9 @@ class Pty {
   // The terminal goes away (an ssh link drops, the window closes): the
   // master side is closed; only the exit can be waited for afterwards.
   void CloseTerminal();
+  // While held, the emulated terminal's answers (to a device attributes
+  // query) are kept back; released, they are sent.
+  void HoldReplies(bool hold);
   // Reads output for a while (lets the program react to what was sent).
   void Settle(double seconds = 0.2);
 
@@ -141,6 +160,8 @@ class Pty {
   bool AtRest();
   void ReadOutput();
   void Reap(bool wait);
+  long long ReadCount() const;
+  int Unread() const;
   void Fail(const std::string& what) const;
 
   VtermScreen vt_;
@@ -151,6 +172,9 @@ class Pty {
   bool eof_ = false;
   int status_ = -1;
   int held_ = 0;  // mouse buttons held, for motion reports
+  bool holdReplies_ = false;
+  std::string heldReplies_;
+  long long owed_ = 0;  // the read count at which the program has read all we sent
   bool onTerminalHost_;
   long long restSwitches_ = -1;  // sleeps so far, when last seen in a short poll
   size_t restOutput_ = 0;        // output then
