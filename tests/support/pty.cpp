@@ -430,8 +430,6 @@ void Pty::Signal(int sig) {
   if (!exited_ && pid_ > 0) kill(pid_, sig);
 }
 
-void Pty::Settle(double seconds) { Pump(seconds); }
-
 void Pty::CloseTerminal() {
   if (master_ >= 0) close(master_);
   master_ = -1;

@@ -141,8 +141,6 @@ class Pty {
   // While held, the emulated terminal's answers (to a device attributes
   // query) are kept back; released, they are sent.
   void HoldReplies(bool hold);
-  // Reads output for a while (lets the program react to what was sent).
-  void Settle(double seconds = 0.2);
 
   // --- the process -------------------------------------------------------------
   bool Exited();
