@@ -41,10 +41,14 @@ int main(int argc, char** argv) {
   }
 
   int status = 0;
+  // Why sound that was asked for stayed silent: said once, below the last
+  // screen when the program ends, where it disturbs none of the screens.
+  std::string audioNote;
   try {
     tarn::DosFs files(tarn::ProcessEnv, tarn::ProcessWorkingDir());
-    tarn::TerminalHost host({&files, [](std::function<double()> clock) {
-                               return tarn::OpenAudioOut(tarn::ProcessEnv, std::move(clock));
+    tarn::TerminalHost host({&files, [&audioNote](std::function<double()> clock) {
+                               return tarn::OpenAudioOut(tarn::ProcessEnv, std::move(clock),
+                                                         [&audioNote](const std::string& s) { audioNote = s; });
                              }});
     tarn::Session session(host);
     session.CommandLine = opt.dosLine;
@@ -56,5 +60,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnset: %s\n", e.what());
     status = 70;
   }
+  if (!audioNote.empty()) std::fprintf(stderr, "tarnset: %s\n", audioNote.c_str());
   return status;
 }
