@@ -9,12 +9,14 @@
 #include "audio/audio_out.h"
 #include "cli/batch.h"
 #include "cli/options.h"
+#include "disc/disc_drives.h"
 #include "dos/dosfs.h"
 #include "session/session.h"
 #include "term/term_settings.h"
 #include "term/terminal_host.h"
 
 int main(int argc, char** argv) {
+  tarn::UseDiscDrives();  // CD-ROM drives and labels, for the screens and the verbs alike
   std::vector<std::string> args(argv + 1, argv + argc);
   tarn::CommandLineOptions opt = tarn::ParseCommandLine(args);
   // Our own options answer before start-up: a Linux user who types one must
