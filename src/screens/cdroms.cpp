@@ -77,6 +77,15 @@ constexpr std::array<HitRegion, 10> kRegions = {{
     {kDone, 17, 63, 68},
 }};
 
+// "Drive E:" where it fits the field; a longer drive text (OFFLINE, for a
+// record saved without a drive) goes without the word, so it is read whole
+// and not as a drive called OFF.
+std::string DriveShown(const std::string& drive) {
+  const std::string full = "Drive " + drive + ":";
+  const int cells = kDriveShown.lastCol - 44 + 1;
+  return static_cast<int>(full.size()) <= cells ? full : drive + ":";
+}
+
 class CdromScreen {
  public:
   CdromScreen(Session& session, CdromScreenState& state)
@@ -144,7 +153,7 @@ void CdromScreen::ShowDrive(bool editing) {
     SetEditColour(pc_);
   else
     SetFieldColour();
-  Show(kDriveShown, "Drive " + Record().driveLetter + ":");
+  Show(kDriveShown, DriveShown(Record().driveLetter));
 }
 
 void CdromScreen::ShowRecord() {
