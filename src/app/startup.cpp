@@ -72,7 +72,7 @@ void StartUp(Session& session) {
   if (!LockConfig(session.config)) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    WriteWrapped(con, ConfigInUseMessage(session.config.lock.holder()));
+    WriteWrapped(con, ConfigInUseMessage(session.config.lock));
     EndProgram(1);
   }
 

@@ -107,7 +107,7 @@ int RunImport(const std::string& from) {
   }
   // The same lock as the screens: no save behind an open TARNSET's back.
   if (!LockConfig(doc)) {
-    Fail(ConfigInUseMessage(doc.lock.holder()));
+    Fail(ConfigInUseMessage(doc.lock));
     return 1;
   }
   if (!LoadBatchConfig(doc, lines, false, &error)) {
