@@ -60,7 +60,11 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
     s.mouse = false;
   else
     s.mouse = SpeaksXtermMouse(term);
-  s.mouseThroughScreen = s.mouse && !env("STY").value_or("").empty();
+  // GNU screen: STY, or its TERM where sudo, su - or env -i dropped STY; a
+  // tmux inside or outside keeps TMUX and may use screen's TERM too.
+  const bool tmux = !env("TMUX").value_or("").empty() || StartsWith(term, "tmux");
+  const bool screen = !env("STY").value_or("").empty() || (StartsWith(term, "screen") && !tmux);
+  s.mouseThroughScreen = s.mouse && screen;
   s.logFile = env("TARNVIK_LOG").value_or("");
   return s;
 }

@@ -16,7 +16,7 @@ struct TermSettings {
   DecoderOptions decoder;
   bool blink = true;
   bool mouse = false;
-  // Under GNU screen (STY set) the mouse modes go to the outer terminal
+  // Under GNU screen (STY set, or TERM=screen* outside tmux) the mouse modes go to the outer terminal
   // through screen's passthrough string: screen itself, once it tracks the
   // mouse, holds a lone Escape until the next key.
   bool mouseThroughScreen = false;

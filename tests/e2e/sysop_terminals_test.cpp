@@ -194,7 +194,8 @@ TEST_F(SysopTerminals, ATapActsOnceOnEveryKindOfScreen) {
 
 // GNU screen 4.9 with its default settings: one Escape ends the menu while
 // the mouse still works (screen holds a lone Escape once it tracks the mouse
-// itself, so the program asks the outer terminal through screen instead).
+// itself, so the program asks the outer terminal through screen instead);
+// also where sudo, su - or env -i took STY away and only TERM tells.
 TEST_F(SysopTerminals, UnderGnuScreenOneEscapeWorksWithTheMouseOn) {
   const std::string screen = "/usr/bin/screen";
   if (access(screen.c_str(), X_OK) != 0) GTEST_SKIP() << "GNU screen is not installed";
@@ -202,19 +203,28 @@ TEST_F(SysopTerminals, UnderGnuScreenOneEscapeWorksWithTheMouseOn) {
   fs::create_directories(sockets);
   fs::permissions(sockets, fs::perms::owner_all);
   std::ofstream(root / "screenrc").close();  // screen's defaults, nothing of the machine's
-  PtyOptions o = Options();
-  o.binary = screen;
-  Pty p({"-q", "-c", (root / "screenrc").string(), TARNSET_BINARY, "TITLE OFF", "SOUND OFF"},
-        Env({"SCREENDIR=" + sockets.string(), "-STY"}), o);
-  ASSERT_TRUE(p.WaitFor(kMenu, 15)) << p.Dump();
-  EXPECT_EQ(p.Terminal().MouseMode(), 3) << "the outer terminal was not asked to report the mouse";
-  p.MouseMove(10, 30);
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(10, 20).bg == 2 && p.Cell(10, 20).fg == 15; })) << p.Dump();
-  p.Escape();  // one press
-  ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!", 5)) << "a single Escape was held back\n" << p.Dump();
-  p.Send(" ");
-  EXPECT_EQ(p.WaitExit(15), 0);
-  EXPECT_EQ(p.Terminal().MouseMode(), 0) << "mouse reporting left on in the outer terminal";
+  const std::pair<std::vector<std::string>, const char*> runs[] = {
+      {{TARNSET_BINARY}, "STY set"},
+      {{"/usr/bin/env", "-u", "STY", TARNSET_BINARY}, "STY removed"},
+  };
+  for (const auto& [command, name] : runs) {
+    SCOPED_TRACE(name);
+    PtyOptions o = Options();
+    o.binary = screen;
+    std::vector<std::string> args = {"-q", "-c", (root / "screenrc").string()};
+    args.insert(args.end(), command.begin(), command.end());
+    args.insert(args.end(), {"TITLE OFF", "SOUND OFF"});
+    Pty p(args, Env({"SCREENDIR=" + sockets.string(), "-STY"}), o);
+    ASSERT_TRUE(p.WaitFor(kMenu, 15)) << p.Dump();
+    EXPECT_EQ(p.Terminal().MouseMode(), 3) << "the outer terminal was not asked to report the mouse";
+    p.MouseMove(10, 30);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(10, 20).bg == 2 && p.Cell(10, 20).fg == 15; })) << p.Dump();
+    p.Escape();  // one press
+    ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!", 5)) << "a single Escape was held back\n" << p.Dump();
+    p.Send(" ");
+    EXPECT_EQ(p.WaitExit(15), 0);
+    EXPECT_EQ(p.Terminal().MouseMode(), 0) << "mouse reporting left on in the outer terminal";
+  }
 }
 
 }  // namespace

@@ -41,10 +41,21 @@ TEST(TermSettings, MouseWhereTheTerminalSpeaksXtermReporting) {
   EXPECT_FALSE(From({{"TERM", "xterm"}, {"TARNVIK_MOUSE", "off"}}).mouse);
   EXPECT_FALSE(From({{"TERM", "xterm"}, {"TARNVIK_MOUSE", "OFF"}}).mouse);
   // Under GNU screen the mouse modes go through to the outer terminal.
-  EXPECT_TRUE(From({{"TERM", "screen"}, {"STY", "123.pts-0.host"}}).mouseThroughScreen);
-  EXPECT_FALSE(From({{"TERM", "screen"}}).mouseThroughScreen);
-  EXPECT_FALSE(From({{"TERM", "tmux-256color"}, {"STY", ""}}).mouseThroughScreen);
-  EXPECT_FALSE(From({{"TERM", "screen"}, {"STY", "1.x"}, {"TARNVIK_MOUSE", "off"}}).mouseThroughScreen);
+  // Under GNU screen the mouse modes go through to the outer terminal: by
+  // STY, or by TERM where sudo or env -i dropped STY, but not inside tmux.
+  const std::pair<std::map<std::string, std::string>, bool> screens[] = {
+      {{{"TERM", "screen"}, {"STY", "123.pts-0.host"}}, true},
+      {{{"TERM", "screen"}}, true},
+      {{{"TERM", "screen.xterm-256color"}}, true},
+      {{{"TERM", "xterm-256color"}, {"STY", "123.pts-0.host"}}, true},
+      {{{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, false},
+      {{{"TERM", "tmux-256color"}, {"STY", ""}}, false},
+      {{{"TERM", "xterm-256color"}}, false},
+      {{{"TERM", "screen"}, {"STY", "1.x"}, {"TARNVIK_MOUSE", "off"}}, false},
+  };
+  for (const auto& [vars, through] : screens)
+    EXPECT_EQ(From(vars).mouseThroughScreen, through) << vars.at("TERM") << (vars.count("STY") ? " STY" : "")
+                                                      << (vars.count("TMUX") ? " TMUX" : "");
 }
 
 TEST(TermSettings, ColoursCharsetBlinkAndEscapeDelay) {
