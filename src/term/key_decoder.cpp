@@ -416,6 +416,11 @@ void KeyDecoder::DispatchCsi(uint8_t f, std::vector<TermEvent>& out) {
     out.push_back(e);
     return;
   }
+  if (f == 'c' && !s.empty() && s[0] == '>') {  // secondary device attributes: who the terminal is
+    auto id = Params(s.substr(1));
+    if (Param(id, 0, -1) == 0 && Param(id, 1, -1) == 136) opt_.putty = true;
+    return;
+  }
   if (!s.empty() && (s[0] < '0' || s[0] > ';')) return;  // private replies (DA, DECRQM...)
   auto p = Params(s);
   int named = kNone, mod = 1;
@@ -440,8 +445,8 @@ void KeyDecoder::DispatchCsi(uint8_t f, std::vector<TermEvent>& out) {
 void KeyDecoder::DispatchSs3(uint8_t f, std::vector<TermEvent>& out) {
   auto p = Params(seq_);
   int mod = Param(p, p.size() - 1, 1);
-  if (opt_.linuxConsole) {
-    // The Linux console's keypad top row: NumLock, /, *, -.
+  if (opt_.linuxConsole || opt_.putty) {
+    // The Linux console's and PuTTY's keypad top row: NumLock, /, *, -.
     switch (f) {
       case 'P': return;
       case 'Q': EmitKey(PcKey{'/', 53}, out); return;
@@ -451,6 +456,9 @@ void KeyDecoder::DispatchSs3(uint8_t f, std::vector<TermEvent>& out) {
     }
   }
   if (int k = LetterKey(f); k != kNone) {
+    // In normal cursor-key mode an unmodified ESC O C / ESC O D is PuTTY's
+    // Ctrl+Right / Ctrl+Left.
+    if ((k == kLeft || k == kRight) && seq_.empty()) mod = 5;
     EmitKey(NamedKey(k, mod), out);
     return;
   }

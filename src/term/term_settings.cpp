@@ -45,6 +45,7 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
   else if (linuxConsole)
     s.output.colours = ColourMode::Linux16;
   s.decoder.linuxConsole = linuxConsole;
+  s.decoder.putty = StartsWith(term, "putty");
   s.output.linuxCursor = linuxConsole;
   if (auto d = env("TARNVIK_ESCDELAY")) {
     char* end = nullptr;

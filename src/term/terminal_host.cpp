@@ -24,8 +24,10 @@ namespace tarn {
 namespace {
 
 // Taking the screen: the alternate screen, no autowrap (the last column is
-// written like any other), application keypad, cursor hidden until placed.
-constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?25l";
+// written like any other), application keypad, normal cursor keys (the
+// decoder's reading of ESC O C / D), cursor hidden until placed; then who
+// the terminal is, which the decoder learns from its answer.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?1l\x1b[?25l\x1b[>c";
 // Any-motion mouse tracking with SGR coordinates; 1000 and 1002 first for
 // terminals that stop short of 1003.
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";

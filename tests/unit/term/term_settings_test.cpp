@@ -64,6 +64,8 @@ TEST(TermSettings, ColoursCharsetBlinkAndEscapeDelay) {
   EXPECT_TRUE(From({{"TERM", "linux"}}).decoder.linuxConsole);
   EXPECT_TRUE(From({{"TERM", "linux"}}).output.linuxCursor);
   EXPECT_FALSE(From({{"TERM", "xterm"}}).output.linuxCursor);
+  EXPECT_TRUE(From({{"TERM", "putty-256color"}}).decoder.putty);
+  EXPECT_FALSE(From({{"TERM", "xterm"}}).decoder.putty);
   EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "truecolor"}}).output.colours, ColourMode::TrueColor);
   EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "24bit"}}).output.colours, ColourMode::TrueColor);
   EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "yes"}}).output.colours, ColourMode::Ansi16);
