@@ -32,10 +32,14 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?1l\x1b[?25l\x1b[>c";
 // terminals that stop short of 1003.
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 // Giving it back: mouse modes off, numeric keypad, the terminal's own cursor
-// shape, cursor shown, colours reset, autowrap on, the normal screen.
+// shape, cursor shown, colours reset, autowrap on, the normal screen. The
+// screen is cleared and the cursor homed before and after leaving the
+// alternate one, so a terminal without it (the Linux console, screen's
+// default altscreen off) is left clean too, the parting text from row 1.
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr char kRestore[] =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b>\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h\x1b[?1049l";
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b>\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h"
+    "\x1b[H\x1b[2J\x1b[?1049l\x1b[H\x1b[2J";
 
 constexpr double kPollSeconds = 0.010;   // an idle step without a due time; a held button's poll
 constexpr double kLongestSleep = 1.0;    // an empty poll with nothing due wakes this often anyway
@@ -62,8 +66,19 @@ TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
   }
   // Non-blocking: a read never waits, whatever mode the terminal is in.
   tty_.reset(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-  if (!tty_ || !isatty(tty_.get()) || tcgetattr(tty_.get(), &saved_) != 0) {
-    std::fprintf(stderr, "tarnset: needs a terminal to run in (no /dev/tty).\n");
+  if (tty_ && isatty(tty_.get())) {
+    in_ = out_ = tty_.get();
+  } else if (isatty(0) && isatty(1)) {
+    // No controlling terminal (su, setsid, an ssh forced command), but
+    // standard input and output are one, as dialog and mc take them. Their
+    // file status is shared with whoever started us, so it is left alone:
+    // reads wait for poll instead of being non-blocking.
+    in_ = 0;
+    out_ = 1;
+    sharedFds_ = true;
+  }
+  if (in_ < 0 || tcgetattr(in_, &saved_) != 0) {
+    std::fprintf(stderr, "tarnset: needs a terminal to run in (no /dev/tty, and standard input and output are none).\n");
     throw ProgramExit{1};
   }
   writer_ = TermWriter(settings_.output);
@@ -99,10 +114,10 @@ void TerminalHost::Write(const std::string& bytes) {
   const char* p = bytes.data();
   size_t n = bytes.size();
   while (n > 0) {
-    ssize_t w = write(tty_.get(), p, n);
+    ssize_t w = write(out_, p, n);
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && errno == EAGAIN) {
-      pollfd pf{tty_.get(), POLLOUT, 0};
+      pollfd pf{out_, POLLOUT, 0};
       poll(&pf, 1, 100);
       continue;
     }
@@ -124,8 +139,8 @@ void TerminalHost::EnterFullScreen() {
   // from then on it gives everything back, on every way out. A terminal
   // that refuses raw mode still gets the screen, as no terminal confirms
   // the modes sent below either.
-  tcsetattr(tty_.get(), TCSANOW, &raw);
-  ScopeGuard cooked([this] { tcsetattr(tty_.get(), TCSANOW, &saved_); });
+  tcsetattr(in_, TCSANOW, &raw);
+  ScopeGuard cooked([this] { tcsetattr(in_, TCSANOW, &saved_); });
   SendStderrAway();
   ScopeGuard stderrBack([this] {
     if (savedStderr_) dup2(savedStderr_.get(), 2);
@@ -133,7 +148,7 @@ void TerminalHost::EnterFullScreen() {
   std::string restore = kRestore;
   if (settings_.output.linuxCursor) restore.replace(restore.find("\x1b[0 q"), 5, "\x1b[?0c");
   if (settings_.mouseThroughScreen) restore = ThroughScreen(kMouseOff) + restore;
-  term::ArmRestore(tty_.get(), saved_, restore, savedStderr_.get());
+  term::ArmRestore(in_, out_, saved_, restore, savedStderr_.get());
   stderrBack.Dismiss();
   cooked.Dismiss();
   ScopeGuard restored([] { term::RestoreTerminal(false); });
@@ -174,7 +189,7 @@ void TerminalHost::Shutdown() {
 void TerminalHost::QuerySize() {
   winsize ws{};
   int rows = kRows, cols = kCols;
-  if (ioctl(tty_.get(), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     rows = ws.ws_row;
     cols = ws.ws_col;
   }
@@ -184,7 +199,9 @@ void TerminalHost::QuerySize() {
 
 void TerminalHost::HandleSignals() {
   if (term::TakeResume() && full_) EnterFullScreen();  // back from a stop: everything again
-  if (term::TakeResize() && full_) QuerySize();
+  // Without a controlling terminal no SIGWINCH comes: the size is asked at
+  // every wake-up instead.
+  if ((term::TakeResize() || sharedFds_) && full_) QuerySize();
 }
 
 void TerminalHost::ReadInput() {
@@ -193,7 +210,11 @@ void TerminalHost::ReadInput() {
   char buf[4096];
   // Bounded per call, so a flood cannot keep the program from running.
   for (int i = 0; i < 16; ++i) {
-    ssize_t n = read(tty_.get(), buf, sizeof buf);
+    if (sharedFds_) {  // a blocking descriptor: read only what is there
+      pollfd p{in_, POLLIN, 0};
+      if (poll(&p, 1, 0) == 0) break;
+    }
+    ssize_t n = read(in_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     // A non-blocking read of a terminal that is there says EAGAIN; end of
     // file or an error means the terminal is gone.
@@ -233,7 +254,7 @@ void TerminalHost::Wait(double seconds) {
   if (!full_) return;
   if (auto due = decoder_.Deadline()) seconds = std::min(seconds, std::max(0.0, *due - Clock()));
   int ms = static_cast<int>(std::ceil(seconds * 1000));
-  pollfd p{tty_.get(), POLLIN, 0};
+  pollfd p{in_, POLLIN, 0};
   int r = poll(&p, 1, ms);
   HandleSignals();
   if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {

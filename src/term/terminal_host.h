@@ -19,7 +19,9 @@
 //
 // - The constructor takes the terminal at once: raw mode, the alternate
 //   screen, application keypad, standard error sent away (to /dev/null or the
-//   file TARNVIK_LOG names). With no terminal or TERM=dumb it prints one line
+//   file TARNVIK_LOG names). The terminal is /dev/tty, else (no controlling
+//   terminal: su, setsid) standard input and output where both are one.
+//   With no terminal or TERM=dumb it prints one line
 //   saying so to standard error and throws ProgramExit{1}; whatever else
 //   stops it part-way gives back exactly what it had taken.
 // - The destructor gives everything back and then writes the last screen's
@@ -124,7 +126,9 @@ class TerminalHost : public Host {
   void Write(const std::string& bytes);
 
   TermSettings settings_;
-  UniqueFd tty_;
+  UniqueFd tty_;          // /dev/tty when it opens
+  int in_ = -1, out_ = -1;  // the terminal: tty_, or standard input and output
+  bool sharedFds_ = false;  // standard input and output: blocking, and no SIGWINCH
   termios saved_{};
   bool full_ = false;
   bool hungUp_ = false;  // nothing more is written to a terminal that went away

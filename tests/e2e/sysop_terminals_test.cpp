@@ -192,6 +192,59 @@ TEST_F(SysopTerminals, ATapActsOnceOnEveryKindOfScreen) {
   EXPECT_NE(Ini().find(" irq=1\r\n"), std::string::npos) << Ini();
 }
 
+// The Linux console and GNU screen with altscreen off keep no alternate
+// screen: leaving must clear it all the same. The quick exit's words stand
+// at row 1, column 1 on an otherwise clean screen, and after the exit
+// sequence the shell goes on at row 1.
+TEST_F(SysopTerminals, WithoutAnAlternateScreenTheProgramLeavesACleanScreen) {
+  PtyOptions o = Options();
+  o.term = "linux";
+  o.altScreen = false;
+  {
+    Pty p({"TITLE OFF", "SOUND OFF"}, Env(), o);
+    ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+    p.Send(key::kEnter);
+    ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
+    p.Escape();
+    EXPECT_EQ(p.WaitExit(5), 0);
+    const VtermScreen& t = p.Terminal();
+    EXPECT_EQ(t.Text(1, 1, 40), "  ESC Key Pressed - Quick Exit To DOS!  ") << t.Dump();
+    for (int r = 2; r <= t.Rows(); ++r) EXPECT_EQ(t.Text(r, 1, 80), std::string(80, ' ')) << "row " << r << "\n" << t.Dump();
+    EXPECT_EQ(t.CursorRow(), 3);
+    EXPECT_EQ(t.CursorCol(), 1);
+  }
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), o);
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+  p.Send("D");
+  EXPECT_EQ(p.WaitExit(15), 0);
+  const VtermScreen& t = p.Terminal();
+  for (int r = 1; r <= t.Rows(); ++r) EXPECT_EQ(t.Text(r, 1, 80), std::string(80, ' ')) << "row " << r << "\n" << t.Dump();
+  EXPECT_EQ(t.CursorRow(), 1);
+  EXPECT_EQ(t.CursorCol(), 1);
+}
+
+// su bbs -c tarnset, setsid, an ssh forced command: standard input and output
+// are the terminal, but there is no controlling terminal (no /dev/tty). The
+// program runs there all the same, and a terminal that goes away still ends
+// it as a hang-up.
+TEST_F(SysopTerminals, RunsWithoutAControllingTerminal) {
+  PtyOptions o = Options();
+  o.controllingTerminal = false;
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), o);
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump() << p.Output();
+  p.Send(key::kDown);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(8, 20).bg == 2; })) << p.Dump();
+  p.Send(key::kUp);
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
+  p.Send("7");
+  p.Settle(0.2);
+  const std::string ini = Ini();
+  p.CloseTerminal();
+  EXPECT_EQ(p.WaitExit(2.0), 128 + SIGHUP) << "still running after the terminal went away";
+  EXPECT_EQ(Ini(), ini);
+}
+
 // GNU screen 4.9 with its default settings: one Escape ends the menu while
 // the mouse still works (screen holds a lone Escape once it tracks the mouse
 // itself, so the program asks the outer terminal through screen instead);

@@ -33,7 +33,7 @@ double Mono() {
 std::string Utf8(std::string_view cp437) { return tarn::Cp437ToUtf8(cp437); }
 
 Pty::Pty(std::vector<std::string> args, std::vector<std::string> env, PtyOptions opt)
-    : vt_(opt.rows, opt.cols) {
+    : vt_(opt.rows, opt.cols), altScreen_(opt.altScreen) {
   std::string binary = opt.binary;
 #ifdef TARNSET_BINARY
   if (binary.empty()) binary = TARNSET_BINARY;
@@ -71,6 +71,19 @@ Pty::Pty(std::vector<std::string> args, std::vector<std::string> env, PtyOptions
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
+    if (!opt.controllingTerminal) {
+      // A new session has no controlling terminal: /dev/tty cannot be
+      // opened. The child of a fork is no group leader, so setsid works.
+      pid_t child = fork();
+      if (child < 0) _exit(125);
+      if (child > 0) {
+        int st = 0;
+        while (waitpid(child, &st, 0) < 0 && errno == EINTR) {
+        }
+        _exit(WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st));
+      }
+      if (setsid() < 0) _exit(125);
+    }
     if (opt.sighup == PtyOptions::Sighup::Ignored) signal(SIGHUP, SIG_IGN);
     if (opt.sighup == PtyOptions::Sighup::Blocked) {
       sigset_t hup;
@@ -122,7 +135,7 @@ void Pty::Pump(double seconds) {
       ssize_t n = read(master_, buf, sizeof buf);
       if (n > 0) {
         output_.append(buf, static_cast<size_t>(n));
-        vt_.Feed(std::string_view(buf, static_cast<size_t>(n)));
+        FeedTerminal(std::string_view(buf, static_cast<size_t>(n)));
         // The emulated terminal's answers (device attributes) go back.
         std::string reply = vt_.TakeReplies();
         if (!reply.empty()) Send(reply);
@@ -135,6 +148,28 @@ void Pty::Pump(double seconds) {
     Reap(false);
     return;
   }
+}
+
+void Pty::FeedTerminal(std::string_view bytes) {
+  if (altScreen_) {
+    vt_.Feed(bytes);
+    return;
+  }
+  static constexpr std::string_view kOn = "\x1b[?1049h", kOff = "\x1b[?1049l";
+  std::string s = carry_ + std::string(bytes);
+  carry_.clear();
+  for (std::string_view seq : {kOn, kOff})
+    for (size_t at; (at = s.find(seq)) != std::string::npos;) s.erase(at, seq.size());
+  // A read that ends inside one of them keeps its start for the next.
+  for (size_t keep = std::min(s.size(), kOn.size() - 1); keep > 0; --keep) {
+    std::string_view tail(s.data() + s.size() - keep, keep);
+    if (kOn.substr(0, keep) == tail || kOff.substr(0, keep) == tail) {
+      carry_ = std::string(tail);
+      s.resize(s.size() - keep);
+      break;
+    }
+  }
+  vt_.Feed(s);
 }
 
 // As the program places its area: centred, and on 24 rows rows 1-24 from the top.

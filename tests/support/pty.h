@@ -60,6 +60,13 @@ struct PtyOptions {
   std::string binary;  // empty: the built tarnset
   // SIGHUP as the program inherits it: nohup ignores it, a shell's mask may block it.
   enum class Sighup { Default, Blocked, Ignored } sighup = Sighup::Default;
+  // A terminal without an alternate screen (the Linux console, GNU screen's
+  // default altscreen off): ESC [ ? 1049 h / l never reach the emulator.
+  bool altScreen = true;
+  // No controlling terminal: the program starts in a session of its own
+  // (setsid), with the pseudo-terminal as its standard input and output
+  // only, as under su, setsid or an ssh forced command.
+  bool controllingTerminal = true;
 };
 
 class Pty {
@@ -114,6 +121,7 @@ class Pty {
 
  private:
   void Pump(double seconds);
+  void FeedTerminal(std::string_view bytes);
   void Reap(bool wait);
   std::string AreaText() const;
 
@@ -125,6 +133,8 @@ class Pty {
   int status_ = -1;
   int held_ = 0;  // mouse buttons held, for motion reports
   std::string output_;
+  bool altScreen_ = true;
+  std::string carry_;  // the start of a sequence the last read cut off, while ?1049 is filtered
 };
 
 }  // namespace tarn::test
