@@ -190,13 +190,25 @@ void CdromScreen::DriveField() {
   ShowPrompt(pc_, "`Enter }CDROM `Drive Letter for this DISK", state_.PromptRowOffset);
   ShowDrive(true);
   for (;;) {
-    InputEvent ev = PollFieldInput(pc_);
-    state_.LastKey = ev.scan;
-    if (int c = StoredKey(RuleOf(&CdromEntry::driveLetter), ev.ascii); c >= 0) {
-      Record().driveLetter = std::string(1, static_cast<char>(c));
-      ShowDrive(true);
-    }
+    // The pointer first, so a key is not taken by a field it leaves at once;
+    // not while the record has no drive.
     bool moved = Hover();
+    if (moved && Record().driveLetter.empty()) {
+      state_.FocusField = kDrive;
+      moved = false;
+    }
+    InputEvent ev;
+    if (!moved) {
+      ev = PollFieldInput(pc_);
+      state_.LastKey = ev.scan;
+      if (int c = StoredKey(RuleOf(&CdromEntry::driveLetter), ev.ascii); c >= 0) {
+        Record().driveLetter = std::string(1, static_cast<char>(c));
+        ShowDrive(true);
+      }
+      moved = Hover();
+    } else {
+      state_.LastKey = 0;
+    }
     if (Record().driveLetter.empty()) {
       // No way out until the record has a drive: not by key, not by pointer.
       state_.FocusField = kDrive;
@@ -213,6 +225,10 @@ void CdromScreen::NumberField() {
   ShowNumber(true);
   int key = 0;
   for (;;) {
+    if (Hover()) {  // before a key is taken
+      key = state_.LastKey = 0;
+      break;
+    }
     key = state_.LastKey = PollFieldInput(pc_).scan;
     MouseState ms;
     bool held = ButtonHeld(pc_, ms);
@@ -274,6 +290,10 @@ void CdromScreen::LabelField() {
   con_.Locate(12, 44, 1);
   int key = 0;
   for (;;) {
+    if (Hover()) {  // before a key is taken
+      key = state_.LastKey = 0;
+      break;
+    }
     key = state_.LastKey = PollFieldInput(pc_).scan;
     bool moved = Hover();
     if (LeavesField(key) || moved) break;
@@ -315,6 +335,10 @@ void CdromScreen::TypeField() {
 
   int key = 0;
   for (;;) {
+    if (Hover()) {  // before a key is taken
+      key = state_.LastKey = 0;
+      break;
+    }
     key = state_.LastKey = PollFieldInput(pc_).scan;
     MouseState ms;
     if (ButtonHeld(pc_, ms)) HoldRepeatPause(pc_);
@@ -383,9 +407,15 @@ void CdromScreen::DeleteField() {
   };
 
   for (;;) {
-    InputEvent ev = PollInput(pc_);
-    if (ev.scan == kScanEsc) QuickExit(pc_);
-    if (Hover()) {
+    // The pointer before a key is taken, and again after the poll.
+    InputEvent ev;
+    bool moved = Hover();
+    if (!moved) {
+      ev = PollInput(pc_);
+      if (ev.scan == kScanEsc) QuickExit(pc_);
+      moved = Hover();
+    }
+    if (moved) {
       state_.LastKey = 0;
       RenderAt(pc_, 15, 61, ButtonMarks(unmark, 10, " "));
       return;
@@ -423,9 +453,14 @@ bool CdromScreen::DoneField() {
                                      : "`Hit ^[{ENTER^]` to Exit", state_.PromptRowOffset);
   RenderAt(pc_, 17, 62, DoneMarksOn());
   for (;;) {
-    InputEvent ev = PollInput(pc_);
-    if (ev.scan == kScanEsc) QuickExit(pc_);
+    // The pointer before a key is taken, and again after the poll.
+    InputEvent ev;
     bool moved = Hover();
+    if (!moved) {
+      ev = PollInput(pc_);
+      if (ev.scan == kScanEsc) QuickExit(pc_);
+      moved = Hover();
+    }
     if (!moved && (ev.scan == kScanDown || ev.scan == kScanUp)) {
       state_.FocusField = ev.scan == kScanDown ? kDrive : kDelete;
       Park(25, 40);

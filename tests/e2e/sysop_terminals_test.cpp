@@ -192,6 +192,24 @@ TEST_F(SysopTerminals, ATapActsOnceOnEveryKindOfScreen) {
   EXPECT_NE(Ini().find(" irq=1\r\n"), std::string::npos) << Ini();
 }
 
+// The pointer left resting on BBS Name: Down is taken back at once, and the
+// name typed right behind it lands in BBS Name whole, not a letter short.
+TEST_F(SysopTerminals, ARestingPointerNeverEatsAKeystroke) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
+  p.MouseMove(6, 40);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(6, 30).bg == 4; })) << "BBS Name never took the focus\n" << p.Dump();
+  const std::string sysop = p.Text(8, 48, 25);
+  p.Send(std::string(key::kDown) + "Bob");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Text(6, 26, 3) == "Bob"; })) << p.Dump();
+  p.Settle(0.3);
+  EXPECT_EQ(p.Text(6, 26, 4), "Bob ") << p.Dump();
+  EXPECT_EQ(p.Text(8, 48, 25), sysop) << p.Dump();
+  EXPECT_EQ(p.Cell(6, 30).bg, 4) << "the focus left BBS Name\n" << p.Dump();
+}
+
 // The Linux console and GNU screen with altscreen off keep no alternate
 // screen: leaving must clear it all the same. The quick exit's words stand
 // at row 1, column 1 on an otherwise clean screen, and after the exit
