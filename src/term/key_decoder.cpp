@@ -343,7 +343,8 @@ void KeyDecoder::Ground(uint8_t b, std::vector<TermEvent>& out) {
   }
   if (b >= 0x80) {
     if (!opt_.utf8) {
-      EmitKey(PcKey{b, 0}, out);  // a CP437 terminal sends the byte itself
+      if (!opt_.byTable) EmitKey(PcKey{b, 0}, out);  // a CP437 terminal sends the byte itself
+      else if (uint8_t cp = opt_.highBytes[b - 128]) EmitKey(PcKey{cp, 0}, out);
       return;
     }
     if (b >= 0xC2 && b <= 0xDF) { utf8Left_ = 1; utf8Code_ = b & 0x1F; }

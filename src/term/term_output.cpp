@@ -1,6 +1,7 @@
 #include "term/term_output.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -9,13 +10,6 @@ namespace {
 
 // PC colour order (blue first) to the ANSI order (red first).
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// A CP437 terminal takes bytes 0-31 and 127 as controls, so their glyphs get
-// the nearest printable stand-in.
-constexpr uint8_t kRawControlGlyph[32] = {
-    ' ', 'o', 'o', '*', '*', '*', '*', 0xF9, 0xDB, 'o', 0xDB, 'o', 'o', 'd', 'd', '*',
-    '>', '<', '|', '!', 'P', 'S', 0xDC, '|', '^', 'v', '>', '<', 0xC0, '-', '^', 'v',
-};
 
 void AppendNumber(std::string& out, int n) {
   char buf[12];
@@ -66,19 +60,17 @@ Picture ComposePicture(const Console& con, const PictureInput& in) {
   return p;
 }
 
-TermWriter::TermWriter(OutputOptions opt) : opt_(opt) {
-  for (int b = 0; b < 256; ++b) {
-    std::string& g = glyphs_[b];
-    if (!opt_.cp437) {
-      AppendUtf8(g, static_cast<uint8_t>(b));
-    } else if (b < 32) {
-      g = static_cast<char>(kRawControlGlyph[b]);
-    } else if (b == 127) {
-      g = '^';
-    } else {
-      g = static_cast<char>(b);
-    }
+TermWriter::TermWriter(OutputOptions opt) : opt_(std::move(opt)) {
+  const std::array<TermGlyph, 256> glyphs = GlyphsFor(opt_.charset, opt_.codeset);
+  for (size_t b = 0; b < 256; ++b) {
+    glyphs_[b] = glyphs[b].bytes;
+    lineDrawing_[b] = glyphs[b].lineDrawing;
+    anyLineDrawing_ = anyLineDrawing_ || glyphs[b].lineDrawing;
   }
+}
+
+std::string TermWriter::Glyph(uint8_t ch) const {
+  return lineDrawing_[ch] ? "\x1b(0" + glyphs_[ch] + "\x1b(B" : glyphs_[ch];
 }
 
 void TermWriter::SetSize(int rows, int cols) {
@@ -95,6 +87,7 @@ void TermWriter::Invalidate() {
   sgr_ = -1;
   cursorVisible_ = -1;
   cursorBlock_ = -1;
+  graphics_ = -1;
 }
 
 void TermWriter::AppendSgr(std::string& out, int from, uint8_t to) const {
@@ -199,6 +192,10 @@ void TermWriter::PutCell(int r, int c, const Cell& cell, std::string& out) {
   if (cell.attr != sgr_) {
     AppendSgr(out, sgr_, cell.attr);
     sgr_ = cell.attr;
+  }
+  if (anyLineDrawing_ && graphics_ != static_cast<int>(lineDrawing_[cell.ch])) {
+    out += lineDrawing_[cell.ch] ? "\x1b(0" : "\x1b(B";
+    graphics_ = lineDrawing_[cell.ch];
   }
   out += glyphs_[cell.ch];
   shown_[r * kCols + c] = cell;

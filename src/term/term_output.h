@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "term/charset.h"
 
 namespace tarn {
 
@@ -19,7 +20,8 @@ enum class ColourMode {
 
 struct OutputOptions {
   ColourMode colours = ColourMode::Ansi16;
-  bool cp437 = false;  // raw CP437 bytes instead of UTF-8
+  Charset charset = Charset::Utf8;  // UTF-8, raw CP437 bytes, or another set
+  std::string codeset;              // iconv's name of that other set
   // The Linux console sets its cursor with CSI ? n c; it would print the
   // DECSCUSR sequence's final letter.
   bool linuxCursor = false;
@@ -86,8 +88,9 @@ class TermWriter {
   // Colour change between two attributes (from < 0: unknown), for callers
   // that write outside the area's bookkeeping (the parting screen).
   void AppendSgr(std::string& out, int from, uint8_t to) const;
-  // The glyph of a CP437 byte in the output charset.
-  const std::string& Glyph(uint8_t ch) const { return glyphs_[ch]; }
+  // The glyph of a CP437 byte in the output charset, standing alone: a
+  // line-drawing one shifts the DEC graphics set in and out around itself.
+  std::string Glyph(uint8_t ch) const;
 
   const OutputOptions& Options() const { return opt_; }
 
@@ -98,6 +101,9 @@ class TermWriter {
 
   OutputOptions opt_;
   std::array<std::string, 256> glyphs_;
+  std::array<bool, 256> lineDrawing_{};  // sent in the DEC Special Graphics set
+  bool anyLineDrawing_ = false;
+  int graphics_ = -1;  // the DEC graphics set shifted in: 1, 0, -1 unknown
   int rows_ = kRows, cols_ = kCols;
   bool valid_ = false;        // shown_ matches the terminal
   bool noticeShown_ = false;

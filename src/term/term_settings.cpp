@@ -27,7 +27,8 @@ bool SpeaksXtermMouse(const std::string& term) {
 
 }  // namespace
 
-TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env) {
+TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env,
+                             const std::string& localeCodeset) {
   TermSettings s;
   std::string term = Lower(env("TERM").value_or(""));
   if (term.empty())
@@ -35,9 +36,17 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
   else if (term == "dumb")
     s.refusal = "needs a full-screen terminal; this one is dumb (TERM=dumb)";
   bool linuxConsole = StartsWith(term, "linux");
-  if (Lower(env("TARNVIK_CHARSET").value_or("")) == "cp437") {
-    s.output.cp437 = true;
-    s.decoder.utf8 = false;
+  CharsetChoice charset = ChooseCharset(env("TARNVIK_CHARSET"), localeCodeset);
+  if (!charset.refusal.empty()) {
+    s.refusal = charset.refusal;
+    s.refusalStatus = 2;
+  }
+  s.output.charset = charset.kind;
+  s.output.codeset = charset.codeset;
+  s.decoder.utf8 = charset.kind == Charset::Utf8;
+  if (charset.kind == Charset::Other) {
+    s.decoder.byTable = true;
+    s.decoder.highBytes = TypedHighBytes(charset.codeset);
   }
   std::string ct = Lower(env("COLORTERM").value_or(""));
   if (ct == "truecolor" || ct == "24bit")

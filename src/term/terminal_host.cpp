@@ -32,14 +32,15 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?1l\x1b[?25l\x1b[>c";
 // terminals that stop short of 1003.
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 // Giving it back: mouse modes off, numeric keypad, the terminal's own cursor
-// shape, cursor shown, colours reset, autowrap on, the normal screen. The
+// shape, cursor shown, colours reset, autowrap on, the ASCII set shifted
+// in (after line drawing on a terminal that is not UTF-8), the normal screen. The
 // screen is cleared and the cursor homed before and after leaving the
 // alternate one, so a terminal without it (the Linux console, screen's
 // default altscreen off) is left clean too, the parting text from row 1.
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr char kRestore[] =
     "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b>\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h"
-    "\x1b[H\x1b[2J\x1b[?1049l\x1b[H\x1b[2J";
+    "\x1b(B\x1b[H\x1b[2J\x1b[?1049l\x1b[H\x1b[2J";
 
 constexpr double kPollSeconds = 0.010;   // an idle step without a due time; a held button's poll
 constexpr double kLongestSleep = 1.0;    // an empty poll with nothing due wakes this often anyway
@@ -59,10 +60,10 @@ double Mono() {
 
 }  // namespace
 
-TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
+TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv, LocaleCodeset())) {
   if (!settings_.refusal.empty()) {
-    std::fprintf(stderr, "tarnset: %s.\n", settings_.refusal.c_str());
-    throw ProgramExit{1};
+    std::fprintf(stderr, "%s: %s.\n", program_invocation_short_name, settings_.refusal.c_str());
+    throw ProgramExit{settings_.refusalStatus};
   }
   // Non-blocking: a read never waits, whatever mode the terminal is in.
   tty_.reset(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
@@ -78,7 +79,8 @@ TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
     sharedFds_ = true;
   }
   if (in_ < 0 || tcgetattr(in_, &saved_) != 0) {
-    std::fprintf(stderr, "tarnset: needs a terminal to run in (no /dev/tty, and standard input and output are none).\n");
+    std::fprintf(stderr, "%s: needs a terminal to run in (no /dev/tty, and standard input and output are none).\n",
+                 program_invocation_short_name);
     throw ProgramExit{1};
   }
   writer_ = TermWriter(settings_.output);

@@ -21,6 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Drive C is a temporary folder; C:\TARNVIK holds the demo door file.
+// What was written after the last `seq`.
+std::string AfterLast(const std::string& out, const std::string& seq) {
+  size_t at = out.rfind(seq);
+  return at == std::string::npos ? out : out.substr(at);
+}
+
 class SysopTerminals : public DriveCE2E {
  protected:
   SysopTerminals() { WithDemoDoorFile(); }
@@ -261,6 +267,33 @@ TEST_F(SysopTerminals, RunsWithoutAControllingTerminal) {
   p.CloseTerminal();
   EXPECT_EQ(p.WaitExit(2.0), 128 + SIGHUP) << "still running after the terminal went away";
   EXPECT_EQ(Ini(), ini);
+}
+
+// A Latin-1 terminal (an older PuTTY profile), told by the locale: the menu
+// is drawn in what it shows, line drawing through its DEC graphics set and
+// never a UTF-8 byte (a C1 control there). The locale is made for the test
+// when the machine lacks it. An unknown TARNVIK_CHARSET is said and refused
+// before the screen is taken.
+TEST_F(SysopTerminals, ANonUtf8TerminalGetsItsOwnSetAndAnUnknownCharsetIsRefused) {
+  fs::path locales = root / "locales";
+  fs::create_directories(locales);
+  const std::string make = "localedef -i en_US -f ISO-8859-1 " + (locales / "en_US.ISO-8859-1").string() + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no Latin-1 locale can be made here (localedef en_US ISO-8859-1 failed)";
+  {
+    Pty p({"TITLE OFF", "SOUND OFF"}, Env({"LOCPATH=" + locales.string(), "LC_ALL=en_US.ISO-8859-1"}), Options());
+    ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+    p.Settle(0.3);
+    const std::string& out = p.Output();
+    EXPECT_NE(out.find("\x1b(0"), std::string::npos) << "no line drawing from the terminal's own set";
+    for (unsigned char c : out) ASSERT_FALSE(c >= 0x80 && c < 0xA0) << "a C1 byte (UTF-8 sent?): " << int(c);
+    p.Send("D");
+    EXPECT_EQ(p.WaitExit(15), 0);
+    EXPECT_NE(AfterLast(p.Output(), "\x1b[?1049h").find("\x1b(B"), std::string::npos) << "left in line drawing";
+  }
+  Pty p({"TITLE OFF"}, Env({"TARNVIK_CHARSET=klingon"}), Options());
+  EXPECT_EQ(p.WaitExit(5), 2);
+  EXPECT_NE(p.Output().find("TARNVIK_CHARSET=klingon"), std::string::npos) << p.Output();
+  EXPECT_EQ(p.Output().find("\x1b["), std::string::npos) << "the screen was taken";
 }
 
 // GNU screen 4.9 with its default settings: one Escape ends the menu while

@@ -73,7 +73,7 @@ TEST(TermWriter, EmulatorShowsEveryChangeInEveryModeAndSize) {
     SCOPED_TRACE(testing::Message() << "mode " << int(s.mode) << " " << s.cols << "x" << s.rows
                                     << (s.keepBottomRow ? " keeping row 25" : ""));
     std::mt19937 rng(7);
-    TermWriter w(OutputOptions{s.mode, false});
+    TermWriter w(OutputOptions{s.mode, Charset::Utf8, {}});
     w.SetSize(s.rows, s.cols);
     w.SetKeepBottomRow(s.keepBottomRow);
     VtermScreen vt(s.rows, s.cols);
@@ -149,7 +149,7 @@ TEST(TermWriter, ColourChangesSendOnlyWhatChanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.mode) << " attr " << std::hex << int(c.attr));
-    TermWriter w(OutputOptions{c.mode, false});
+    TermWriter w(OutputOptions{c.mode, Charset::Utf8, {}});
     Picture p = Blank();
     std::string out;
     w.Render(p, out);
@@ -159,7 +159,7 @@ TEST(TermWriter, ColourChangesSendOnlyWhatChanged) {
     EXPECT_EQ(Visible(out), c.bytes);
   }
   // Back from bright to normal on the Linux console: bold off, colour kept.
-  TermWriter w(OutputOptions{ColourMode::Linux16, false});
+  TermWriter w(OutputOptions{ColourMode::Linux16, Charset::Utf8, {}});
   Picture p = Blank(0x0F);
   std::string out;
   w.Render(p, out);
@@ -268,7 +268,7 @@ TEST(TermWriter, CursorShapesForXtermAndTheLinuxConsole) {
 }
 
 TEST(TermWriter, RawCp437OutputNeverSendsControlBytes) {
-  TermWriter w(OutputOptions{ColourMode::Ansi16, true});
+  TermWriter w(OutputOptions{ColourMode::Ansi16, Charset::Cp437, {}});
   Picture p = Blank();
   for (int i = 0; i < 256; ++i) p.cells[i] = Cell{static_cast<uint8_t>(i), 0x07};
   std::string out;
@@ -288,6 +288,36 @@ TEST(TermWriter, RawCp437OutputNeverSendsControlBytes) {
   }
   for (unsigned char c : stripped) EXPECT_TRUE(c >= 32 && c != 127) << int(c);
   EXPECT_NE(stripped.find("\xdb\xdc\xdd"), std::string::npos);  // high glyphs are raw bytes
+}
+
+// A Latin-1 terminal: its own characters for what Latin-1 has, line drawing
+// through the DEC Special Graphics set shifted in and out only where the
+// glyph kind changes, ASCII stand-ins for the rest, and never a byte that is
+// a control there (the C1 range 128-159 included).
+TEST(TermWriter, Latin1TerminalGetsItsSetLineDrawingAndAsciiForTheRest) {
+  TermWriter w(OutputOptions{ColourMode::Ansi16, Charset::Other, "ISO-8859-1"});
+  Picture p = Blank();
+  const std::string row = "\xda\xc4\xbf\xc9\xcd\xbb\x82\x9c\xf8\xdb\x01\xb1" "Ab";  // ┌─┐╔═╗é£°█☺▒Ab
+  for (size_t i = 0; i < row.size(); ++i) p.cells[i] = Cell{static_cast<uint8_t>(row[i]), 0x07};
+  std::string out;
+  w.Render(p, out);
+  EXPECT_NE(out.find("\x1b(0lqklqk\x1b(B\xe9\xa3\xb0#o\x1b(0a\x1b(BAb"), std::string::npos) << Visible(out);
+  for (unsigned char c : out) EXPECT_FALSE(c >= 0x80 && c < 0xA0) << int(c);
+  for (int b = 0; b < 256; ++b) {
+    std::string g = w.Glyph(static_cast<uint8_t>(b));
+    ASSERT_FALSE(g.empty()) << b;
+    if (g[0] != 27) {
+      EXPECT_EQ(g.size(), 1u) << b;
+    }
+    for (unsigned char c : g) EXPECT_TRUE(c == 27 || (c >= 32 && c != 127 && (c < 0x80 || c >= 0xA0))) << b;
+  }
+  // The set is said once per change, not per cell; a repaint after losing
+  // track says it again.
+  Picture q = p;
+  q.cells[0] = Cell{0xC4, 0x07};
+  out.clear();
+  w.Render(q, out);
+  EXPECT_EQ(Visible(out).find("ESC(B"), std::string::npos) << Visible(out);
 }
 
 TEST(ComposePicture, BlinkPointerAndCursor) {
