@@ -1,5 +1,6 @@
 #include "term/term_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -88,6 +89,7 @@ void TermWriter::Invalidate() {
   cursorVisible_ = -1;
   cursorBlock_ = -1;
   graphics_ = -1;
+  windowValid_ = false;
 }
 
 void TermWriter::AppendSgr(std::string& out, int from, uint8_t to) const {
@@ -189,6 +191,11 @@ void TermWriter::MoveTo(int r, int c, std::string& out) {
 }
 
 void TermWriter::PutCell(int r, int c, const Cell& cell, std::string& out) {
+  EmitCell(cell, out);
+  shown_[r * kCols + c] = cell;
+}
+
+void TermWriter::EmitCell(const Cell& cell, std::string& out) {
   if (cell.attr != sgr_) {
     AppendSgr(out, sgr_, cell.attr);
     sgr_ = cell.attr;
@@ -198,7 +205,6 @@ void TermWriter::PutCell(int r, int c, const Cell& cell, std::string& out) {
     graphics_ = lineDrawing_[cell.ch];
   }
   out += glyphs_[cell.ch];
-  shown_[r * kCols + c] = cell;
   ++curC_;
   // At the right margin terminals differ (pending wrap): position again.
   if (curC_ >= cols_) curR_ = curC_ = -1;
@@ -264,15 +270,21 @@ void TermWriter::Render(const Picture& p, std::string& out) {
     }
   }
   valid_ = true;
+  windowValid_ = false;
   // A cursor on the row left out is not shown.
-  if (p.cursorVisible && TermRowOf(p.cursorRow) > 0) {
-    MoveTo(TermRowOf(p.cursorRow) - 1, left + p.cursorCol - 1, out);
-    if (cursorBlock_ != static_cast<int>(p.blockCursor)) {
+  PlaceCursor(p.cursorVisible && TermRowOf(p.cursorRow) > 0, TermRowOf(p.cursorRow) - 1, left + p.cursorCol - 1,
+              p.blockCursor, out);
+}
+
+void TermWriter::PlaceCursor(bool visible, int row, int col, bool block, std::string& out) {
+  if (visible) {
+    MoveTo(row, col, out);
+    if (cursorBlock_ != static_cast<int>(block)) {
       if (opt_.linuxCursor)
-        out += p.blockCursor ? "\x1b[?6c" : "\x1b[?2c";
+        out += block ? "\x1b[?6c" : "\x1b[?2c";
       else
-        out += p.blockCursor ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC's
-      cursorBlock_ = p.blockCursor;
+        out += block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC's
+      cursorBlock_ = block;
     }
     if (cursorVisible_ != 1) out += "\x1b[?25h";
     cursorVisible_ = 1;
@@ -280,6 +292,37 @@ void TermWriter::Render(const Picture& p, std::string& out) {
     out += "\x1b[?25l";
     cursorVisible_ = 0;
   }
+}
+
+void TermWriter::RenderWindow(const std::vector<Cell>& cells, int rows, int cols, bool cursorVisible,
+                              int cursorRow, int cursorCol, std::string& out) {
+  const int shownRows = std::min(rows, rows_), shownCols = std::min(cols, cols_);
+  if (!windowValid_ || windowShown_.size() != cells.size()) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    sgr_ = -1;
+    curR_ = curC_ = 0;
+    windowShown_.assign(cells.size(), Cell{});
+  }
+  const bool all = !windowValid_;
+  for (int r = 0; r < shownRows; ++r) {
+    const size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
+    int c = 0;
+    while (c < shownCols) {
+      while (c < shownCols && !all && cells[base + static_cast<size_t>(c)] == windowShown_[base + static_cast<size_t>(c)]) ++c;
+      if (c == shownCols) break;
+      MoveTo(r, c, out);
+      while (c < shownCols && (all || cells[base + static_cast<size_t>(c)] != windowShown_[base + static_cast<size_t>(c)])) {
+        EmitCell(cells[base + static_cast<size_t>(c)], out);
+        windowShown_[base + static_cast<size_t>(c)] = cells[base + static_cast<size_t>(c)];
+        ++c;
+      }
+    }
+  }
+  windowValid_ = true;
+  valid_ = false;  // the console's picture is gone from the terminal
+  noticeShown_ = false;
+  PlaceCursor(cursorVisible && cursorRow >= 1 && cursorRow <= shownRows && cursorCol >= 1 && cursorCol <= shownCols,
+              cursorRow - 1, cursorCol - 1, false, out);
 }
 
 std::string PartingText(const Console& con, const TermWriter& w) {

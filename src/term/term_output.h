@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "term/charset.h"
@@ -84,6 +85,11 @@ class TermWriter {
 
   // Appends the bytes that make the terminal show `p`.
   void Render(const Picture& p, std::string& out);
+  // Appends the bytes that make the whole terminal show `cells` (rows x
+  // cols, row by row, attributes without blink), a window of the terminal's
+  // size: no centring, no notice; what does not fit is left out.
+  void RenderWindow(const std::vector<Cell>& cells, int rows, int cols, bool cursorVisible, int cursorRow,
+                    int cursorCol, std::string& out);
 
   // Colour change between two attributes (from < 0: unknown), for callers
   // that write outside the area's bookkeeping (the parting screen).
@@ -98,6 +104,8 @@ class TermWriter {
   void MoveTo(int r, int c, std::string& out);
   std::string MoveBytes(int r, int c) const;
   void PutCell(int r, int c, const Cell& cell, std::string& out);
+  void EmitCell(const Cell& cell, std::string& out);  // at the cursor, which moves on
+  void PlaceCursor(bool visible, int row, int col, bool block, std::string& out);  // 0-based terminal cell
 
   OutputOptions opt_;
   std::array<std::string, 256> glyphs_;
@@ -109,6 +117,8 @@ class TermWriter {
   bool noticeShown_ = false;
   bool keepBottomRow_ = false;
   std::array<Cell, kRows * kCols> shown_{};
+  bool windowValid_ = false;  // windowShown_ matches the terminal
+  std::vector<Cell> windowShown_;
   int curR_ = -1, curC_ = -1;  // terminal cursor (0-based), -1 unknown
   int sgr_ = -1;               // attribute the terminal writes with, -1 unknown
   int cursorVisible_ = -1;     // -1 unknown

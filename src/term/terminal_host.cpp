@@ -197,6 +197,16 @@ void TerminalHost::QuerySize() {
   }
   if (rows != writer_.TermRows() || cols != writer_.TermCols()) forceFlush_ = true;
   writer_.SetSize(rows, cols);
+  if (windowOn_ && (window_.Rows() != rows || window_.Cols() != cols)) window_.Resize(rows, cols);
+}
+
+CellGrid* TerminalHost::Window() {
+  if (!windowOn_) {
+    windowOn_ = true;
+    window_.Resize(writer_.TermRows(), writer_.TermCols());
+    forceFlush_ = true;
+  }
+  return &window_;
 }
 
 void TerminalHost::HandleSignals() {
@@ -232,8 +242,8 @@ void TerminalHost::ReadInput() {
 // Decoded keys into the key buffer, mouse reports to the driver.
 void TerminalHost::DispatchEvents() {
   // Behind the too-small notice nothing is seen, so nothing typed is acted
-  // on (Ctrl+C still leaves: it is a signal).
-  if (writer_.TooSmall()) {
+  // on (Ctrl+C still leaves: it is a signal). A window fits any size.
+  if (!windowOn_ && writer_.TooSmall()) {
     events_.clear();
     return;
   }
@@ -285,7 +295,8 @@ void TerminalHost::HangUp() {
 }
 
 bool TerminalHost::Dirty(double now) {
-  if (forceFlush_ || console_.Version() != flushedVersion_) return true;
+  if (forceFlush_ || (windowOn_ ? window_.Version() != flushedWindow_ : console_.Version() != flushedVersion_))
+    return true;
   bool shown = PointerBlockShown();
   if (shown != pointerShown_) return true;
   if (shown && (mouse_.Row() != pointerRow_ || mouse_.Col() != pointerCol_)) return true;
@@ -295,11 +306,14 @@ bool TerminalHost::Dirty(double now) {
 
 void TerminalHost::Flush(double now) {
   if (!full_) return;
+  if (windowOn_) {
+    FlushWindow(now);
+    return;
+  }
   if (console_.Version() != flushedVersion_ || forceFlush_) {
     hasBlink_ = std::any_of(console_.Cells().begin(), console_.Cells().end(),
                             [](const Cell& c) { return (c.attr & 0x80) != 0; });
   }
-  writer_.SetKeepBottomRow(keepBottomRow);
   PictureInput in;
   in.blinkEnabled = settings_.blink;
   in.blinkOn = std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf;
@@ -314,6 +328,28 @@ void TerminalHost::Flush(double now) {
   pointerShown_ = in.pointerShown;
   pointerRow_ = in.pointerRow;
   pointerCol_ = in.pointerCol;
+  lastFlush_ = now;
+  forceFlush_ = false;
+}
+
+// The window instead of the console: blinking done here as for the console.
+void TerminalHost::FlushWindow(double now) {
+  const bool on = std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf;
+  std::vector<Cell> cells = window_.Cells();
+  hasBlink_ = false;
+  for (Cell& c : cells) {
+    if (!(c.attr & 0x80)) continue;
+    hasBlink_ = true;
+    if (settings_.blink && !on) c.attr = static_cast<uint8_t>((c.attr & 0x70) | ((c.attr >> 4) & 7));
+    c.attr &= 0x7F;
+  }
+  if (forceFlush_) writer_.Invalidate();
+  std::string out;
+  writer_.RenderWindow(cells, window_.Rows(), window_.Cols(), window_.CursorVisible(), window_.CursorRow(),
+                       window_.CursorCol(), out);
+  if (!out.empty()) Write(out);
+  flushedWindow_ = window_.Version();
+  blinkPhase_ = on;
   lastFlush_ = now;
   forceFlush_ = false;
 }
@@ -371,7 +407,8 @@ void TerminalHost::Idle() {
 double TerminalHost::Now() {
   double t = Clock();
   // Long output without a wait point still reaches the screen, a frame at a time.
-  if (full_ && console_.Version() != flushedVersion_ && t - lastFlush_ >= kFlushSeconds) Flush(t);
+  const bool changed = windowOn_ ? window_.Version() != flushedWindow_ : console_.Version() != flushedVersion_;
+  if (full_ && changed && t - lastFlush_ >= kFlushSeconds) Flush(t);
   return t;
 }
 

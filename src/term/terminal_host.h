@@ -71,16 +71,9 @@ class TerminalHost : public Host {
   // For a pager such as TVKLIST: each notch of the mouse wheel arrives as
   // three Up or Down arrow keys (after MouseReset has turned reporting on).
   bool wheelAsArrowKeys = false;
-  // For a program that needs its row 25 (a viewer's bar): on a terminal of
-  // 24 rows it shows rows 2-25 instead of 1-24.
-  bool keepBottomRow = false;
-  // How many of the console's 25 rows the terminal shows now: 24 on a
-  // terminal of 24 rows (which ones: keepBottomRow), else 25. Follows a
-  // resize from the poll that noticed it.
-  int ShownRows() const { return writer_.ShownRows(); }
-
   // --- Host ------------------------------------------------------------------
   Console& Screen() override { return console_; }
+  CellGrid* Window() override;
   std::optional<PcKey> ReadKey() override;
   bool KeyWaiting() override;
   int MouseReset() override;
@@ -122,6 +115,7 @@ class TerminalHost : public Host {
   bool Dirty(double now);
   bool PointerBlockShown() const;
   void Flush(double now);
+  void FlushWindow(double now);
   void FlushIfDue(double now);
   void Write(const std::string& bytes);
 
@@ -137,6 +131,8 @@ class TerminalHost : public Host {
   double start_ = 0;
 
   Console console_;
+  CellGrid window_;
+  bool windowOn_ = false;  // the window is shown, not the console
   TermWriter writer_;
   KeyDecoder decoder_;
   std::deque<PcKey> keys_;
@@ -146,6 +142,7 @@ class TerminalHost : public Host {
 
   // What was flushed last.
   uint64_t flushedVersion_ = ~0ull;
+  uint64_t flushedWindow_ = ~0ull;
   double lastFlush_ = -1;
   bool hasBlink_ = false;
   bool blinkPhase_ = true;
