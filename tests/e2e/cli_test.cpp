@@ -501,9 +501,9 @@ TEST_F(Cli, ImportWaitsForNoOneAndSavesNothingWhileTarnsetIsOpen) {
 }
 
 TEST_F(Cli, ImportWritesAFileThatIsNotThereYet) {
-  const std::string json = Run({"--export"}).out;
+  const std::string exported = Run({"--export"}).out;
   fs::remove(Prog() / "TARNVIK.INI");
-  Result r = Run({"--import", "-"}, json);
+  Result r = Run({"--import", "-"}, exported);
   EXPECT_EQ(r.status, 0) << r.err;
   // The default file's layout, holding every value given.
   std::string saved = Ini();
