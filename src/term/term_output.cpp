@@ -236,7 +236,7 @@ void TermWriter::Render(const Picture& p, std::string& out) {
   }
   if (noticeShown_) Invalidate();
   const int left = Left();
-  const int first = FirstRow() - 1, last = first + ShownRows();  // 0-based, last excluded
+  const int first = 0, last = ShownRows();  // 0-based, last excluded
   if (!valid_) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     sgr_ = -1;

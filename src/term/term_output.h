@@ -63,25 +63,19 @@ class TermWriter {
   void Invalidate();
 
   // The area sits centred. A terminal of 24 rows shows rows 1-24 (the clock
-  // bar on row 25 is left out), or rows 2-25 for a program that keeps its
-  // bottom row in use (a viewer's bar); smaller than 80x24 shows a notice.
+  // bar on row 25 is left out); smaller than 80x24 shows a notice.
   static constexpr int kMinRows = kRows - 1;
   bool TooSmall() const { return rows_ < kMinRows || cols_ < kCols; }
   int ShownRows() const { return rows_ < kRows ? kMinRows : kRows; }
-  int FirstRow() const { return ShownRows() < kRows && keepBottomRow_ ? 2 : 1; }  // area row at Top
   int Top() const { return TooSmall() ? 0 : (rows_ - ShownRows()) / 2; }   // 0-based
   int Left() const { return TooSmall() ? 0 : (cols_ - kCols) / 2; }
   // Terminal row (1-based) of an area row, or 0 when it is not shown.
   int TermRowOf(int areaRow) const {
-    int i = areaRow - FirstRow();
+    int i = areaRow - 1;
     return i >= 0 && i < ShownRows() ? Top() + i + 1 : 0;
   }
   // Area row of a terminal row (1-based) while the area is shown.
-  int AreaRowOf(int termRow) const { return termRow - Top() + FirstRow() - 1; }
-  void SetKeepBottomRow(bool keep) {
-    if (keep != keepBottomRow_) Invalidate();
-    keepBottomRow_ = keep;
-  }
+  int AreaRowOf(int termRow) const { return termRow - Top(); }
 
   // Appends the bytes that make the terminal show `p`.
   void Render(const Picture& p, std::string& out);
@@ -115,7 +109,6 @@ class TermWriter {
   int rows_ = kRows, cols_ = kCols;
   bool valid_ = false;        // shown_ matches the terminal
   bool noticeShown_ = false;
-  bool keepBottomRow_ = false;
   std::array<Cell, kRows * kCols> shown_{};
   bool windowValid_ = false;  // windowShown_ matches the terminal
   std::vector<Cell> windowShown_;

@@ -60,24 +60,21 @@ TEST(TermWriter, EmulatorShowsEveryChangeInEveryModeAndSize) {
   struct Setup {
     ColourMode mode;
     int rows, cols;
-    bool keepBottomRow = false;
   };
   const Setup setups[] = {
       {ColourMode::Ansi16, 25, 80},      {ColourMode::Linux16, 25, 80},
       {ColourMode::TrueColor, 25, 80},   {ColourMode::Ansi16, 30, 100},
       {ColourMode::TrueColor, 26, 81},   {ColourMode::Linux16, 40, 133},
       {ColourMode::Ansi16, 24, 80},      {ColourMode::TrueColor, 24, 100},
-      {ColourMode::Ansi16, 24, 80, true}, {ColourMode::Linux16, 24, 90, true},
+      {ColourMode::Linux16, 24, 90},
   };
   for (const Setup& s : setups) {
-    SCOPED_TRACE(testing::Message() << "mode " << int(s.mode) << " " << s.cols << "x" << s.rows
-                                    << (s.keepBottomRow ? " keeping row 25" : ""));
+    SCOPED_TRACE(testing::Message() << "mode " << int(s.mode) << " " << s.cols << "x" << s.rows);
     std::mt19937 rng(7);
     // A draw below n (the generator's 32 bits taken modulo n, as before).
     auto below = [&rng](size_t n) { return static_cast<int>(rng() % n); };
     TermWriter w(OutputOptions{s.mode, Charset::Utf8, {}});
     w.SetSize(s.rows, s.cols);
-    w.SetKeepBottomRow(s.keepBottomRow);
     VtermScreen vt(s.rows, s.cols);
     Picture p = Blank();
     for (int frame = 0; frame < 60; ++frame) {
@@ -214,28 +211,56 @@ TEST(TermWriter, SmallTerminalGetsANoticeUntilResized) {
   ExpectShows(vt, w, p);
 }
 
-// 24 rows: rows 1-24 fill the terminal and row 25 is left out; a program
-// that keeps its bottom row gets rows 2-25. One row fewer is too small.
+// 24 rows: rows 1-24 fill the terminal and row 25 is left out. One row
+// fewer is too small.
 TEST(TermWriter, TwentyFourRowsShowTheRowsThatMatter) {
   Picture p = Blank();
   for (int r = 1; r <= kRows; ++r) At(p, r, 1) = Cell{static_cast<uint8_t>('A' + r - 1), 0x1F};
-  for (bool keep : {false, true}) {
-    SCOPED_TRACE(keep ? "keeping row 25" : "rows 1-24");
-    TermWriter w;
-    w.SetSize(24, 80);
-    w.SetKeepBottomRow(keep);
-    ASSERT_FALSE(w.TooSmall());
-    VtermScreen vt(24, 80);
-    std::string out;
-    w.Render(p, out);
-    vt.Feed(out);
-    EXPECT_EQ(vt.Cell(1, 1).text, keep ? "B" : "A");
-    EXPECT_EQ(vt.Cell(24, 1).text, keep ? "Y" : "X");
-    EXPECT_EQ(w.AreaRowOf(24), keep ? 25 : 24);  // where a click on the last row lands
-  }
   TermWriter w;
+  w.SetSize(24, 80);
+  ASSERT_FALSE(w.TooSmall());
+  VtermScreen vt(24, 80);
+  std::string out;
+  w.Render(p, out);
+  vt.Feed(out);
+  EXPECT_EQ(vt.Cell(1, 1).text, "A");
+  EXPECT_EQ(vt.Cell(24, 1).text, "X");
+  EXPECT_EQ(w.AreaRowOf(24), 24);  // where a click on the last row lands
   w.SetSize(23, 80);
   EXPECT_TRUE(w.TooSmall());
+}
+
+// A window of the terminal's own size (TVKLIST's): drawn from the top left
+// corner, whole; then only what changed; the console's picture after it is
+// drawn whole again.
+TEST(TermWriter, AWindowFillsTheTerminalAndSendsOnlyItsChanges) {
+  const int rows = 30, cols = 100;
+  TermWriter w;
+  w.SetSize(rows, cols);
+  std::vector<Cell> cells(static_cast<size_t>(rows * cols), Cell{' ', 0x07});
+  for (int c = 0; c < cols; ++c) cells[static_cast<size_t>(c)] = Cell{static_cast<uint8_t>('a' + c % 26), 0x1E};
+  cells.back() = Cell{'Z', 0x4F};
+  VtermScreen vt(rows, cols);
+  std::string out;
+  w.RenderWindow(cells, rows, cols, false, 1, 1, out);
+  vt.Feed(out);
+  EXPECT_EQ(vt.Text(1, 1, 5), "abcde");
+  EXPECT_EQ(vt.Cell(1, 100).text, "v");
+  EXPECT_EQ(vt.Cell(1, 1).fg, 14);
+  EXPECT_EQ(vt.Cell(30, 100).text, "Z");
+  EXPECT_EQ(vt.Cell(30, 100).bg, 4);
+  cells[static_cast<size_t>(15 * cols + 50)] = Cell{'!', 0x07};
+  out.clear();
+  w.RenderWindow(cells, rows, cols, true, 16, 51, out);
+  vt.Feed(out);
+  EXPECT_LT(out.size(), 30u) << Visible(out);
+  EXPECT_EQ(vt.Cell(16, 51).text, "!");
+  EXPECT_TRUE(vt.CursorVisible());
+  EXPECT_EQ(vt.CursorRow(), 16);
+  EXPECT_EQ(vt.CursorCol(), 51);
+  out.clear();
+  w.Render(Blank(), out);
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << "the console's picture drawn over the window's leftovers";
 }
 
 TEST(TermWriter, TinyTerminalNoticeIsCutToFit) {
