@@ -114,6 +114,15 @@ class CdromScreen {
     if (pc_.MousePresent) MoveMouse(pc_, row, col);
   }
   bool Hover() { return CdromHoverTest(pc_, state_.FocusField); }
+  // One pass of a wait: the pointer before a key is taken, and again after
+  // the poll. True when it moved the focus; otherwise ev holds what the
+  // poll read (Escape ends the program there).
+  bool HoverOrPoll(InputEvent& ev) {
+    ev = InputEvent{};
+    if (Hover()) return true;
+    ev = PollFieldInput(pc_);
+    return Hover();
+  }
 
   void DriveField();
   void NumberField();
@@ -407,14 +416,8 @@ void CdromScreen::DeleteField() {
   };
 
   for (;;) {
-    // The pointer before a key is taken, and again after the poll.
     InputEvent ev;
-    bool moved = Hover();
-    if (!moved) {
-      ev = PollInput(pc_);
-      if (ev.scan == kScanEsc) QuickExit(pc_);
-      moved = Hover();
-    }
+    bool moved = HoverOrPoll(ev);
     if (moved) {
       state_.LastKey = 0;
       RenderAt(pc_, 15, 61, ButtonMarks(unmark, 10, " "));
@@ -453,14 +456,8 @@ bool CdromScreen::DoneField() {
                                      : "`Hit ^[{ENTER^]` to Exit", state_.PromptRowOffset);
   RenderAt(pc_, 17, 62, DoneMarksOn());
   for (;;) {
-    // The pointer before a key is taken, and again after the poll.
     InputEvent ev;
-    bool moved = Hover();
-    if (!moved) {
-      ev = PollInput(pc_);
-      if (ev.scan == kScanEsc) QuickExit(pc_);
-      moved = Hover();
-    }
+    bool moved = HoverOrPoll(ev);
     if (!moved && (ev.scan == kScanDown || ev.scan == kScanUp)) {
       state_.FocusField = ev.scan == kScanDown ? kDrive : kDelete;
       Park(25, 40);
