@@ -182,6 +182,28 @@ TEST(TvklistE2E, UsesTheWholeWindowAndReadsBbsScreens) {
   EXPECT_FALSE(vt.AltScreen());
 }
 
+// A log another program writes on, then cuts to nothing, then starts again,
+// while TVKLIST shows it: followed each time, the viewer never ends.
+TEST(TvklistE2E, AFileThatGrowsOrShrinksWhileShownNeverEndsTheViewer) {
+  TempDir dir;
+  dir.Write("BBS.LOG", "first caller\r\n");
+  Pty p({dir.Str("BBS.LOG")}, {}, Viewer());
+  ASSERT_TRUE(p.WaitFor(" BBS.LOG  1-1 of 1")) << p.Dump();
+  std::ofstream(dir.Str("BBS.LOG"), std::ios::app) << "second caller\r\nthird caller\r\n";
+  ASSERT_TRUE(p.WaitFor(" BBS.LOG  1-3 of 3", 5)) << p.Dump();
+  EXPECT_EQ(p.Text(3, 1, 12), "third caller");
+  p.Send(key::kEnd);
+  ASSERT_TRUE(truncate(dir.Str("BBS.LOG").c_str(), 0) == 0);
+  ASSERT_TRUE(p.WaitFor(" BBS.LOG  (empty)", 5)) << p.Dump();
+  EXPECT_EQ(p.Row(1), "");
+  std::ofstream(dir.Str("BBS.LOG"), std::ios::app) << "after the cut\r\n";
+  ASSERT_TRUE(p.WaitFor(" BBS.LOG  1-1 of 1", 5)) << p.Dump();
+  EXPECT_EQ(p.Text(1, 1, 13), "after the cut");
+  EXPECT_FALSE(p.Exited());
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
 // Numbered lines, "Line 001" on.
 std::string Numbered(int n) {
   std::string s;
