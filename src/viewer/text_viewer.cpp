@@ -129,10 +129,11 @@ class Viewer {
   }
   // Whether a full page of rows follows the start, in either mode.
   bool FullPageBelow() {
-    if (!wrap_) return text_.HasLine(top_ + Page() - 1) || Page() == 0;
+    if (Page() == 0) return true;
+    if (!wrap_) return text_.HasLine(top_ + Page() - 1);
     size_t rows = Segments(top_) - seg_;
     for (size_t l = top_ + 1; rows < Page() && text_.HasLine(l); ++l) rows += Segments(l);
-    return rows >= Page() || !text_.HasLine(0);
+    return rows >= Page();
   }
   // The last page: the start that shows the file's end on the last row.
   void ToEnd() {
