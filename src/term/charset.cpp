@@ -127,9 +127,14 @@ CharsetChoice ChooseCharset(const std::optional<std::string>& setting, const std
 }
 
 std::string LocaleCodeset() {
-  if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
-    std::string set = nl_langinfo_l(CODESET, loc);
-    freelocale(loc);
+  // Asked of setlocale and put back at once: the program itself keeps the C
+  // locale (its bytes are CP437, not the terminal's set). newlocale would
+  // do it without the global change, but leaks LOCPATH's copy in glibc.
+  const char* was = setlocale(LC_CTYPE, nullptr);
+  const std::string before = was ? was : "C";
+  if (setlocale(LC_CTYPE, "")) {
+    std::string set = nl_langinfo(CODESET);
+    setlocale(LC_CTYPE, before.c_str());
     return SaysNothing(Folded(set)) ? std::string() : set;
   }
   // Not installed here: the name still says what the terminal speaks.
