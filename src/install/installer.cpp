@@ -227,7 +227,7 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
     AskToRestartDosbox(pc, a);
   }
   const std::string backup = BaseName(conf) + ".tvk";
-  if (Status saved = files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup); !saved) {
+  if (auto saved = files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup); !saved) {
     con.SetColour(kWhite, kBlack);
     Line(pc);
     WriteWrapped(con, "INSTALL ERROR: " + saved.error().reason + ".");
@@ -332,7 +332,7 @@ void InstallIntoAutoexec(Pc& pc) {
       }
       if (i == 0) contents += a.setLine + "\r\n";
     }
-    if (Status saved = files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
+    if (auto saved = files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
       con.SetColour(kWhite, kBlack);
       Line(pc);
       WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + saved.error().reason + ".");

@@ -382,8 +382,8 @@ TEST(Installer, AFailingDiskKeepsTheOldFileAndSaysSo) {
     const std::string before = "ECHO OFF\r\nPATH=C:\\DOS\r\n";
     in.host.WriteFile("AUTOEXEC.BAT", before);
     int failures = 0;
-    in.host.Files().faultHook = [&](const std::string& s) {
-      if (s != step || failures) return 0;
+    in.host.Files().faultHook = [&](const FileStep& s) {
+      if (s.step != step || failures) return 0;
       ++failures;
       return static_cast<int>(kDosDiskFull);
     };
@@ -437,8 +437,8 @@ TEST(Installer, AfterAFailureTheNextAttemptCanSucceed) {
   Installer in;
   in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
   bool failed = false;
-  in.host.Files().faultHook = [&](const std::string& s) {
-    if (s != "write" || failed) return 0;
+  in.host.Files().faultHook = [&](const FileStep& s) {
+    if (s.step != "write" || failed) return 0;
     failed = true;
     return static_cast<int>(kDosWriteFault);
   };
