@@ -138,7 +138,7 @@ TEST_F(ConfigE2E, ReadOnlyFileIsNotReplaced) {
   EXPECT_FALSE(dir.Has("TARNVIK.TMP"));
 }
 
-TEST_F(ConfigE2E, FileChangedMeanwhileIsKeptAsTheBackup) {
+TEST_F(ConfigE2E, FileChangedMeanwhileIsKeptUnderANameOfItsOwn) {
   FirstRun();
   Pty p({"PICK=3", "TITLE OFF", "SOUND OFF"}, Env());
   ASSERT_TRUE(p.WaitFor("Registration Code", 10)) << p.Dump();
@@ -152,12 +152,13 @@ TEST_F(ConfigE2E, FileChangedMeanwhileIsKeptAsTheBackup) {
   p.Send("\r");
   ASSERT_TRUE(p.WaitFor("ANSI Only")) << p.Dump();
   p.Send("\r");
-  ASSERT_TRUE(p.WaitFor("TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK"))
+  ASSERT_TRUE(p.WaitFor("TARNVIK.INI was changed by another program; its version is kept as TARNVIK.O01"))
       << p.Dump();
   p.Send(" ");
   ASSERT_TRUE(p.WaitFor("The Installation of this Door is Complete!")) << p.Dump();
   p.Send(" ");
   EXPECT_EQ(p.WaitExit(10), 0);
+  EXPECT_EQ(dir.Read("TARNVIK.O01"), theirs);
   EXPECT_EQ(dir.Read("TARNVIK.BAK"), theirs);
   EXPECT_NE(Ini().find("REGISTRATION=RAVEN-0042"), std::string::npos) << Ini();
 }

@@ -10,6 +10,7 @@
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "config/file_message.h"
+#include "host/keys.h"
 #include "host/scripted_host.h"
 #include "session/session.h"
 #include "support/config_samples.h"
@@ -61,6 +62,26 @@ class ConfigTest : public ::testing::Test, protected ProgramRun {
 
   // A save told as the screens tell it: the message rows, the beep, the pause.
   bool SaveShown() { return ShowSaveResult(run.pc, run.sound, WriteConfig(run.config)); }
+  // A save's result told as the screens tell it, a key coming `after`
+  // seconds on: what rows 23 and 24 said just before the key (empty when
+  // the message was gone by then), and whether the key was taken.
+  struct Told {
+    bool saved = false;
+    std::string rows;
+    bool keyTaken = false;
+  };
+  Told TellWithKeyAfter(const ConfigSave& save, double after = 5) {
+    Told told;
+    const double due = host.Now() + after;
+    host.At(due).Key(' ', kScanSpace);
+    host.onIdle = [&](ScriptedHost& h) {
+      if (h.Now() >= due - 0.5 && h.Now() < due) told.rows = MessageRows();
+    };
+    told.saved = ShowSaveResult(run.pc, run.sound, save);
+    host.onIdle = nullptr;
+    told.keyTaken = host.ScriptDone() && !host.KeyWaiting();
+    return told;
+  }
   // Rows 23 and 24 as one text, as the sysop reads a file message.
   std::string MessageRows() const {
     std::string text;

@@ -36,6 +36,9 @@ Lines EmptyProtocols() {
   for (int i = 0; i < 9; ++i) out.insert(out.end(), {"protocol type=", "protocol menu letter=", "protocol batchname=\\"});
   return out;
 }
+const Lines kEmptyCdroms = {"", "[CDROMS]", "cdroms=0"};
+// The node and COM port lines with nodes=0 and nothing set.
+const Lines kNoNodes = Cat({{"nodes=0"}, kEmptyComPorts});
 
 struct LayoutCase {
   const char* what;
@@ -47,12 +50,14 @@ struct LayoutCase {
 
 TEST(ConfigWriterLayout, OldFileIsTheTemplate) {
   const LayoutCase cases[] = {
-      {"the same key on two lines twice; twice on one line once",
+      {"the same key on two lines twice; twice on one line once; keys the file lacks where the default file has "
+       "them",
        {},
        {"nodes=0", "sysop=a", "x sysop=b sysop=c"},
        [](SetupConfig& c) { c.sysop = "Jo"; },
-       Cat({{"[BBS SETUP]", "nodes=0"}, kEmptyComPorts, {"sysop=Jo", "sysop=Jo", " "}})},
-      {"keys in the old file's order, one line's keys in the fixed order",
+       Cat({{"[BBS SETUP]", "bbs name=", "bbs type=", "bbs data=", "bbs version="}, kNoNodes, EmptyProtocols(),
+            kEmptyCdroms, {"sysop=Jo", "sysop=Jo", " "}})},
+      {"keys in the old file's order, one line's keys in the fixed order, a missing key after the one before it",
        {},
        {"sysop=1 bbs name=2", "nodes=0", "bbs version=3"},
        [](SetupConfig& c) {
@@ -60,7 +65,8 @@ TEST(ConfigWriterLayout, OldFileIsTheTemplate) {
          c.sysop = "S";
          c.bbsVersion = "V";
        },
-       Cat({{"[BBS SETUP]", "bbs name=N", "sysop=S", "nodes=0"}, kEmptyComPorts, {"bbs version=V", " "}})},
+       Cat({{"[BBS SETUP]", "bbs name=N", "sysop=S", "bbs type=", "bbs data="}, kNoNodes, EmptyProtocols(),
+            kEmptyCdroms, {"bbs version=V", " "}})},
       {"keys in capitals are saved (in lower case)",
        {},
        {"BBS NAME=x", "Bbs Type=y", "NODES=1"},
@@ -70,20 +76,21 @@ TEST(ConfigWriterLayout, OldFileIsTheTemplate) {
          c.bbsType = "y";
          c.nodes[1] = {"P", "B", "L", "C"};
        },
-       Cat({{"[BBS SETUP]", "bbs name=x", "bbs type=y", "nodes=1", "node1 baud=B", "node1 lock=L", "node1 comport=C",
-             "node1=P"},
-            kEmptyComPorts,
+       Cat({{"[BBS SETUP]", "bbs name=x", "bbs type=y", "bbs data=", "bbs version=", "sysop=", "nodes=1",
+             "node1 baud=B", "node1 lock=L", "node1 comport=C", "node1=P"},
+            kEmptyComPorts, EmptyProtocols(), kEmptyCdroms,
             {" "}})},
       {"fewer nodes drop the others from the file",
        {},
-       {"nodes=4"},
+       {"nodes=4", "[EXTERNAL PROTOCOLS]", "[CDROMS]"},
        [](SetupConfig& c) {
          c.nodeCount = "2";
          for (int n = 1; n <= 4; ++n) c.nodes[n] = {"P" + std::to_string(n), "B", "L", "1"};
        },
-       Cat({{"[BBS SETUP]", "nodes=2", "node1 baud=B", "node1 lock=L", "node1 comport=1", "node1=P1", "node2 baud=B",
-             "node2 lock=L", "node2 comport=1", "node2=P2"},
-            kEmptyComPorts,
+       Cat({{"[BBS SETUP]", "bbs name=", "bbs type=", "bbs data=", "bbs version=", "sysop=", "nodes=2",
+             "node1 baud=B", "node1 lock=L", "node1 comport=1", "node1=P1", "node2 baud=B", "node2 lock=L",
+             "node2 comport=1", "node2=P2"},
+            kEmptyComPorts, EmptyProtocols(), kEmptyCdroms,
             {" "}})},
       {"a node count above the table writes the table",
        {},
@@ -102,64 +109,108 @@ TEST(ConfigWriterLayout, OldFileIsTheTemplate) {
          c.nodes[1].path = "p";
          c.comPorts[1].irq = "4";
        },
-       Cat({{"[BBS SETUP]", "bbs name=x", "nodes=1", "node1 baud=", "node1 lock=", "node1 comport=", "node1=p",
-             "comport1 irq=4"},
+       Cat({{"[BBS SETUP]", "bbs name=x", "bbs type=", "bbs data=", "bbs version=", "sysop=", "nodes=1",
+             "node1 baud=", "node1 lock=", "node1 comport=", "node1=p", "comport1 irq=4"},
             Lines(kEmptyComPorts.begin() + 1, kEmptyComPorts.end()),
             EmptyProtocols(),
             {"", "[CDROMS]", "cdroms=0", " "}})},
-      {"without a nodes line or another section, before the single-space line",
+      {"an empty file (touched by a tool) is saved in the default file's layout with every value",
        {},
-       {"sysop=a"},
+       {},
        [](SetupConfig& c) {
          c.nodeCount = "1";
-         c.sysop = "a";
-       },
-       Cat({{"[BBS SETUP]", "sysop=a", "nodes=1", "node1 baud=", "node1 lock=", "node1 comport=", "node1="},
-            kEmptyComPorts,
-            {" "}})},
-      {"no protocol header and no CD-ROM header: neither section",
-       {},
-       {"nodes=0"},
-       [](SetupConfig& c) {
-         c.protocols[1].type = "Zmodem";
+         c.bbsName = "Board";
+         c.sysop = "Jo";
+         c.nodes[1] = {"C:\\N1", "AUTO", "NO LOCK", "1"};
+         c.protocols[1] = {"Zmodem", "Z", "EXTSZ.BAT"};
+         c.batchDirectory = "C:\\P";
          c.cdroms[1] = {"V", "N", "D", "1", "2", "F", "T"};
        },
-       Cat({{"[BBS SETUP]", "nodes=0"}, kEmptyComPorts, {" "}})},
+       [] {
+         Lines protocols = EmptyProtocols();
+         protocols[2] = "protocol type=Zmodem";
+         protocols[3] = "protocol menu letter=Z";
+         for (size_t i = 4; i < protocols.size(); i += 3) protocols[i] = "protocol batchname=C:\\P\\";
+         protocols[4] = "protocol batchname=C:\\P\\EXTSZ.BAT";
+         return Cat({{"[BBS SETUP]", "bbs name=Board", "bbs type=", "bbs data=", "bbs version=", "sysop=Jo",
+                      "nodes=1", "node1 baud=AUTO", "node1 lock=NO LOCK", "node1 comport=1", "node1=C:\\N1"},
+                     kEmptyComPorts, protocols,
+                     {"", "[CDROMS]", "cdroms=1", "volume=V", "cdrom name=N", "cdrom drive letter=D",
+                      "view directory level=1", "download level=2", "cdtype filepath=F", "cdtype=T", " "}});
+       }()},
+      {"no sysop line, no protocol header, no CD-ROM header: each added where the default file has it",
+       {},
+       {"[BBS]", "bbs name=B", "bbs type=GAP", "bbs data=DOOR.SYS", "bbs version=6", "nodes=0"},
+       [](SetupConfig& c) {
+         c.bbsName = "B";
+         c.bbsType = "GAP";
+         c.bbsData = "DOOR.SYS";
+         c.bbsVersion = "6";
+         c.sysop = "Given";
+       },
+       Cat({{"[BBS SETUP]", "bbs name=B", "bbs type=GAP", "bbs data=DOOR.SYS", "bbs version=6", "sysop=Given"},
+            kNoNodes, EmptyProtocols(), kEmptyCdroms, {" "}})},
       {"a BBS key after the CD-ROM section is written there",
        {},
-       {"nodes=0", "[CDROMS]", "cdroms=0", "sysop=x"},
+       {"nodes=0", "[EXTERNAL PROTOCOLS]", "[CDROMS]", "cdroms=0", "sysop=x"},
        [](SetupConfig& c) { c.sysop = "S"; },
-       Cat({{"[BBS SETUP]", "nodes=0"}, kEmptyComPorts, {"", "[CDROMS]", "cdroms=0", "sysop=S", " "}})},
+       Cat({{"[BBS SETUP]", "bbs name=", "bbs type=", "bbs data=", "bbs version="}, kNoNodes, EmptyProtocols(),
+            kEmptyCdroms, {"sysop=S", " "}})},
+      {"the sysop's own lines before the doors stay where they stood; blank lines and program keys do not",
+       {"Door"},
+       {"[BBS]", "; Harbour Lights, set up by Jo", "bbs name=x", "RUNPATH=C:\\DOORS", "", "[My Notes]",
+        "backups on tuesdays", "x sysop=old", "nodes=0", "node7 lock=LOCKED", "[EXTERNAL PROTOCOLS]", "  ",
+        "[CDROMS]", "cdroms=0", "volume=stray", "; last line of mine", " ", "[Door]", "a=1"},
+       [](SetupConfig& c) {
+         c.bbsName = "x";
+         c.doorTexts[1] = "[Door]\r\na=1\r\n";
+       },
+       Cat({{"[BBS SETUP]", "; Harbour Lights, set up by Jo", "bbs name=x", "bbs type=", "bbs data=",
+             "bbs version=", "RUNPATH=C:\\DOORS", "[My Notes]", "backups on tuesdays", "sysop="},
+            kNoNodes, EmptyProtocols(), kEmptyCdroms, {"; last line of mine", " ", "[Door]", "a=1", ""}})},
       {"door-section lines write nothing, door texts follow the single-space line, an unlisted door's section "
        "after them",
        {"Door"},
-       {"nodes=0", " ", "[Door]", "sysop=x", "nodes=5", "title=[CDROMS] x", "[Gone]",
-        "bbs name=y"},
+       {"nodes=0", "[EXTERNAL PROTOCOLS]", "[CDROMS]", " ", "[Door]", "sysop=x", "nodes=5", "title=[CDROMS] x",
+        "[Gone]", "bbs name=y"},
        [](SetupConfig& c) {
          c.sysop = "S";
          c.bbsName = "N";
          c.doorTexts[1] = "[Door]\r\nsysop=x\r\n";
        },
-       Cat({{"[BBS SETUP]", "nodes=0"}, kEmptyComPorts, {" ", "[Door]", "sysop=x", "", "[Gone]", "bbs name=y", ""}})},
+       Cat({{"[BBS SETUP]", "bbs name=N", "bbs type=", "bbs data=", "bbs version=", "sysop=S"}, kNoNodes,
+            EmptyProtocols(), kEmptyCdroms, {" ", "[Door]", "sysop=x", "", "[Gone]", "bbs name=y", ""}})},
+      {"the single space stripped by an editor: the door area still starts after the CD-ROMs, and the space is "
+       "written back",
+       {"Door"},
+       {"nodes=0", "[EXTERNAL PROTOCOLS]", "[CDROMS]", "cdroms=0", "", "[Old Door]", "BBS NAME=Old Door",
+        "[Door]", "sysop=x"},
+       [](SetupConfig& c) {
+         c.bbsName = "Board";
+         c.doorTexts[1] = "[Door]\r\nsysop=x\r\n";
+       },
+       Cat({{"[BBS SETUP]", "bbs name=Board", "bbs type=", "bbs data=", "bbs version=", "sysop="}, kNoNodes,
+            EmptyProtocols(), kEmptyCdroms, {" ", "[Door]", "sysop=x", "", "[Old Door]", "BBS NAME=Old Door", ""}})},
       {"every door text, each followed by an empty line",
        {"A", "B"},
-       {"nodes=0"},
+       {"nodes=0", "[EXTERNAL PROTOCOLS]", "[CDROMS]"},
        [](SetupConfig& c) {
          c.doorTexts[2] = "[B]\r\nb=2\r\n";
          c.doorTexts[1] = "[A]\r\na=1\r\n";
          c.doorTexts[150] = "[Z]\r\n";
        },
-       Cat({{"[BBS SETUP]", "nodes=0"}, kEmptyComPorts, {" ", "[A]", "a=1", "", "[B]", "b=2", "", "[Z]", ""}})},
+       Cat({{"[BBS SETUP]", "bbs name=", "bbs type=", "bbs data=", "bbs version=", "sysop="}, kNoNodes,
+            EmptyProtocols(), kEmptyCdroms, {" ", "[A]", "a=1", "", "[B]", "b=2", "", "[Z]", ""}})},
       {"complete CD-ROM records only, renumbered; no drive means OFFLINE",
        {},
-       {"nodes=0", "[CDROMS]"},
+       {"nodes=0", "[EXTERNAL PROTOCOLS]", "[CDROMS]"},
        [](SetupConfig& c) {
          c.cdroms[1] = {"V1", "One", "", "10", "20", "C:\\T1", "T1"};
          c.cdroms[2] = {"V2", "Two", "E", "10", "20", "C:\\T2", ""};
          c.cdroms[3] = {"", "Three", "F", "11", "21", "C:\\T3", "T3"};
        },
-       Cat({{"[BBS SETUP]", "nodes=0"},
-            kEmptyComPorts,
+       Cat({{"[BBS SETUP]", "bbs name=", "bbs type=", "bbs data=", "bbs version=", "sysop="},
+            kNoNodes, EmptyProtocols(),
             {"", "[CDROMS]", "cdroms=2", "volume=V1", "cdrom name=One", "cdrom drive letter=OFFLINE",
              "view directory level=10", "download level=20", "cdtype filepath=C:\\T1", "cdtype=T1", "volume=",
              "cdrom name=Three", "cdrom drive letter=F", "view directory level=11", "download level=21",
@@ -175,9 +226,9 @@ TEST(ConfigWriterLayout, OldFileIsTheTemplate) {
     Lines got = CrLfLines(BuildConfigText(cfg, c.old));
     if (c.expected.empty()) {
       // The table stops at node 99; the count stays as it was.
-      ASSERT_EQ(got.size(), 1 + 1 + 99 * 4 + 8 + 1u) << c.what;
-      EXPECT_EQ(got[1], "nodes=250");
-      EXPECT_EQ(got[1 + 99 * 4], "node99=LAST");
+      ASSERT_EQ(got.size(), 1 + 5 + 1 + 99 * 4 + 8 + 29 + 3 + 1u) << c.what;
+      EXPECT_EQ(got[6], "nodes=250");
+      EXPECT_EQ(got[6 + 99 * 4], "node99=LAST");
       continue;
     }
     EXPECT_EQ(got, c.expected) << c.what;
@@ -333,9 +384,9 @@ TEST_F(ConfigTest, FaultAtAnyStepKeepsTheOldFile) {
   for (const char* fault : {"create", "write", "sync", "check", "backup", "rename"}) {
     for (int error : {kDosDiskFull, kDosAccessDenied, kDosWriteFault}) {
       std::vector<std::string> seen;
-      host.Files().faultHook = [&](const std::string& step) {
-        seen.push_back(step);
-        return step == fault ? error : 0;
+      host.Files().faultHook = [&](const FileStep& s) {
+        seen.emplace_back(s.step);
+        return s.step == fault ? error : 0;
       };
       run.pc.con.ClearText();
       double start = host.Now();
@@ -349,11 +400,14 @@ TEST_F(ConfigTest, FaultAtAnyStepKeepsTheOldFile) {
       EXPECT_EQ(save.Message(), save.failure) << fault;
       EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' ')) << fault;
       EXPECT_EQ(host.Now(), start) << fault;
-      // Told on screen, then a pause to read it.
-      EXPECT_FALSE(ShowSaveResult(run.pc, run.sound, save)) << fault;
-      EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4)) << fault;
-      EXPECT_EQ(MessageRows(), save.failure) << fault;
-      EXPECT_GE(host.Now() - start, 3.0) << fault;
+      // Told on screen and held there until a key, long after the three
+      // seconds a plain message stays; then the rows are as they were.
+      Told told = TellWithKeyAfter(save, 20);
+      EXPECT_FALSE(told.saved) << fault;
+      EXPECT_EQ(told.rows, save.failure) << fault;
+      EXPECT_TRUE(told.keyTaken) << fault;
+      EXPECT_GE(host.Now() - start, 20.0) << fault;
+      EXPECT_EQ(MessageRows(), "") << fault;
     }
   }
   host.Files().faultHook = nullptr;
@@ -364,13 +418,15 @@ TEST_F(ConfigTest, FaultAtAnyStepKeepsTheOldFile) {
 TEST_F(ConfigTest, KeyEndsTheFailureMessageAndIsTaken) {
   ReadConfig(run.config);
   run.pc.ColorMode = 0;
-  host.Files().faultHook = [](const std::string& step) { return step == "write" ? kDosDiskFull : 0; };
-  host.At(1.0).Key(27, 1);
+  host.Files().faultHook = [](const FileStep& s) { return s.step == "write" ? kDosDiskFull : 0; };
+  uint8_t attr = 0;
+  host.onIdle = [&](ScriptedHost&) { attr = run.pc.con.At(24, 1).attr; };
+  host.At(1.0).Key(27, 1);  // Escape only dismisses it
   double start = host.Now();
   EXPECT_FALSE(SaveShown());
   EXPECT_LT(host.Now() - start, 2.0);
   EXPECT_FALSE(host.KeyWaiting());
-  EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(0, 7));
+  EXPECT_EQ(attr, MakeAttr(0, 7));
   EXPECT_EQ(host.bells, 1);
 }
 
@@ -470,28 +526,45 @@ TEST_F(ConfigTest, SectionsOfUnlistedDoorsAreKept) {
 }
 
 // Another program saved the file after it was read: the save goes ahead,
-// the other version is TARNVIK.BAK and the message line says so.
-TEST_F(ConfigTest, FileChangedSinceReadingIsKeptAsTheBackup) {
+// its version is kept under a name of its own that no later save of the
+// session replaces, and the message line says which; TARNVIK.BAK goes on
+// holding the version before the last save.
+TEST_F(ConfigTest, FileChangedSinceReadingIsKeptUnderANameOfItsOwn) {
   Read(DefaultConfigLines('C'));
   run.config.cfg.sysop = "Ours";
   ASSERT_TRUE(SaveShown());
   EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' ')) << "nothing to say about our own save";
   const std::string theirs = Ini() + "[Poker]\r\nante=5\r\n\r\n";
   host.WriteFile("TARNVIK/TARNVIK.INI", theirs);
+  // A kept version of an earlier session, in another case: never replaced.
+  host.WriteFile("TARNVIK/tarnvik.o01", "earlier\r\n");
   run.config.cfg.sysop = "Ours again";
   const ConfigSave save = WriteConfig(run.config);
   ASSERT_TRUE(save.saved);
-  EXPECT_EQ(save.otherVersionKeptAs, "TARNVIK.BAK");
+  EXPECT_EQ(save.otherVersionKeptAs, "TARNVIK.O02");
   EXPECT_FALSE(save.savedAgainInFull);
   ShowSaveResult(run.pc, run.sound, save);
+  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.O02"), theirs);
   EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.BAK"), theirs);
+  EXPECT_EQ(host.ReadFile("TARNVIK/tarnvik.o01"), "earlier\r\n");
   EXPECT_EQ(IniLines()[5], "sysop=Ours again");
-  EXPECT_EQ(run.pc.con.Text(24, 2, 78), "TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK");
+  EXPECT_EQ(run.pc.con.Text(24, 2, 78), "TARNVIK.INI was changed by another program; its version is kept as TARNVIK.O02");
   EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4));
-  // The file saved is now the one known: the next save says nothing.
+  // The file saved is now the one known: the next save says nothing, and
+  // the kept version stays while the backup moves on.
+  const std::string ours = Ini();
   run.pc.con.ClearText();
+  run.config.cfg.sysop = "Ours a third time";
   ASSERT_TRUE(SaveShown());
   EXPECT_EQ(run.pc.con.Text(24, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.O02"), theirs);
+  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.BAK"), ours);
+  // A second change behind our back gets the next free name.
+  const std::string again = Ini() + "; theirs again\r\n";
+  host.WriteFile("TARNVIK/TARNVIK.INI", again);
+  ASSERT_EQ(WriteConfig(run.config).otherVersionKeptAs, "TARNVIK.O03");
+  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.O03"), again);
+  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.O02"), theirs);
 }
 
 TEST_F(ConfigTest, ReadOnlyFileIsNotSaved) {
@@ -501,10 +574,10 @@ TEST_F(ConfigTest, ReadOnlyFileIsNotSaved) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                          std::filesystem::perms::others_read);
   run.config.cfg.sysop = "x";
-  EXPECT_FALSE(SaveShown());
+  Told told = TellWithKeyAfter(WriteConfig(run.config));
+  EXPECT_FALSE(told.saved);
   EXPECT_EQ(Ini(), old);
-  EXPECT_EQ(run.pc.con.Text(24, 2, 35), "TARNVIK.INI is read-only: not saved");
-  EXPECT_EQ(run.pc.con.At(24, 1).attr, MakeAttr(15, 4));
+  EXPECT_EQ(told.rows, "TARNVIK.INI is read-only: not saved");
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.BAK"));
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP"));
 }
@@ -521,10 +594,10 @@ TEST_F(ConfigTest, SaveOverAFileThatIsNoFileIsRefused) {
     } else {
       std::filesystem::create_symlink("/dev/zero", path);
     }
-    EXPECT_FALSE(SaveShown()) << kind;
-    EXPECT_NE(run.pc.con.Text(23, 1, 80).find("TARNVIK.INI not saved"), std::string::npos) << kind;
-    EXPECT_NE((run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80)).find(std::string("is a ") + kind), std::string::npos)
-        << kind;
+    Told told = TellWithKeyAfter(WriteConfig(run.config));
+    EXPECT_FALSE(told.saved) << kind;
+    EXPECT_EQ(told.rows, std::string("TARNVIK.INI not saved: C:\\TARNVIK\\TARNVIK.INI is a ") + kind +
+                             ", not a file; it is unchanged");
     EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP"));
     std::filesystem::remove(path);
   }

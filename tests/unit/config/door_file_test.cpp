@@ -76,13 +76,16 @@ TEST(DoorList, ReadFromTheProgramDirectory) {
   tarn::Session run(host);
   run.config.ProgramDir = "C:\\TARNVIK\\";
   host.WriteFile("TARNVIK/TARNVIK.DAT", Join({"DOORS=2", "Frost", "Keep"}));
-  ReadDoorList(run.config);
+  ASSERT_TRUE(ReadDoorList(run.config).ok());
   EXPECT_EQ(run.config.cfg.doorCount, 2);
   EXPECT_EQ(run.config.cfg.doorNames[2], Padded("Keep"));
-  // Read again each time the list opens: a missing file leaves no doors.
+  // Read again each time the list opens: a file that cannot be read says
+  // why and leaves the list read before.
   run.config.ProgramDir = "C:\\NOWHERE\\";
-  ReadDoorList(run.config);
-  EXPECT_EQ(run.config.cfg.doorCount, 0);
+  Status missing = ReadDoorList(run.config);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().reason, "Cannot read C:\\NOWHERE\\TARNVIK.DAT: path not found");
+  EXPECT_EQ(run.config.cfg.doorCount, 2);
 }
 
 TEST(DoorSettingRules, InputLimit) {

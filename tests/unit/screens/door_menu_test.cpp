@@ -74,7 +74,7 @@ struct PagerRun : test::ProgramRunOn<RecordingHost> {
   // Writes the door file and reads the list, as start-up does.
   void LoadDoors(const std::string& dat) {
     host.WriteFile("TARNVIK/TARNVIK.DAT", dat);
-    ReadDoorList(run.config);
+    ASSERT_TRUE(ReadDoorList(run.config).ok());
   }
   // The door list and the configuration (the default file on the first
   // read), as start-up and the main menu read them.
