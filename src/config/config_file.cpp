@@ -27,7 +27,7 @@ std::string NotAFile(const std::string& path, const std::string& kind) { return 
 // All lines of a file, or why not: it is no file (then it is never opened,
 // as the read would block or never end), it cannot be opened, or a read
 // failed part-way (a dying disk, a share that drops), which is no end of
-// the file. The reason names the file ("Cannot read X: read fault").
+// the file. The reason names the file ("X cannot be read (read fault)").
 Status ReadLines(ConfigDocument& doc, const std::string& path, ConfigLines& lines) {
   lines.clear();
   DosFs& fs = doc.host.Files();
@@ -41,7 +41,7 @@ Status ReadLines(ConfigDocument& doc, const std::string& path, ConfigLines& line
   }
   if (read) return read;
   lines.clear();
-  return Failure(read.error().code, "Cannot read " + path + ": " + DosErrorText(read.error().code));
+  return Failure(read.error().code, CannotRead(path, read.error().code));
 }
 
 // TARNVIK.TMP beside the file, so the last step is a rename within one

@@ -75,8 +75,8 @@ std::string NonRegularConfigFile(ConfigDocument& doc);
 
 // The lines of TARNVIK.INI as they are on disk now (for lookups such as a
 // door's own section, see FindDoorSection in config/config_lines.h). A
-// failure, read fault included, says why ("Cannot read C:\TARNVIK\TARNVIK.INI:
-// read fault"), with nothing shown.
+// failure, read fault included, says why ("C:\TARNVIK\TARNVIK.INI cannot be
+// read (read fault)"), with nothing shown.
 Status LoadConfigLines(ConfigDocument& doc, std::vector<std::string>& lines);
 
 }  // namespace tarn

@@ -47,7 +47,7 @@ LineSource OpenDoorFile(ConfigDocument& doc) {
   }
   auto opened = doc.host.Files().Open(path, OpenMode::Read);
   if (!opened) {
-    doc.readFault = "Cannot read " + path + ": " + DosErrorText(opened.code());
+    doc.readFault = CannotRead(path, opened.code());
     return none;
   }
   std::shared_ptr<DosFile> file = std::move(*opened);
@@ -56,7 +56,7 @@ LineSource OpenDoorFile(ConfigDocument& doc) {
     if (!file) return false;
     if (file->ReadLine(line)) return true;
     if (Status closed = file->Close(); !closed)
-      doc.readFault = "Cannot read " + path + ": " + DosErrorText(closed.code());
+      doc.readFault = CannotRead(path, closed.code());
     file.reset();
     return false;
   };
@@ -127,7 +127,7 @@ void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::stri
   }
   // A fault before the key is no proof that the file lacks it.
   if (Status closed = ini->Close(); !closed && !found)
-    doc.readFault = "Cannot read " + doc.ConfigPath + ": " + DosErrorText(closed.code());
+    doc.readFault = CannotRead(doc.ConfigPath, closed.code());
 }
 
 void ApplyDoorValueCase(std::string_view key, std::string& value) {

@@ -23,8 +23,9 @@ constexpr int kDoorNameWidth = 17;
 constexpr int kDefaultDoorInputLimit = 70;
 
 // Fills doorCount and doorNames from ProgramDir + "TARNVIK.DAT". A file that
-// cannot be opened or read whole is a failure saying why ("Cannot read
-// C:\TARNVIK\TARNVIK.DAT: read fault"), and the list read before stays.
+// cannot be opened or read whole is a failure saying why
+// ("C:\TARNVIK\TARNVIK.DAT cannot be read (read fault)"), and the list
+// read before stays.
 Status ReadDoorList(ConfigDocument& doc);
 // The same from any line source. More than 100 doors announced fills 100; a
 // list cut short by the end of the file counts the names actually there.

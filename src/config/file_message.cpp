@@ -92,6 +92,10 @@ bool ShowSaveResult(Pc& pc, const Sound& sound, const ConfigSave& save) {
   return save.saved;
 }
 
+std::string CannotRead(const std::string& path, int error) {
+  return path + " cannot be read (" + DosErrorText(error) + ")";
+}
+
 const char* DosErrorText(int error) {
   switch (error) {
     case kDosFileNotFound: return "file not found";

@@ -2,6 +2,7 @@
 // A file problem told to the sysop: row 24 (rows 23 and 24 for a longer
 // text) in white on red, or reverse without colour; a beep; then up to three
 // seconds, which a key ends (the key is taken).
+#include <string>
 #include <string_view>
 
 namespace tarn {
@@ -32,5 +33,7 @@ bool ShowSaveResult(Pc& pc, const Sound& sound, const ConfigSave& save);
 
 // Plain words for a DOS error number of the file services.
 const char* DosErrorText(int error);
+// "C:\TARNVIK\TARNVIK.DAT cannot be read (read fault)".
+std::string CannotRead(const std::string& path, int error);
 
 }  // namespace tarn

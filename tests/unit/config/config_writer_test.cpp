@@ -1,6 +1,7 @@
 // The configuration writer: the layout of a save, the old file as template,
 // round trips, and the safe save (backup kept, old file whole on any fault).
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -9,12 +10,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <thread>
 
+#include <pwd.h>
+#include <sys/mman.h>
+
 #include "config_test_util.h"
 #include "dos/dosfs.h"
+#include "support/save_steps.h"
 
 namespace tarn::test {
 namespace {
@@ -601,6 +607,309 @@ TEST_F(ConfigTest, SaveOverAFileThatIsNoFileIsRefused) {
     EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.TMP"));
     std::filesystem::remove(path);
   }
+}
+
+bool EndsWith(std::string_view s, std::string_view end) {
+  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+// A read fault part-way is no end of the file: the run says which file and
+// why, and no save goes over a file whose values were not all read.
+TEST_F(ConfigTest, ReadFaultIsNoEndOfTheFile) {
+  Lines file = DefaultConfigLines('C');
+  file[6] = "nodes=3";
+  for (int n = 2; n <= 3; ++n) file.insert(file.begin() + 7, "node" + std::to_string(n) + "=C:\\N" + std::to_string(n));
+  file.insert(file.end(), {"[Poker]", "ante=5"});
+  Doors({"Poker"});
+  WriteIni(file);
+  const std::string before = Ini();
+  int reads = 0;
+  host.Files().faultHook = [&](const FileStep& s) {
+    return s.step == "read" && EndsWith(s.path, "TARNVIK.INI") && ++reads == 9 ? kDosReadFault : 0;
+  };
+  ConfigRead read = ReadConfig(run.config);
+  host.Files().faultHook = nullptr;
+  EXPECT_FALSE(read.read);
+  EXPECT_TRUE(read.fatal.empty());
+  ASSERT_EQ(read.notes.size(), 1u);
+  EXPECT_EQ(read.notes[0].text, "C:\\TARNVIK\\TARNVIK.INI cannot be read (read fault). Nothing is saved over it.");
+  // Whatever is edited, nothing goes over the file, which stays as it was.
+  run.config.cfg.sysop = "Edited";
+  ConfigSave save = WriteConfig(run.config);
+  EXPECT_FALSE(save.saved);
+  EXPECT_EQ(save.failure,
+            "TARNVIK.INI not saved: it could not be read when TARNSET started, so the values shown are not its own; "
+            "it is unchanged");
+  EXPECT_EQ(Ini(), before);
+  EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.BAK"));
+
+  // Read whole, then a fault as the save reads the file again: not saved.
+  Session& next = NextRun();
+  next.config.cfg.doorNames = run.config.cfg.doorNames;
+  next.config.cfg.doorCount = 1;
+  ASSERT_TRUE(ReadConfig(next.config).read);
+  EXPECT_EQ(next.config.cfg.nodes[3].path, "C:\\N3");
+  reads = 0;
+  host.Files().faultHook = [&](const FileStep& s) {
+    return s.step == "read" && EndsWith(s.path, "TARNVIK.INI") && ++reads == 20 ? kDosReadFault : 0;
+  };
+  save = WriteConfig(next.config);
+  host.Files().faultHook = nullptr;
+  EXPECT_FALSE(save.saved);
+  EXPECT_EQ(save.failure, "TARNVIK.INI not saved: C:\\TARNVIK\\TARNVIK.INI cannot be read (read fault); it is unchanged");
+  EXPECT_EQ(Ini(), before);
+  EXPECT_TRUE(WriteConfig(next.config).saved);
+}
+
+// Where the backup must be copied (no hard links) and the copy fails, the
+// save stops with the old backup still there.
+TEST_F(ConfigTest, FailedBackupCopyCostsNoBackup) {
+  Read(DefaultConfigLines('C'));
+  const std::string old = Ini();
+  host.WriteFile("TARNVIK/TARNVIK.BAK", "older\r\n");
+  run.config.cfg.sysop = "New";
+  for (const char* step : {"create", "write", "sync", "rename"}) {
+    host.Files().faultHook = [&](const FileStep& s) {
+      if (s.step == "link") return static_cast<int>(kDosAccessDenied);  // a file system without links
+      return s.step == step && (EndsWith(s.path, "TARNVIK.BA~") || EndsWith(s.to, "TARNVIK.BAK")) ? kDosDiskFull : 0;
+    };
+    ConfigSave save = WriteConfig(run.config);
+    EXPECT_FALSE(save.saved) << step;
+    EXPECT_EQ(save.failure, "TARNVIK.INI not saved: the disk is full (keeping the old file as TARNVIK.BAK); the old "
+                            "file is unchanged") << step;
+    EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.BAK"), "older\r\n") << step;
+    EXPECT_EQ(Ini(), old) << step;
+    for (const char* stray : {"TARNVIK.TMP", "TARNVIK.BA~", "TARNVIK.BA$"})
+      EXPECT_FALSE(host.FileExists(std::string("TARNVIK/") + stray)) << step << " left " << stray;
+  }
+  host.Files().faultHook = [](const FileStep& s) { return s.step == "link" ? kDosAccessDenied : 0; };
+  EXPECT_TRUE(WriteConfig(run.config).saved);
+  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.BAK"), old);
+}
+
+// Every save path, cut off by a power cut after each of its disk steps
+// (what was not synced lost) and killed before each of them: TARNVIK.INI is
+// its old or its new version whole, TARNVIK.BAK the backup before or the old
+// file (the old file whenever the new one is in place), a kept version whole.
+TEST_F(ConfigTest, EverySaveStepLeavesWholeFiles) {
+  const std::filesystem::path dir = host.Dir() / "TARNVIK";
+  const std::string defaults = Join(DefaultConfigLines('C'));
+  const std::string theirs = defaults + "; their change\r\n";
+  struct Path {
+    const char* what;
+    bool older, changed, noLinks, firstRun;
+  } paths[] = {
+      {"the first save over the default file", false, false, false, false},
+      {"a save over an older backup", true, false, false, false},
+      {"a save where no hard link can be made", true, false, true, false},
+      {"a save over another program's change", true, true, false, false},
+      {"a save over another program's change where no hard link can be made", true, true, true, false},
+      {"the default file and TARNVIK.KEY of a first run", false, false, false, true},
+  };
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.what);
+    SaveRun save;
+    save.dir = dir;
+    save.setUp = [&] {
+      for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
+      if (p.firstRun) return;
+      WriteIni(DefaultConfigLines('C'));
+      if (p.older) host.WriteFile("TARNVIK/TARNVIK.BAK", "older\r\n");
+      ReadConfig(run.config);
+      run.config.cfg.sysop = "Power Cut";
+      if (p.changed) host.WriteFile("TARNVIK/TARNVIK.INI", theirs);
+    };
+    save.save = [&](const FileHook& hook) {
+      host.Files().faultHook = [&](const FileStep& s) {
+        return p.noLinks && s.step == "link" ? static_cast<int>(kDosAccessDenied) : hook(s);
+      };
+      if (p.firstRun) ReadConfig(run.config);
+      else WriteConfig(run.config);
+      host.Files().faultHook = nullptr;
+    };
+    std::vector<RecordedStep> steps = RecordSave(save);
+    EXPECT_GE(steps.size(), p.firstRun ? 10u : 8u);
+    SaveClaims claims;
+    claims.file = "TARNVIK.INI";
+    claims.after = Ini();
+    if (p.firstRun) {
+      claims.made["TARNVIK.KEY"] = "03-03-1993\r\n";
+    } else {
+      claims.before = p.changed ? theirs : defaults;
+      claims.backup = "TARNVIK.BAK";
+      if (p.older) claims.backupBefore = "older\r\n";
+      if (p.changed) {
+        claims.kept = "TARNVIK.O01";
+        claims.keptContents = theirs;
+      }
+    }
+    ASSERT_NE(claims.after, claims.before.value_or(""));
+    EXPECT_EQ(CheckPowerCuts(save, claims), "");
+    EXPECT_EQ(CheckKills(save, claims), "");
+  }
+}
+
+// A user who may write the directory but not root's file does not replace
+// it (which would leave it and its backup that user's).
+TEST_F(ConfigTest, FileThisUserMayNotWriteIsNotReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as a second user";
+  uid_t other = 4242;
+  while (getpwuid(other)) ++other;  // a user id no one has
+  Read(DefaultConfigLines('C'));
+  const std::string old = Ini();
+  namespace fs = std::filesystem;
+  fs::permissions(host.Dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(host.Dir() / "TARNVIK", fs::perms::all);
+  fs::permissions(host.Dir() / "TARNVIK" / "TARNVIK.INI", fs::perms::owner_read | fs::perms::owner_write |
+                                                              fs::perms::group_read | fs::perms::others_read);
+  run.config.cfg.sysop = "Not yours";
+  // The save's answer, from a child running as that user.
+  auto* answer = static_cast<char*>(mmap(nullptr, 512, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(answer, MAP_FAILED);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(other, other, other) != 0 || setresuid(other, other, other) != 0)
+      _exit(2);
+    ConfigSave save = WriteConfig(run.config);
+    std::snprintf(answer, 512, "%s", save.saved ? "saved" : save.failure.c_str());
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second user could not be had";
+  EXPECT_STREQ(answer, "TARNVIK.INI is not writable for you: not saved");
+  munmap(answer, 512);
+  EXPECT_EQ(Ini(), old);
+  struct stat st {};
+  ASSERT_EQ(stat((host.Dir() / "TARNVIK" / "TARNVIK.INI").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(FilesIn(host.Dir() / "TARNVIK").size(), 1u) << "no backup, no temporary file";
+}
+
+// Another name of the file (a hard link in a door's directory) keeps the
+// old version after the rename: the save says so.
+TEST_F(ConfigTest, OtherNamesOfTheFileAreSaid) {
+  Read(DefaultConfigLines('C'));
+  const std::string old = Ini();
+  std::filesystem::create_directories(host.Dir() / "DOOR");
+  std::filesystem::create_hard_link(host.Dir() / "TARNVIK" / "TARNVIK.INI", host.Dir() / "DOOR" / "TARNVIK.INI");
+  // A backup that is this very file (a save cut off) is no other name.
+  std::filesystem::create_hard_link(host.Dir() / "TARNVIK" / "TARNVIK.INI", host.Dir() / "TARNVIK" / "TARNVIK.BAK");
+  run.config.cfg.sysop = "Linked";
+  ConfigSave save = WriteConfig(run.config);
+  ASSERT_TRUE(save.saved);
+  EXPECT_EQ(save.otherNames, 1u);
+  EXPECT_EQ(save.Message(), "TARNVIK.INI has another name (a hard link), which keeps the old version");
+  EXPECT_EQ(host.ReadFile("DOOR/TARNVIK.INI"), old);
+  std::filesystem::create_hard_link(host.Dir() / "TARNVIK" / "TARNVIK.INI", host.Dir() / "DOOR" / "SECOND.INI");
+  std::filesystem::create_hard_link(host.Dir() / "TARNVIK" / "TARNVIK.INI", host.Dir() / "DOOR" / "THIRD.INI");
+  save = WriteConfig(run.config);
+  EXPECT_EQ(save.Message(), "TARNVIK.INI has 2 other names (hard links), which keep the old version");
+  EXPECT_TRUE(WriteConfig(run.config).Message().empty()) << "the file saved has no other name";
+}
+
+// A link planted where TARNVIK.KEY goes is replaced, never written through;
+// another user's link in TARNVIK.INI's place to a file that user does not
+// own is not saved through either.
+TEST_F(ConfigTest, NoWriteThroughAPlantedLink) {
+  namespace fs = std::filesystem;
+  host.WriteFile("ELSEWHERE/VICTIM", "precious\r\n");
+  fs::create_symlink(host.Dir() / "ELSEWHERE" / "VICTIM", host.Dir() / "TARNVIK" / "TARNVIK.KEY");
+  ConfigRead read = ReadConfig(run.config);
+  EXPECT_TRUE(read.notes.empty());
+  EXPECT_EQ(host.ReadFile("ELSEWHERE/VICTIM"), "precious\r\n");
+  EXPECT_FALSE(fs::is_symlink(host.Dir() / "TARNVIK" / "TARNVIK.KEY"));
+  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.KEY"), "03-03-1993\r\n");
+
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+  fs::remove(host.Dir() / "TARNVIK" / "TARNVIK.INI");
+  fs::create_symlink(host.Dir() / "ELSEWHERE" / "VICTIM", host.Dir() / "TARNVIK" / "TARNVIK.INI");
+  ASSERT_EQ(lchown((host.Dir() / "TARNVIK" / "TARNVIK.INI").c_str(), 4242, 4242), 0);
+  ConfigSave save = WriteConfig(run.config);
+  EXPECT_FALSE(save.saved);
+  EXPECT_EQ(save.failure, "TARNVIK.INI not saved: it is another user's link to a file that user does not own; the old "
+                          "file is unchanged");
+  EXPECT_EQ(host.ReadFile("ELSEWHERE/VICTIM"), "precious\r\n");
+  EXPECT_FALSE(host.FileExists("ELSEWHERE/TARNVIK.BAK"));
+  // The same link to a file of that user's own is the sysop's choice: followed.
+  ASSERT_EQ(chown((host.Dir() / "ELSEWHERE" / "VICTIM").c_str(), 4242, 4242), 0);
+  EXPECT_TRUE(WriteConfig(run.config).saved);
+  EXPECT_TRUE(fs::is_symlink(host.Dir() / "TARNVIK" / "TARNVIK.INI"));
+  EXPECT_EQ(host.ReadFile("ELSEWHERE/TARNVIK.BAK"), "precious\r\n");
+}
+
+// What the screens or an import set is in the saved file, whatever lines
+// the old file lacked: an empty file (touched by a tool) saves every value.
+TEST_F(ConfigTest, ValuesTheFileHasNoLineForAreSaved) {
+  Doors({"Poker"});
+  for (const Lines& old : {Lines{}, Lines{"[BBS]", "bbs name=Old", "nodes=1", " "}}) {
+    Read(old);
+    SetupConfig& c = run.config.cfg;
+    c.bbsName = "Harbour";
+    c.sysop = "Ada";
+    c.bbsVersion = "15";
+    c.nodeCount = "2";
+    c.nodes[2].path = "C:\\N2";
+    c.protocols[1] = {"Zmodem", "Z", "EXTSZ.BAT"};
+    c.batchDirectory = "C:\\P";
+    c.cdroms[1] = {"VOL", "Disc", "E", "10", "20", "C:\\T", "1"};
+    c.doorTexts[1] = "[Poker]\r\nante=5\r\n";
+    SetupConfig before = c;
+    ASSERT_TRUE(WriteConfig(run.config).saved);
+    SetupConfig after = ReadBack(host, run);
+    ExpectSameConfig(after, c);
+    EXPECT_EQ(after.protocols[1].type, "Zmodem");
+    EXPECT_EQ(after.cdroms[1].name, "Disc");
+    EXPECT_EQ(after.sysop, "Ada");
+  }
+}
+
+// Lines of the sysop's own before the door area stay where they stood,
+// through every save, in the file and in its backup.
+TEST_F(ConfigTest, SysopsOwnLinesStayThroughSaves) {
+  Lines file = DefaultConfigLines('C');
+  file.insert(file.begin() + 1, "; Harbour Lights: set up by Jo, call 555-0100");
+  file.insert(file.begin() + 7, "DOORPATH=C:\\DOORS");
+  file.insert(file.end() - 1, "note: CD-ROM 3 is on loan");
+  Read(file);
+  for (int save = 1; save <= 3; ++save) {
+    run.config.cfg.sysop = "Save " + std::to_string(save);
+    ASSERT_TRUE(WriteConfig(run.config).saved);
+  }
+  Lines saved = IniLines();
+  auto at = [&](const std::string& line) { return std::find(saved.begin(), saved.end(), line) - saved.begin(); };
+  EXPECT_EQ(at("; Harbour Lights: set up by Jo, call 555-0100"), 1);
+  EXPECT_EQ(at("DOORPATH=C:\\DOORS"), at("sysop=Save 3") + 1);
+  EXPECT_EQ(at("note: CD-ROM 3 is on loan"), at(" ") - 1);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), "DOORPATH=C:\\DOORS"), 1);
+  std::string backup = host.ReadFile("TARNVIK/TARNVIK.BAK");
+  for (const char* line : {"; Harbour Lights", "DOORPATH=C:\\DOORS\r\n", "note: CD-ROM 3 is on loan\r\n"})
+    EXPECT_NE(backup.find(line), std::string::npos) << line;
+}
+
+// An editor that strips trailing blanks turns the single-space line into
+// an empty one: an unlisted door's keys still stay its own, and the save
+// writes the door's section once and the single space back.
+TEST_F(ConfigTest, DoorAreaWithoutItsSingleSpace) {
+  Doors({"Poker"});
+  Lines file = DefaultConfigLines('C');
+  file[1] = "bbs name=Harbour";
+  file.back() = "";
+  file.insert(file.end(), {"[Old Door]", "BBS NAME=Old Door", "sysop=door's own", "[Poker]", "ante=5"});
+  Read(file);
+  EXPECT_EQ(run.config.cfg.bbsName, "Harbour");
+  EXPECT_EQ(run.config.cfg.sysop, "");
+  EXPECT_EQ(run.config.cfg.doorTexts[1], "[Poker]\r\nante=5\r\n");
+  ASSERT_TRUE(WriteConfig(run.config).saved);
+  Lines saved = IniLines();
+  EXPECT_EQ(std::count_if(saved.begin(), saved.end(), [](const std::string& l) { return l.rfind("bbs name=", 0) == 0; }),
+            1);
+  auto space = std::find(saved.begin(), saved.end(), " ");
+  ASSERT_NE(space, saved.end());
+  EXPECT_EQ(Lines(space, saved.end()),
+            (Lines{" ", "[Poker]", "ante=5", "", "[Old Door]", "BBS NAME=Old Door", "sysop=door's own", ""}));
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(DoorList, ReadFromTheProgramDirectory) {
   run.config.ProgramDir = "C:\\NOWHERE\\";
   Status missing = ReadDoorList(run.config);
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().reason, "Cannot read C:\\NOWHERE\\TARNVIK.DAT: path not found");
+  EXPECT_EQ(missing.error().reason, "C:\\NOWHERE\\TARNVIK.DAT cannot be read (path not found)");
   EXPECT_EQ(run.config.cfg.doorCount, 2);
 }
 
