@@ -15,6 +15,7 @@
 #include "session/session.h"
 #include "support/config_samples.h"
 #include "support/program_run.h"
+#include "support/screen.h"
 
 namespace tarn::test {
 
@@ -82,18 +83,7 @@ class ConfigTest : public ::testing::Test, protected ProgramRun {
     told.keyTaken = host.ScriptDone() && !host.KeyWaiting();
     return told;
   }
-  // Rows 23 and 24 as one text, as the sysop reads a file message.
-  std::string MessageRows() const {
-    std::string text;
-    for (int row = 23; row <= 24; ++row) {
-      std::string line = run.pc.con.Text(row, 2, 78);
-      line.erase(line.find_last_not_of(' ') + 1);
-      if (line.empty()) continue;
-      if (!text.empty()) text += ' ';
-      text += line;
-    }
-    return text;
-  }
+  std::string MessageRows() const { return test::MessageRows(run.pc.con); }
 };
 
 }  // namespace tarn::test
