@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../tests/support/config_samples.h"
+#include "base/seconds.h"
 #include "config/config_lines.h"
 
 namespace {
@@ -70,7 +71,7 @@ double ProcessSeconds(const MaximalProgramDir& dir, const char* verb) {
   wait4(pid, &status, 0, &ru);
   // --check finds the maximal sample's invented paths missing: status 1.
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) std::abort();
-  return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  return tarn::Seconds(ru.ru_utime) + tarn::Seconds(ru.ru_stime);
 }
 
 void RunVerb(benchmark::State& state, const char* verb) {

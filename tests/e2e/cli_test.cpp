@@ -500,9 +500,9 @@ TEST_F(Cli, ImportWaitsForNoOneAndSavesNothingWhileTarnsetIsOpen) {
 }
 
 TEST_F(Cli, ImportWritesAFileThatIsNotThereYet) {
-  const std::string json = Run({"--export"}).out;
+  const std::string exported = Run({"--export"}).out;
   fs::remove(Prog() / "TARNVIK.INI");
-  Result r = Run({"--import", "-"}, json);
+  Result r = Run({"--import", "-"}, exported);
   EXPECT_EQ(r.status, 0) << r.err;
   // The default file's layout, holding every value given.
   std::string saved = Ini();
@@ -530,7 +530,7 @@ TEST_F(Cli, ImportThatCannotSaveSaysSoWithStatusOne) {
 // A read that fails part-way is no end of the file: every verb says which
 // file and why and ends with 2, and nothing is saved over it.
 TEST_F(Cli, ReadFaultsGiveStatusTwo) {
-  const std::string json = Run({"--export"}).out;
+  const std::string exported = Run({"--export"}).out;
   for (const char* name : {"TARNVIK.INI", "TARNVIK.DAT"}) {
     SCOPED_TRACE(name);
     const std::string before = Slurp(Prog() / name);
@@ -539,7 +539,7 @@ TEST_F(Cli, ReadFaultsGiveStatusTwo) {
       if (!faulty.ok()) GTEST_SKIP() << "needs root to make a file that cannot be read";
       for (const std::vector<std::string>& args :
            {std::vector<std::string>{"--check"}, {"--export"}, {"--import", "-"}}) {
-        Result r = Run(args, json);
+        Result r = Run(args, exported);
         EXPECT_EQ(r.status, 2) << args[0] << ": " << r.err;
         EXPECT_NE(r.err.find(std::string("cannot read C:\\TARNVIK\\") + name + ": read fault"), std::string::npos)
             << args[0] << ": " << r.err;
@@ -553,11 +553,11 @@ TEST_F(Cli, ReadFaultsGiveStatusTwo) {
 
 // An empty TARNVIK.INI (touched by a tool) loses nothing it was given.
 TEST_F(Cli, ImportIntoAnEmptyFileSavesEveryValue) {
-  const std::string json = Run({"--export"}).out;
+  const std::string exported = Run({"--export"}).out;
   std::ofstream(Prog() / "TARNVIK.INI", std::ios::trunc);
-  Result r = Run({"--import", "-"}, json);
+  Result r = Run({"--import", "-"}, exported);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Run({"--export"}).out, json);
+  EXPECT_EQ(Run({"--export"}).out, exported);
   EXPECT_EQ(Ini(), DoneWouldSave());
 }
 

@@ -58,7 +58,7 @@ class ConfigE2E : public ::testing::Test {
     p.Send(key::kEnter);
     ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES")) << p.Dump();
     p.Send(key::kUp);
-    p.Settle(0.1);
+    ASSERT_TRUE(p.WaitInputRead()) << p.Dump();
     p.Send(key::kDown);
     ASSERT_TRUE(p.WaitFor("to Exit")) << p.Dump();
   }
@@ -290,7 +290,7 @@ TEST_F(ConfigE2E, AFailedSaveStaysOnTheScreenUntilAKey) {
   NodeScreenDone(p);
   p.Send(key::kEnter);
   ASSERT_TRUE(p.WaitFor("TARNVIK.INI is read-only: not saved")) << p.Dump();
-  p.Settle(4.5);
+  p.Hold(4.5);  // past the three seconds a plain message stays
   EXPECT_TRUE(p.Contains("TARNVIK.INI is read-only: not saved")) << p.Dump();
   p.Send(" ");
   ASSERT_TRUE(p.WaitGone("TARNVIK.INI is read-only: not saved")) << p.Dump();
