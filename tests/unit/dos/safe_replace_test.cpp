@@ -237,9 +237,11 @@ TEST(SafeReplace, FailedFirstSaveDoesNotSpeakOfAnOldFile) {
 // finishes first, so no temporary file is left and the new file is whole.
 TEST(SafeReplace, EndingSignalWaitsForTheSave) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
-    for (const char* step : {"write", "check", "rename"}) {
+    for (const char* step : {"create", "write", "sync", "check", "keep", "backup", "link", "rename", "unlink",
+                             "syncdir"}) {
       TempDir t;
       t.Write("TARNVIK.INI", "old\r\n");
+      t.Write("TARNVIK.BAK", "older\r\n");
       pid_t pid = fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
@@ -249,15 +251,19 @@ TEST(SafeReplace, EndingSignalWaitsForTheSave) {
           if (s.step == step) kill(getpid(), sig);
           return 0;
         };
-        (void)fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK");
+        DosFs::ReplaceOptions keep;
+        keep.keepPrefix = "TARNVIK.O";
+        (void)fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", keep);
         _exit(0);  // not reached: the signal ends the process once the save is over
       }
       int status = 0;
       waitpid(pid, &status, 0);
       ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << " at " << step;
       EXPECT_EQ(WTERMSIG(status), sig);
-      EXPECT_FALSE(t.Has("TARNVIK.TMP")) << strsignal(sig) << " at " << step;
+      EXPECT_EQ(t.List(), (std::vector<std::string>{"TARNVIK.BAK", "TARNVIK.INI", "TARNVIK.O01"}))
+          << strsignal(sig) << " at " << step;
       EXPECT_EQ(t.Read("TARNVIK.INI"), "new\r\n") << strsignal(sig) << " at " << step;
+      EXPECT_EQ(t.Read("TARNVIK.BAK"), "old\r\n") << strsignal(sig) << " at " << step;
     }
   }
 }
@@ -335,6 +341,8 @@ TEST(SafeReplace, SurvivesBeingKilledAtAnyMoment) {
     waitpid(pid, &status, 0);
     std::string now = t.Read("TARNVIK.INI");
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+    std::string backup = t.Read("TARNVIK.BAK");
+    ASSERT_TRUE(backup == a || backup == b) << "round " << round << ": the backup has " << backup.size() << " bytes";
     (now == a ? sawA : sawB)++;
   }
   // Both versions were seen, so saves really were under way when killed.
