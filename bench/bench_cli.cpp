@@ -31,20 +31,7 @@ struct MaximalProgramDir {
     std::string t = (fs::temp_directory_path() / "tarnset-bench-XXXXXX").string();
     if (!mkdtemp(t.data())) std::abort();
     root = t;
-    fs::create_directories(root / "TARNVIK");
-    SetupConfig cfg;
-    test::FillMaximalConfig(cfg);
-    std::string dat = "DOORS=" + std::to_string(kMaxDoors) + "\r\n";
-    for (int d = 1; d <= kMaxDoors; ++d) dat += "Door " + std::to_string(d) + "\r\n";
-    for (int d = 1; d <= kMaxDoors; ++d) {
-      dat += "[Door " + std::to_string(d) + "]\r\n20\r\n";
-      for (int k = 1; k <= 20; ++k)
-        dat += "Setting" + std::to_string(k) + "=\r\ndefault\r\n`Setting " + std::to_string(k) +
-               " (40 Characters Max.)\r\n";
-    }
-    dat += "[END]\r\n";
-    std::ofstream(root / "TARNVIK" / "TARNVIK.DAT", std::ios::binary) << dat;
-    std::ofstream(root / "TARNVIK" / "TARNVIK.INI", std::ios::binary) << BuildConfigText(cfg, DefaultConfigLines('C'));
+    test::WriteMaximalProgramDir(root);
   }
   ~MaximalProgramDir() {
     std::error_code ec;
