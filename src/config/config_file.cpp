@@ -75,6 +75,15 @@ std::string Today(ConfigDocument& doc) {
   return buf;
 }
 
+void WriteMarker(ConfigDocument& doc, std::vector<FileNote>& notes) {
+  const std::string keyPath = doc.ProgramDir + "TARNVIK.KEY";
+  auto key = doc.host.Files().Open(keyPath, OpenMode::Write);
+  int error = key ? 0 : key.error().code;
+  bool ok = key && (*key)->WriteLine(Today(doc)).ok();
+  ok = key && (*key)->Close().ok() && ok;
+  if (!ok) notes.push_back({"Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath});
+}
+
 // The default file and the marker; the reason when the default file could
 // not be written, else empty. A marker that could not be written is noted.
 std::string WriteDefaultFiles(ConfigDocument& doc, std::vector<FileNote>& notes) {
@@ -94,16 +103,17 @@ std::string WriteDefaultFiles(ConfigDocument& doc, std::vector<FileNote>& notes)
   cfg.bbsType = "GAP";
   cfg.bbsData = "DOOR.SYS";
 
-  const std::string keyPath = doc.ProgramDir + "TARNVIK.KEY";
-  auto key = fs.Open(keyPath, OpenMode::Write);
-  int error = key ? 0 : key.error().code;
-  bool ok = key && (*key)->WriteLine(Today(doc)).ok();
-  ok = key && (*key)->Close().ok() && ok;
-  if (!ok) notes.push_back({"Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath});
+  WriteMarker(doc, notes);
   return std::string();
 }
 
 }  // namespace
+
+std::vector<FileNote> WriteFirstRunMarker(ConfigDocument& doc) {
+  std::vector<FileNote> notes;
+  if (!doc.host.Files().Exists(doc.ProgramDir + "TARNVIK.KEY")) WriteMarker(doc, notes);
+  return notes;
+}
 
 std::vector<FileNote> WriteDefaultConfig(ConfigDocument& doc) {
   std::vector<FileNote> notes;

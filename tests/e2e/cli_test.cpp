@@ -343,7 +343,10 @@ TEST_F(Cli, ValuesInMessagesAreShownNotObeyed) {
   WriteIni(ini);
   Result c = Run({"--check"});
   EXPECT_EQ(c.status, 1);
-  EXPECT_EQ(c.out, "TARNVIK.INI:15: node2: drop-file directory C:\\BBS\\\\x1B[2J\xc3\xb6 is missing\n");
+  EXPECT_EQ(c.out,
+            "TARNVIK.INI:15: holds the control character ESC (27), which the doors would send to their callers' "
+            "screens; remove it\n"
+            "TARNVIK.INI:15: node2: drop-file directory C:\\BBS\\\\x1B[2J\xc3\xb6 is missing\n");
   Result i = Run({"--import", "-"}, R"({"bbs": {"\u001b]0;owned\u0007": 1}})");
   EXPECT_EQ(i.status, 2);
   EXPECT_EQ(i.err.find('\x1b'), std::string::npos) << i.err;
@@ -365,7 +368,8 @@ TEST_F(Cli, CheckFindsCountsBeyondTheTables) {
                            "TARNVIK.INI:7: nodes: 150 is beyond the 99 nodes the table holds",
                            "TARNVIK.INI:7: nodes: 150 nodes announced, the file has lines for 2",
                            "TARNVIK.INI:37: cdroms: 60 is beyond the 50 records the table holds",
-                           "TARNVIK.INI:37: cdroms: 60 records announced, the file holds 2"})
+                           "TARNVIK.INI:37: cdroms: 60 records announced, the file holds 1; the next save writes the count of whole "
+                           "records"})
     EXPECT_NE(std::find(got.begin(), got.end(), want), got.end()) << want << "\n" << r.out;
 }
 
@@ -464,7 +468,6 @@ TEST_F(Cli, ImportFromStandardInputChangesWhatItSays) {
   doc["doors"]["Beta Door"] = {{"LIMIT=", "90"}};
   doc["doors"]["Alpha Door"]["NAME="] = "crow";
   doc["bbs"]["name"] = "Fjörd BBS";
-  doc["bbs"]["version"] = "6\x1b";  // a control byte is a byte like any other, not a line break
   Result i = Run({"--import", "-"}, doc.dump());
   ASSERT_EQ(i.status, 0) << i.err;
   std::vector<std::string> saved = Lines(Ini());
@@ -475,7 +478,6 @@ TEST_F(Cli, ImportFromStandardInputChangesWhatItSays) {
   EXPECT_TRUE(has("node3 comport=3"));
   EXPECT_TRUE(has("node3=C:\\BBS\\NODE3\\DOOR.SYS"));
   EXPECT_TRUE(has("bbs name=Fj\x94rd BBS")) << "the file holds code page 437";
-  EXPECT_TRUE(has("bbs version=6\x1b"));
   // A door's section as its screen saves it: every setting, the case rule applied.
   EXPECT_NE(Ini().find("[Alpha Door]\r\nNAME=CROW\r\nsysop color=green\r\n"), std::string::npos) << Ini();
   EXPECT_NE(Ini().find("[Beta Door]\r\nLIMIT=90\r\n"), std::string::npos) << Ini();
@@ -565,15 +567,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ComPortText", nullptr, "/nodes/0/comport", "0", "nodes[0].comport: 0 is not 1-4"},
         Refusal{"Baud", nullptr, "/nodes/0/baud", "14400", "nodes[0].baud: 14400 is not a baud rate"},
         Refusal{"Lock", nullptr, "/nodes/0/lock", "open", "nodes[0].lock: open is not a port lock"},
-        Refusal{"PathTooLong", nullptr, "/nodes/0/path", std::string(47, 'X'),
+        Refusal{"PathTooLong", nullptr, "/nodes/0/path", std::string(39, 'X') + "DOOR.SYS",
                 "nodes[0].path: longer than 46 characters (47)"},
+        Refusal{"PathTooLongWithItsDropFile", nullptr, "/nodes/0/path", std::string(40, 'X'),
+                "nodes[0].path: longer than 46 characters (49)"},
         Refusal{"NodeNotAnObject", nullptr, "/nodes/0", "node", "nodes[0]: expected an object, found string"},
-        Refusal{"NodeMissingMember", nullptr, "/nodes/0", {{"path", ""}, {"baud", "AUTO"}, {"lock", "LOCKED"}},
-                "nodes[0]: missing \"comport\""},
-        Refusal{"NoNodes", nullptr, "/nodes", json::array(), "nodes: 0 entries; the table takes 1-99"},
         Refusal{"TooManyNodes", nullptr, "/nodes",
                 json(100, {{"path", ""}, {"baud", "AUTO"}, {"lock", "LOCKED"}, {"comport", "1"}}),
-                "nodes: 100 entries; the table takes 1-99"},
+                "nodes: 100 entries; the table takes 0-99"},
         Refusal{"ThreeComPorts", nullptr, "/comports", json(3, {{"irq", "4"}, {"base", "03F8"}}),
                 "comports: 3 entries; the table takes 4"},
         Refusal{"Irq", nullptr, "/comports/2/irq", "16", "comports[2].irq: 16 is not 1-15"},
@@ -588,7 +589,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "bbs.name: holds a line break"},
         Refusal{"NotCodePage437", nullptr, "/bbs/name", "Owl \xe2\x82\xac", "bbs.name: holds a character that code "
                                                                             "page 437 lacks"},
-        Refusal{"MenuLetter", nullptr, "/protocols/0/menu_letter", "z", "protocols[0].menu_letter: z is not one"},
+        Refusal{"MenuLetter", nullptr, "/protocols/0/menu_letter", "#", "protocols[0].menu_letter: # is not one"},
+        Refusal{"MenuLetterTwiceInLowerCase", nullptr, "/protocols/1/menu_letter", "z",
+                "protocols[1].menu_letter: Z is protocols[0]'s too"},
         Refusal{"MenuLetterTwice", nullptr, "/protocols/1/menu_letter", "Z",
                 "protocols[1].menu_letter: Z is protocols[0]'s too"},
         Refusal{"TenProtocols", nullptr, "/protocols",
@@ -596,7 +599,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "protocols: 10 entries; the table takes 0-9"},
         Refusal{"BatchDirectoryType", nullptr, "/batch_directory", json::array(),
                 "batch_directory: expected a text, found array"},
-        Refusal{"Level", nullptr, "/cdroms/0/view_level", "ten", "cdroms[0].view_level: ten is not a number"},
+        Refusal{"Level", nullptr, "/cdroms/0/view_level", "ten", "cdroms[0].view_level: TEN is not a number"},
+        Refusal{"Escape", nullptr, "/bbs/version", "6\x1b[2J", "bbs.version: holds the control character ESC (27)"},
+        Refusal{"CtrlZ", nullptr, "/bbs/sysop", "Ann\x1a", "bbs.sysop: holds the control character Ctrl-Z (26)"},
+        Refusal{"Nul", nullptr, "/nodes/1/path", std::string("C:\\N\0\\DOOR.SYS", 14),
+                "nodes[1].path: holds the control character NUL (0)"},
+        Refusal{"TabInADoorValue", nullptr, "/doors/Alpha Door/NAME=", "A\tB",
+                "doors[\"Alpha Door\"][\"NAME=\"]: holds the control character TAB (9)"},
+        Refusal{"UnlistedHeader", nullptr, "/unlisted_doors/0", {{"header", "Old Door"}, {"lines", json::array()}},
+                "unlisted_doors[0].header: Old Door is not a section header"},
+        Refusal{"UnlistedOwnHeader", nullptr, "/unlisted_doors/0", {{"header", "[cdroms]"}},
+                "unlisted_doors[0].header: [cdroms] is the program's own section"},
+        Refusal{"UnlistedLineOpensASection", nullptr, "/unlisted_doors/0",
+                {{"header", "[Old Door]"}, {"lines", {"A=1", "[BBS]"}}},
+                "unlisted_doors[0].lines[1]: starts with [, which would begin a section of its own"},
         Refusal{"IncompleteCdrom", nullptr, "/cdroms/0/type_file_path", "",
                 "cdroms[0].type_file_path: empty; a save keeps only whole records"},
         Refusal{"DiskType", nullptr, "/cdroms/0/type", "Z", "cdroms[0].type: Z is not a disk type"},
@@ -612,7 +628,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NotAnObject", "[1, 2]", nullptr, nullptr, "(top): expected an object, found array"},
         Refusal{"DeeplyNested", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
                 nullptr, nullptr, "nested deeper than 16 levels"},
-        Refusal{"BadUtf8", "{\"bbs\": \"\xff\"}", nullptr, nullptr, "not valid JSON"}),
+        Refusal{"BadUtf8", "{\"bbs\": \"\xff\"}", nullptr, nullptr, "not valid JSON"},
+        // Numbers no double holds: the parser's own exception, once uncaught.
+        Refusal{"HugeNumber", "1e400", nullptr, nullptr, "line 1, column 1: the number 1e400 is out of range"},
+        Refusal{"HugeNumberInAnArray", "[1e309]", nullptr, nullptr, "column 2: the number 1e309 is out of range"},
+        Refusal{"HugeExponent", "88E+222222222", nullptr, nullptr, "the number 88E+222222222 is out of range"},
+        Refusal{"HugeNumberAsAValue", "{\"nodes\": [{\"comport\":\n 1e400}]}", nullptr, nullptr,
+                "line 2, column 2: the number 1e400 is out of range"},
+        Refusal{"MemberTwice", "{\"bbs\": {\"sysop\": \"Ann\", \"sysop\": \"Eve\"}}", nullptr, nullptr,
+                "bbs: member \"sysop\" given twice"},
+        Refusal{"MemberTwiceAtTheTop", "{\"bbs\": {}, \"bbs\": {}}", nullptr, nullptr,
+                "(top): member \"bbs\" given twice"},
+        Refusal{"MemberTwiceInANode", "{\"nodes\": [{}, {\"lock\": \"LOCKED\", \"lock\": \"NO LOCK\"}]}", nullptr,
+                nullptr, "nodes[1]: member \"lock\" given twice"}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
 TEST_F(Cli, HugeInputIsRefused) {

@@ -161,7 +161,7 @@ Store Cdrom(int field, std::string CdromEntry::*member) {
 // else of the configuration changes.
 bool Imports(Program& p, const std::string& place, std::string& (*member)(SetupConfig&), const std::string& value) {
   p.Fresh();
-  nlohmann::ordered_json doc = ExportConfig(p.run.config);
+  nlohmann::ordered_json doc = ExportConfig(p.run.config, BaseLines());
   member(p.run.config.cfg) = "\x1f\x1f\x1f";  // so the value is new, not the one the file holds
   std::string utf8;
   for (char c : value) {
