@@ -190,7 +190,8 @@ using Store = std::function<std::string(std::string, const SetupConfig& next)>;
 // than a field takes, and a save writes it back whole); a new value must be
 // in the form. `current` is null where every value must be.
 std::string TakeText(const json& v, const std::string& place, const Form& form, bool number,
-                     const std::string* current, const Store& store = nullptr, const SetupConfig* next = nullptr) {
+                     const std::string* current, const Store& store = nullptr, const SetupConfig* next = nullptr,
+                     const Store& finish = nullptr) {
   std::string text;
   if (v.is_string()) {
     text = Cp437Of(v, place);
@@ -210,7 +211,7 @@ std::string TakeText(const json& v, const std::string& place, const Form& form, 
   RefuseControl(place, text);
   if (form)
     if (std::string why = form(text); !why.empty()) Refuse(place, why);
-  return text;
+  return finish ? finish(std::move(text), *next) : text;
 }
 
 // One member of a record in the JSON: its name, the field it holds, how the
@@ -222,7 +223,8 @@ struct Field {
   std::string Record::*member;
   Form form;
   bool number = false;  // a whole number is taken as well as a text
-  Store store = nullptr;
+  Store store = nullptr;   // as the editor stores what is typed
+  Store finish = nullptr;  // what the screen does with the value then
 };
 template <typename Record>
 using Fields = std::vector<Field<Record>>;
@@ -260,10 +262,8 @@ const Fields<SetupConfig>& BbsFields() {
 const Fields<NodeEntry>& NodeFields() {
   static const Fields<NodeEntry> f = [] {
     Field<NodeEntry> path = Typed("path", &NodeEntry::path);
-    // The screen names the drop file in the path, the one the BBS values give.
-    path.store = [](std::string v, const SetupConfig& next) {
-      return WithDropFile(StoredText(RuleOf(&NodeEntry::path), v), next.bbsData);
-    };
+    // The screen names the drop file in the typed path, the one the BBS values give.
+    path.finish = [](std::string v, const SetupConfig& next) { return WithDropFile(std::move(v), next.bbsData); };
     return Fields<NodeEntry>{path,
                              {"baud", &NodeEntry::baud, BaudForm},
                              {"lock", &NodeEntry::lock, LockForm},
@@ -313,7 +313,7 @@ void TakeRecord(const json& v, const std::string& place, Record& rec, const Fiel
     auto it = v.find(f.name);
     if (it == v.end()) continue;
     std::string& target = rec.*f.member;
-    target = TakeText(*it, place + "." + f.name, f.form, f.number, &target, f.store, &next);
+    target = TakeText(*it, place + "." + f.name, f.form, f.number, &target, f.store, &next, f.finish);
   }
 }
 

@@ -42,14 +42,15 @@ std::string Slurp(const fs::path& p) {
 }
 
 // The program with `args`, stdin from `input`, in a small clean environment.
+// `stdoutTo`: where standard output goes instead (/dev/full).
 Result RunTarnset(const fs::path& work, const std::vector<std::string>& args, const std::vector<std::string>& env,
-                  const std::string& input = "") {
+                  const std::string& input = "", const char* stdoutTo = nullptr) {
   const fs::path in = work / "stdin", out = work / "stdout", err = work / "stderr";
   std::ofstream(in, std::ios::binary) << input;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 1, stdoutTo ? stdoutTo : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<std::string> argStore = {TARNSET_BINARY};
   argStore.insert(argStore.end(), args.begin(), args.end());
@@ -187,8 +188,8 @@ class Cli : public ::testing::Test {
     return env;
   }
   Result Run(const std::vector<std::string>& args, const std::string& input = "",
-             const std::vector<std::string>& env = {}) {
-    return RunTarnset(dir.path, args, Env(env), input);
+             const std::vector<std::string>& env = {}, const char* stdoutTo = nullptr) {
+    return RunTarnset(dir.path, args, Env(env), input, stdoutTo);
   }
   // What a Done on any screen would save, made by the program's own reader
   // and writer in this process.
@@ -526,6 +527,173 @@ TEST_F(Cli, ImportThatCannotSaveSaysSoWithStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
   EXPECT_EQ(Ini(), before);
+}
+
+// A candidate checked in TARNVIK.INI's place (validate: 'tarnset --check %s'),
+// with the live TARNVIK.DAT and drives; the live file is not read for it.
+TEST_F(Cli, CheckOfACandidateFileNamesItAndLeavesTheLiveOneAlone) {
+  std::vector<std::string> candidate = kCleanIni;
+  candidate[9] = "node1 comport=7";
+  const fs::path file = dir.path / "candidate.ini";
+  std::ofstream(file, std::ios::binary) << CrLf(candidate);
+  const std::string live = Ini();
+  for (const std::string& from : {file.string(), std::string("-")}) {
+    SCOPED_TRACE(from);
+    Result r = Run({"--check", from}, from == "-" ? CrLf(candidate) : "");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string name = from == "-" ? "standard input" : file.string();
+    EXPECT_EQ(r.out, name + ":10: node1 comport: 7 is not 1-4\n");
+  }
+  EXPECT_EQ(Run({"--check=" + file.string()}).status, 1);
+  EXPECT_EQ(Ini(), live);
+  // The live file with the same fault in it says the same of TARNVIK.INI.
+  std::ofstream(file, std::ios::binary) << CrLf(kCleanIni);
+  EXPECT_EQ(Run({"--check", file.string()}).status, 0);
+  Result missing = Run({"--check", (dir.path / "none.ini").string()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("cannot read " + (dir.path / "none.ini").string()), std::string::npos) << missing.err;
+}
+
+// --dry-run (and --diff) show what the import would change and write nothing;
+// the status says whether anything would change.
+TEST_F(Cli, DryRunPrintsTheDiffAndWritesNothing) {
+  const std::string before = Ini();
+  json doc = json::parse(Run({"--export"}).out);
+  doc["bbs"]["sysop"] = "Bob";
+  for (const char* option : {"--dry-run", "--diff"}) {
+    SCOPED_TRACE(option);
+    Result r = Run({"--import", "-", option}, doc.dump());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("--- C:\\TARNVIK\\TARNVIK.INI\n+++ C:\\TARNVIK\\TARNVIK.INI (imported)\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n-sysop=Ann Sysop\n+sysop=Bob\n"), std::string::npos) << r.out;
+    EXPECT_EQ(Ini(), before);
+    EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.BAK"));
+    EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.TMP"));
+  }
+  // What Done would save is what the diff leads to: applied, it is the import.
+  ASSERT_EQ(Run({"--import", "-"}, doc.dump()).status, 0);
+  Result same = Run({"--import", "-", "--dry-run"}, doc.dump());
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.out, "");
+  Result refused = Run({"--import", "-", "--dry-run"}, "{\"bbs\": 1}");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(Run({"--export", "--dry-run"}).status, 2) << "--dry-run goes with --import";
+}
+
+// Re-running a playbook must not rotate away the only real backup: an import
+// that changes nothing writes nothing and says so. Values are stored the way
+// the screens store them, so the same input twice changes nothing the second
+// time, even when it is not in the stored form.
+TEST_F(Cli, AnImportThatChangesNothingWritesNothing) {
+  // The file as a Done saves it, so only the values can differ.
+  const std::string done = DoneWouldSave();
+  std::ofstream(Prog() / "TARNVIK.INI", std::ios::binary) << done;
+  std::ofstream(Prog() / "TARNVIK.BAK") << "the only real backup";
+  json doc = json::parse(Run({"--export"}).out);
+  doc["batch_directory"] = "c:\\bat";            // the protocol screen stores capitals
+  doc["nodes"][0]["path"] = "c:\\bbs\\node1";    // the node screen names the drop file
+  doc["protocols"][0]["menu_letter"] = "z";
+  Result first = Run({"--import", "-"}, doc.dump());
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("already holds this configuration; nothing written"), std::string::npos) << first.out;
+  EXPECT_EQ(Slurp(Prog() / "TARNVIK.BAK"), "the only real backup");
+  EXPECT_EQ(Ini(), done);
+
+  doc["bbs"]["sysop"] = "Bob";
+  ASSERT_EQ(Run({"--import", "-"}, doc.dump()).status, 0);
+  const std::string saved = Ini(), backup = Slurp(Prog() / "TARNVIK.BAK");
+  Result again = Run({"--import", "-"}, doc.dump());
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.out.find("nothing written"), std::string::npos);
+  EXPECT_EQ(Ini(), saved);
+  EXPECT_EQ(Slurp(Prog() / "TARNVIK.BAK"), backup);
+}
+
+// Members left out keep their values, as the manual says.
+TEST_F(Cli, PartialRecordsMergeOverTheValuesThere) {
+  Result r = Run({"--import", "-"}, R"({"bbs": {"sysop": "Bob"}, "nodes": [{"baud": "LOCAL"}, {}]})");
+  ASSERT_EQ(r.status, 0) << r.err;
+  json doc = json::parse(Run({"--export"}).out);
+  EXPECT_EQ(doc["bbs"]["sysop"], "Bob");
+  EXPECT_EQ(doc["bbs"]["name"], "Night Owl BBS");
+  EXPECT_EQ(doc["nodes"][0], json::parse(R"({"path": "C:\\BBS\\NODE1\\DOOR.SYS", "baud": "LOCAL",
+                                             "lock": "LOCKED", "comport": "1"})"));
+  EXPECT_EQ(doc["nodes"][1]["baud"], "AUTO");
+  // A count of no nodes, which the node screen can store, comes back.
+  ASSERT_EQ(Run({"--import", "-"}, R"({"nodes": []})").status, 0);
+  doc = json::parse(Run({"--export"}).out);
+  EXPECT_EQ(doc["nodes"], json::array());
+  EXPECT_EQ(Run({"--import", "-"}, Run({"--export"}).out).status, 0);
+}
+
+// The sections of doors TARNVIK.DAT does not list travel with the export and
+// come back on import elsewhere; what export emits import takes (an
+// incomplete CD-ROM record, which a save drops, is not emitted).
+TEST_F(Cli, ExportCarriesEverythingASaveKeepsAndImportTakesIt) {
+  std::vector<std::string> ini = kCleanIni;
+  ini[36] = "cdroms=2";
+  ini.insert(ini.begin() + 44, {"volume=V2", "cdrom name=Half", "cdrom drive letter=E", "view directory level=1",
+                                "download level=", "cdtype filepath=C:\\CD", "cdtype=A"});
+  ini.insert(ini.end(), {"[Old Door]", "TURNS=9", "log=C:\\OLD.LOG", ""});
+  WriteIni(ini);
+  Result e = Run({"--export"});
+  ASSERT_EQ(e.status, 0) << e.err;
+  json doc = json::parse(e.out);
+  EXPECT_EQ(doc["cdroms"].size(), 1u);
+  EXPECT_EQ(doc["unlisted_doors"],
+            json::parse(R"([{"header": "[Old Door]", "lines": ["TURNS=9", "log=C:\\OLD.LOG"]}])"));
+
+  fs::remove(Prog() / "TARNVIK.INI");
+  ASSERT_EQ(Run({"--import", "-"}, e.out).status, 0);
+  EXPECT_NE(Ini().find("\r\n[Old Door]\r\nTURNS=9\r\nlog=C:\\OLD.LOG\r\n\r\n"), std::string::npos) << Ini();
+  EXPECT_EQ(json::parse(Run({"--export"}).out), doc);
+  // Given, the list replaces the sections there; left out, they stay.
+  doc["unlisted_doors"] = json::array();
+  ASSERT_EQ(Run({"--import", "-"}, doc.dump()).status, 0);
+  EXPECT_EQ(Ini().find("[Old Door]"), std::string::npos);
+}
+
+// An import into a directory without TARNVIK.INI is the first run: the
+// marker is written too, so the welcome does not play on every start.
+TEST_F(Cli, ImportAsTheFirstRunWritesTheMarker) {
+  const std::string json = Run({"--export"}).out;
+  fs::remove(Prog() / "TARNVIK.INI");
+  ASSERT_FALSE(fs::exists(Prog() / "TARNVIK.KEY"));
+  Result dry = Run({"--import", "-", "--dry-run"}, json);
+  EXPECT_EQ(dry.status, 1);
+  EXPECT_NE(dry.out.find("--- /dev/null\n"), std::string::npos) << dry.out;
+  EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.INI"));
+  ASSERT_EQ(Run({"--import", "-"}, json).status, 0);
+  EXPECT_TRUE(fs::exists(Prog() / "TARNVIK.INI"));
+  const std::string key = Slurp(Prog() / "TARNVIK.KEY");
+  EXPECT_EQ(key.size(), 12u) << "MM-DD-YYYY and CR LF: " << key;
+  // Kept as it is by later imports: it holds the date of the first set-up.
+  std::ofstream(Prog() / "TARNVIK.KEY", std::ios::binary) << "01-02-1995\r\n";
+  fs::remove(Prog() / "TARNVIK.INI");
+  ASSERT_EQ(Run({"--import", "-"}, json).status, 0);
+  EXPECT_EQ(Slurp(Prog() / "TARNVIK.KEY"), "01-02-1995\r\n");
+}
+
+// Every write to standard output is checked: a full disk is status 2 and a
+// message, never a report lost with success.
+TEST_F(Cli, AFullStandardOutputIsSaidWithStatusTwo) {
+  std::vector<std::string> ini = kCleanIni;
+  ini[9] = "node1 comport=7";  // so --check has a report to lose
+  WriteIni(ini);
+  json doc = json::parse(Run({"--export"}).out);
+  doc["bbs"]["sysop"] = "Bob";
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+  } cases[] = {{{"--export"}, ""},     {{"--check"}, ""},   {{"--help"}, ""},
+               {{"--version"}, ""},    {{"--import", "-", "--dry-run"}, doc.dump()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    Result r = Run(c.args, c.input, {}, "/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write to standard output: No space left on device"), std::string::npos) << r.err;
+  }
 }
 
 struct Refusal {
