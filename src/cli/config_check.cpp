@@ -304,10 +304,6 @@ struct Checker {
         const DoorSetting& s = settings[i];
         const std::string& value = *saved[i];
         if (at.empty()) at = DoorSettingLines(d, settings);
-        if (std::string control = ControlForm(value); !control.empty()) {
-          Add(at[i], name + " " + s.key + " " + control + "; retype it in the door's settings");
-          continue;
-        }
         int limit = DoorInputLimit(s.description);
         if (static_cast<int>(value.size()) <= limit) continue;
         Add(at[i], name + " " + s.key + " value of " + std::to_string(value.size()) +

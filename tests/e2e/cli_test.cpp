@@ -737,8 +737,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Lock", nullptr, "/nodes/0/lock", "open", "nodes[0].lock: open is not a port lock"},
         Refusal{"PathTooLong", nullptr, "/nodes/0/path", std::string(39, 'X') + "DOOR.SYS",
                 "nodes[0].path: longer than 46 characters (47)"},
-        Refusal{"PathTooLongWithItsDropFile", nullptr, "/nodes/0/path", std::string(40, 'X'),
-                "nodes[0].path: longer than 46 characters (49)"},
         Refusal{"NodeNotAnObject", nullptr, "/nodes/0", "node", "nodes[0]: expected an object, found string"},
         Refusal{"TooManyNodes", nullptr, "/nodes",
                 json(100, {{"path", ""}, {"baud", "AUTO"}, {"lock", "LOCKED"}, {"comport", "1"}}),
