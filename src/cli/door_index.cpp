@@ -87,22 +87,6 @@ std::vector<DoorSetting> DoorFileIndex::AllSettings(std::string_view doorName) c
 
 namespace {
 
-// The lines of a saved section after its header, as LookUpInSection splits it.
-std::vector<std::string_view> SectionBody(std::string_view section) {
-  std::vector<std::string_view> lines;
-  size_t pos = section.find('\n');
-  pos = pos == std::string_view::npos ? section.size() : pos + 1;
-  while (pos < section.size()) {
-    size_t end = section.find('\n', pos);
-    if (end == std::string_view::npos) end = section.size();
-    std::string_view l = section.substr(pos, end - pos);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    lines.push_back(l);
-    pos = end + 1;
-  }
-  return lines;
-}
-
 std::vector<std::string_view> Keys(const std::vector<DoorSetting>& settings) {
   std::vector<std::string_view> keys;
   keys.reserve(settings.size());
@@ -121,7 +105,7 @@ std::string ValueAfter(std::string_view line, size_t at) {
 
 std::vector<std::optional<std::string>> SavedDoorValues(std::string_view section,
                                                         const std::vector<DoorSetting>& settings) {
-  const std::vector<std::string_view> lines = SectionBody(section);
+  const std::vector<std::string_view> lines = SectionBodyLines(section);
   KeyFinder finder(Keys(settings));
   finder.Scan(lines);
   std::vector<std::optional<std::string>> out(settings.size());
