@@ -7,14 +7,17 @@ DEBDIR   ?= build-deb
 PREFIX   ?= /usr/local
 JOBS     ?= $(shell nproc)
 DEMO     := $(BUILD)/demo-bbs
+# More cmake settings for every build directory (CI: -DTARNSET_WERROR=ON).
+CMAKE_FLAGS ?=
 
 .PHONY: all deps run test test-asan fuzz bench install deb clean
 
 all: $(BUILD)/build.ninja
+	$(if $(CMAKE_FLAGS),cmake -S . -B $(BUILD) $(CMAKE_FLAGS))
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 
 deps:
 	@./scripts/deps.sh
@@ -30,7 +33,7 @@ test: deps all
 
 # The same suite under AddressSanitizer and UBSan, in a build of its own.
 test-asan: deps
-	cmake -S . -B $(ASAN) -G Ninja -DTARNSET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake -S . -B $(ASAN) -G Ninja -DTARNSET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && LSAN_OPTIONS=suppressions=$(abspath tests/lsan.supp) \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -41,7 +44,7 @@ test-asan: deps
 # $(FUZZDIR)/fuzz-corpus/TARGET; a crash is left as $(FUZZDIR)/crashes/TARGET-*,
 # to be kept in tests/fuzz/regressions/TARGET once fixed.
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -G Ninja -DTARNSET_FUZZ=ON -DTARNSET_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -G Ninja -DTARNSET_FUZZ=ON -DTARNSET_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZDIR) -j $(JOBS) --target fuzz_targets
 	@mkdir -p $(FUZZDIR)/crashes
 	@for f in $(FUZZDIR)/tests/fuzz/fuzz_*; do \

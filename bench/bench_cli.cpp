@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../tests/support/config_samples.h"
+#include "base/seconds.h"
 #include "config/config_lines.h"
 
 namespace {
@@ -130,8 +131,7 @@ double ProcessSeconds(const std::string& program, const std::vector<std::string>
   wait4(pid, &status, 0, &ru);
   // --check finds the samples' invented paths missing: status 1.
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) std::abort();
-  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  return tarn::Seconds(ru.ru_utime) + tarn::Seconds(ru.ru_stime);
 }
 
 double TrueSeconds() { return ProcessSeconds("/bin/true", {}, nullptr, nullptr); }

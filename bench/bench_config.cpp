@@ -12,8 +12,8 @@
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "dos/dosfs.h"
-#include "host/scripted_host.h"
 #include "session/session.h"
+#include "support/scripted_host.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "host/scripted_host.h"
 #include "render/render.h"
 #include "screens/main_menu.h"
 #include "session/session.h"
+#include "support/scripted_host.h"
 #include "term/key_decoder.h"
 #include "term/term_output.h"
 
@@ -99,7 +99,7 @@ void BM_HighlightChange(benchmark::State& state) {
     ++frames;
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["bytes"] = frames ? static_cast<double>(total) / frames : 0;
+  state.counters["bytes"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0;
   state.counters["max_bytes"] = static_cast<double>(most);
 }
 BENCHMARK(BM_HighlightChange)->Arg(0)->Arg(1)->Arg(2);

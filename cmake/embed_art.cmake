@@ -1,11 +1,11 @@
-# Writes a C++ file holding every art file as bytes, keyed by its base name.
-separate_arguments(FILES)
+# Writes OUT, a C++ file holding DIR/<name>.ans as bytes for each of NAMES
+# (comma-separated), keyed by the name.
+string(REPLACE "," ";" NAMES "${NAMES}")
 set(body "#include <string_view>\n#include <cstring>\nnamespace tarn {\nstruct ArtEntry { const char* name; const unsigned char* data; unsigned long size; };\n")
 set(table "")
 set(i 0)
-foreach(f ${FILES})
-  get_filename_component(name ${f} NAME_WE)
-  file(READ ${f} hex HEX)
+foreach(name IN LISTS NAMES)
+  file(READ "${DIR}/${name}.ans" hex HEX)
   string(LENGTH "${hex}" hexlen)
   math(EXPR size "${hexlen} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")

@@ -1,13 +1,17 @@
 // tarnset: the set-up program of the Tarnvik door family.
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
+#include "audio/audio_out.h"
 #include "cli/batch.h"
 #include "cli/options.h"
+#include "dos/dosfs.h"
 #include "session/session.h"
+#include "term/term_settings.h"
 #include "term/terminal_host.h"
 
 int main(int argc, char** argv) {
@@ -36,7 +40,10 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    tarn::TerminalHost host;
+    tarn::DosFs files(tarn::ProcessEnv, tarn::ProcessWorkingDir());
+    tarn::TerminalHost host({&files, [](std::function<double()> clock) {
+                               return tarn::OpenAudioOut(tarn::ProcessEnv, std::move(clock));
+                             }});
     tarn::Session session(host);
     session.CommandLine = opt.dosLine;
     tarn::StartUp(session);

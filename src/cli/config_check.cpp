@@ -319,8 +319,8 @@ struct Checker {
     size_t start = lines.size();
     for (size_t k = 0; k < lines.size(); ++k)
       if (door[k] && !lines[k].empty() && lines[k][0] == '[' && UpperAscii(lines[k]) == header) start = k;
-    std::vector<int> out(settings.size(), 0);
-    if (start == lines.size()) return out;
+    std::vector<int> at(settings.size(), 0);
+    if (start == lines.size()) return at;
     std::vector<std::string_view> body;
     for (size_t j = start + 1; j < lines.size() && (lines[j].empty() || lines[j][0] != '['); ++j)
       body.push_back(lines[j]);
@@ -330,9 +330,9 @@ struct Checker {
     finder.Scan(body);
     for (size_t i = 0; i < settings.size(); ++i) {
       long j = finder.Starting(i).line >= 0 ? finder.Starting(i).line : finder.Holding(i).line;
-      if (j >= 0) out[i] = static_cast<int>(start) + 2 + static_cast<int>(j);
+      if (j >= 0) at[i] = static_cast<int>(start) + 2 + static_cast<int>(j);
     }
-    return out;
+    return at;
   }
 
   // Control bytes anywhere: a Ctrl-Z ends the file there for the doors' DOS

@@ -1,7 +1,7 @@
 #pragma once
 // The one-line text editor behind every typed value on the settings screens
-// and in the installer. The calling screen says what it needs of an edit,
-// as FTXUI's InputOption does; the editor never asks which screen it is on.
+// and in the installer. The calling screen says what it needs of an edit;
+// the editor never asks which screen it is on.
 #include <functional>
 #include <string>
 #include <vector>

@@ -11,7 +11,7 @@ int ScanCodeFor(char ch) {
     const char* shifted;
     int first;
   };
-  static constexpr Row kRows[] = {
+  static constexpr Row kKeyRows[] = {
       {"1234567890-=", "!@#$%^&*()_+", 2},
       {"qwertyuiop[]", "QWERTYUIOP{}", 16},
       {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
@@ -22,7 +22,7 @@ int ScanCodeFor(char ch) {
   if (ch == '\t') return kScanTab;
   if (ch == 8) return kScanBackspace;
   if (ch == 27) return kScanEsc;
-  for (const Row& r : kRows)
+  for (const Row& r : kKeyRows)
     for (int i = 0; r.plain[i]; ++i)
       if (r.plain[i] == ch || r.shifted[i] == ch) return r.first + i;
   if (ch >= 1 && ch <= 26) return ScanCodeFor(static_cast<char>('a' + ch - 1));  // Ctrl+letter

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace tarn {
 namespace {
@@ -49,7 +51,7 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
   if (auto d = env("TARNVIK_ESCDELAY")) {
     char* end = nullptr;
     long ms = std::strtol(d->c_str(), &end, 10);
-    if (end != d->c_str() && ms >= 0 && ms <= 10000) s.decoder.escDelay = ms / 1000.0;
+    if (end != d->c_str() && ms >= 0 && ms <= 10000) s.decoder.escDelay = static_cast<double>(ms) / 1000.0;
   }
   std::string blink = Lower(env("TARNVIK_BLINK").value_or(""));
   s.blink = !(blink == "off" || blink == "0" || blink == "no");
@@ -69,6 +71,12 @@ std::optional<std::string> ProcessEnv(const std::string& name) {
   const char* v = std::getenv(name.c_str());
   if (!v) return std::nullopt;
   return std::string(v);
+}
+
+std::string ProcessWorkingDir() {
+  std::error_code ec;
+  std::string cwd = std::filesystem::current_path(ec).string();
+  return ec ? "/" : cwd;
 }
 
 }  // namespace tarn

@@ -28,5 +28,7 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
 
 // A variable of this process's environment.
 std::optional<std::string> ProcessEnv(const std::string& name);
+// This process's working directory; "/" when it cannot be told (removed).
+std::string ProcessWorkingDir();
 
 }  // namespace tarn

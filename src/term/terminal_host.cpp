@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <stdexcept>
 
+#include "audio/audio_out.h"
 #include "base/scope_guard.h"
+#include "base/seconds.h"
 #include "term/find_program.h"
 #include "term/run_program.h"
 #include "term/term_restore.h"
@@ -45,15 +47,9 @@ constexpr size_t kMaxKeys = 256;         // a paste beyond this is dropped
 // terminal as it stands.
 std::string ThroughScreen(const char* seq) { return std::string("\x1bP") + seq + "\x1b\\"; }
 
-double Mono() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
 }  // namespace
 
-TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
+TerminalHost::TerminalHost(TerminalParts parts) : settings_(SettingsFromEnv(ProcessEnv)), files_(parts.files) {
   if (!settings_.refusal.empty()) {
     std::fprintf(stderr, "tarnset: %s.\n", settings_.refusal.c_str());
     throw ProgramExit{1};
@@ -66,7 +62,7 @@ TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
   }
   writer_ = TermWriter(settings_.output);
   decoder_ = KeyDecoder(settings_.decoder);
-  start_ = Mono();
+  start_ = MonotonicSeconds();
   console_.onBell = [this] { Bell(); };
   // No destructor runs for a half-built host: each step taken is given
   // back if a later one throws.
@@ -75,7 +71,7 @@ TerminalHost::TerminalHost() : settings_(SettingsFromEnv(ProcessEnv)) {
   EnterFullScreen();
   ScopeGuard screen([this] { Shutdown(); });
   // After standard error is sent away: audio libraries like to talk.
-  audio_ = OpenAudioOut(ProcessEnv, [this] { return Clock(); });
+  if (parts.openAudio) audio_ = parts.openAudio([this] { return Clock(); });
   screen.Dismiss();
   handlers.Dismiss();
 }
@@ -90,7 +86,7 @@ std::string TerminalHost::MouseOnBytes() const {
   return settings_.mouseThroughScreen ? ThroughScreen(kMouseOn) : std::string(kMouseOn);
 }
 
-double TerminalHost::Clock() const { return Mono() - start_; }
+double TerminalHost::Clock() const { return MonotonicSeconds() - start_; }
 
 void TerminalHost::Write(const std::string& bytes) {
   if (hungUp_) return;
@@ -317,7 +313,7 @@ double TerminalHost::NextWallSecond() {
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   // A millisecond past the change, so the calendar read then shows it.
-  return Clock() + (1.0 - ts.tv_nsec * 1e-9) + 0.001;
+  return Clock() + (1.0 - Seconds(timespec{0, ts.tv_nsec})) + 0.001;
 }
 
 std::optional<PcKey> TerminalHost::ReadKey() {
@@ -378,13 +374,8 @@ void TerminalHost::Tone(double hz, double start, double seconds) {
 void TerminalHost::Bell() { Write("\a"); }
 
 DosFs& TerminalHost::Files() {
-  if (!fs_) {
-    std::error_code ec;
-    std::string cwd = std::filesystem::current_path(ec).string();
-    if (ec) cwd = "/";
-    fs_ = std::make_unique<DosFs>(ProcessEnv, cwd);
-  }
-  return *fs_;
+  if (!files_) throw std::logic_error("TerminalHost: the program handed in no file services");
+  return *files_;
 }
 
 std::optional<std::string> TerminalHost::GetEnv(const std::string& name) { return ProcessEnv(name); }

@@ -1,6 +1,7 @@
 #pragma once
 // The real program's host: the 80x25 console on a terminal, keys and mouse
-// from it, the real clock, sound through AudioOut, files through the drive map.
+// from it, the real clock; the sound and the DOS file services are the
+// program's, handed in (TerminalParts), so a program without them links neither.
 //
 // What main must do:
 //
@@ -8,7 +9,8 @@
 //     // --help / --version first: they must not touch the terminal.
 //     int status = 0;
 //     try {
-//       tarn::TerminalHost host;   // takes the terminal (or throws, below)
+//       tarn::DosFs files(tarn::ProcessEnv, tarn::ProcessWorkingDir());
+//       tarn::TerminalHost host({&files, OpenSound});  // takes the terminal (or throws, below)
 //       tarn::Session session(host);
 //       ... start-up ...
 //     } catch (const tarn::ProgramExit& e) {
@@ -40,14 +42,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "audio/audio_out.h"
 #include "base/unique_fd.h"
-#include "dos/dosfs.h"
 #include "host/host.h"
 #include "host/mouse_driver.h"
 #include "term/key_decoder.h"
@@ -56,9 +57,20 @@
 
 namespace tarn {
 
+class AudioOut;
+
+// What a program lends its host. files: what Files() answers with, living
+// longer than the host; without them Files() throws std::logic_error.
+// openAudio: called once standard error is sent away (audio libraries like to
+// talk) with the host's clock; without it the host is silent.
+struct TerminalParts {
+  DosFs* files = nullptr;
+  std::function<std::unique_ptr<AudioOut>(std::function<double()> clock)> openAudio;
+};
+
 class TerminalHost : public Host {
  public:
-  TerminalHost();
+  explicit TerminalHost(TerminalParts parts = {});
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -150,7 +162,7 @@ class TerminalHost : public Host {
   bool pointerShown_ = false;
 
   std::unique_ptr<AudioOut> audio_;
-  std::unique_ptr<DosFs> fs_;
+  DosFs* files_ = nullptr;
 };
 
 }  // namespace tarn

@@ -502,9 +502,9 @@ TEST_F(Cli, ImportWaitsForNoOneAndSavesNothingWhileTarnsetIsOpen) {
 }
 
 TEST_F(Cli, ImportWritesAFileThatIsNotThereYet) {
-  const std::string json = Run({"--export"}).out;
+  const std::string exported = Run({"--export"}).out;
   fs::remove(Prog() / "TARNVIK.INI");
-  Result r = Run({"--import", "-"}, json);
+  Result r = Run({"--import", "-"}, exported);
   EXPECT_EQ(r.status, 0) << r.err;
   // The default file's layout, holding every value given.
   std::string saved = Ini();
@@ -657,21 +657,21 @@ TEST_F(Cli, ExportCarriesEverythingASaveKeepsAndImportTakesIt) {
 // An import into a directory without TARNVIK.INI is the first run: the
 // marker is written too, so the welcome does not play on every start.
 TEST_F(Cli, ImportAsTheFirstRunWritesTheMarker) {
-  const std::string json = Run({"--export"}).out;
+  const std::string exported = Run({"--export"}).out;
   fs::remove(Prog() / "TARNVIK.INI");
   ASSERT_FALSE(fs::exists(Prog() / "TARNVIK.KEY"));
-  Result dry = Run({"--import", "-", "--dry-run"}, json);
+  Result dry = Run({"--import", "-", "--dry-run"}, exported);
   EXPECT_EQ(dry.status, 1);
   EXPECT_NE(dry.out.find("--- /dev/null\n"), std::string::npos) << dry.out;
   EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.INI"));
-  ASSERT_EQ(Run({"--import", "-"}, json).status, 0);
+  ASSERT_EQ(Run({"--import", "-"}, exported).status, 0);
   EXPECT_TRUE(fs::exists(Prog() / "TARNVIK.INI"));
   const std::string key = Slurp(Prog() / "TARNVIK.KEY");
   EXPECT_EQ(key.size(), 12u) << "MM-DD-YYYY and CR LF: " << key;
   // Kept as it is by later imports: it holds the date of the first set-up.
   std::ofstream(Prog() / "TARNVIK.KEY", std::ios::binary) << "01-02-1995\r\n";
   fs::remove(Prog() / "TARNVIK.INI");
-  ASSERT_EQ(Run({"--import", "-"}, json).status, 0);
+  ASSERT_EQ(Run({"--import", "-"}, exported).status, 0);
   EXPECT_EQ(Slurp(Prog() / "TARNVIK.KEY"), "01-02-1995\r\n");
 }
 

@@ -84,7 +84,7 @@ TEST(DoorsE2E, DoorListFromTheMainMenuPagedAndChosenWithTheMouse) {
   Pty p({"TITLE OFF", "SOUND OFF"}, {demo.Env()});
   ASSERT_TRUE(p.WaitFor("Edit Tarnvik Door Settings")) << p.Dump();
   p.Send(key::kDown);
-  p.Settle(0.2);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(8, 30).bg == 2; })) << p.Dump();
   p.Send(key::kEnter);
   ASSERT_TRUE(p.WaitFor("Tarnvik Door Manager")) << p.Dump();
   ASSERT_TRUE(p.WaitFor("Frostfjord Trade")) << p.Dump();

@@ -31,15 +31,7 @@ TEST(DosboxDrivesE2E, TarnvikAsADosPathOnTheEmulatorsDriveC) {
   PtyOptions o;
   o.cwd = d.Str();  // on no drive of the file: TARNVIK alone says where
   Pty p({"TITLE OFF"}, {"TARNVIK=C:\\TARNVIK\\TARNVIK.INI", "TARNVIK_DRIVES=" + d.Str("dosbox.conf")}, o);
-  ASSERT_TRUE(p.WaitUntil(
-      [&] {
-        if (p.Contains("Tarnvik Door Set Up System")) return true;
-        p.Send(" ");
-        p.Settle(0.3);
-        return false;
-      },
-      30))
-      << p.Dump();
+  ASSERT_TRUE(p.WaitFor("Tarnvik Door Set Up System", 30)) << p.Dump();  // no welcome after TITLE OFF
   p.Send(key::kEsc);
   ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!")) << p.Dump();
   p.Send(" ");

@@ -24,9 +24,19 @@ class HostileValuesE2E : public DriveCE2E {
     drive.Write("TARNVIK/TARNVIK.DAT", HostileDat());
   }
   // Backspace and the mark where the cursor shows; the mark must appear there.
-  static void TypeAtCursor(Pty& p) {
+  // The field's editor is open once its cursor shows on the field's row.
+  // Backspace erases the character before the cursor, or does nothing in an
+  // empty field (then it shows nothing, so only its being read is waited for).
+  static void TypeAtCursor(Pty& p, int fieldRow, bool erases) {
+    const VtermScreen& vt = p.Terminal();
+    ASSERT_TRUE(p.WaitUntil([&] { return vt.CursorVisible() && vt.CursorRow() - p.Top() == fieldRow; }))
+        << "no cursor on row " << fieldRow << "\n" << p.Dump();
+    const int before = vt.CursorCol();
     p.Send(key::kBackspace);
-    p.Settle(0.1);
+    if (erases)
+      ASSERT_TRUE(p.WaitUntil([&] { return vt.CursorCol() == before - 1; })) << p.Dump();
+    else
+      ASSERT_TRUE(p.WaitInputRead()) << p.Dump();
     const int row = p.Terminal().CursorRow() - p.Top(), col = p.Terminal().CursorCol() - p.Left();
     EXPECT_TRUE(p.Terminal().CursorVisible());
     p.Send(std::string(1, kMark));
@@ -41,19 +51,23 @@ TEST_F(HostileValuesE2E, NodeScreenKeepsItsArtAndTypingLandsAtTheCursor) {
   ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
   p.Send(key::kEnter);
   ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES")) << p.Dump();
-  // The text fields in the order Down visits them, and a piece of each prompt.
-  const char* const prompts[] = {"Total Number of BBS NODES", "Enter Your BBS Name", "to Toggle BBS TYPE",
-                                 "Enter The Sysop's Name", "BBS Version Number", "DATA File For Your BBS",
-                                 "Path to DOOR.SYS"};
-  const bool typed[] = {true, true, false, true, true, true, true};
-  for (int f = 0; f < 7; ++f) {
-    ASSERT_TRUE(p.WaitFor(prompts[f])) << prompts[f] << "\n" << p.Dump();
-    p.Settle(0.1);
+  // The text fields in the order Down visits them: a piece of each prompt,
+  // the field's row (0: a toggle, not typed into), whether it holds a value.
+  const struct {
+    const char* prompt;
+    int row;
+    bool holdsValue;
+  } fields[] = {{"Total Number of BBS NODES", 4, true}, {"Enter Your BBS Name", 6, true},
+                {"to Toggle BBS TYPE", 0, false},       {"Enter The Sysop's Name", 8, true},
+                {"BBS Version Number", 10, true},       {"DATA File For Your BBS", 10, true},
+                {"Path to DOOR.SYS", 12, false}};
+  for (const auto& f : fields) {
+    ASSERT_TRUE(p.WaitFor(f.prompt)) << f.prompt << "\n" << p.Dump();
     EXPECT_EQ(p.Text(4, 9, 11), "Total Nodes") << p.Dump();
     EXPECT_EQ(p.Text(6, 9, 8), "BBS Name");
     EXPECT_EQ(p.Text(16, 47, 4), "Node");
     EXPECT_EQ(p.Text(2, 5, 3), Utf8("\xdc\xdc\xdc"));  // the frame's top edge
-    if (typed[f]) TypeAtCursor(p);
+    if (f.row) TypeAtCursor(p, f.row, f.holdsValue);
     p.Send(key::kDown);
   }
   // The data file stands in the prompt as written, a glyph for its Escape.
@@ -66,18 +80,18 @@ TEST_F(HostileValuesE2E, DoorPagerShowsNamesAndValuesAsWritten) {
   Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
   ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
   p.Send(key::kDown);
-  p.Settle(0.1);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(8, 30).bg == 2; })) << p.Dump();
   p.Send(key::kEnter);
   const std::string name = Utf8("A" + Hostile(15));
   ASSERT_TRUE(p.WaitFor(name)) << p.Dump();
   p.Send(key::kEnter);
   ASSERT_TRUE(p.WaitFor("First")) << p.Dump();
   EXPECT_TRUE(p.Contains(Utf8(Hostile(40)))) << p.Dump();
-  TypeAtCursor(p);
+  TypeAtCursor(p, 21, true);
   EXPECT_TRUE(p.Contains(name)) << p.Dump();
   p.Send(key::kEnter);
   ASSERT_TRUE(p.WaitFor("Second")) << p.Dump();
-  TypeAtCursor(p);
+  TypeAtCursor(p, 21, true);
   EXPECT_TRUE(p.Contains(name)) << p.Dump();
   p.Escape();
 }

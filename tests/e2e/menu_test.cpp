@@ -32,16 +32,10 @@ TEST(MainMenuE2E, FirstRunShowsTheMenuAndEscapeLeavesThroughTheThankYou) {
   TempDir d;
   d.Write("TARNVIK.DAT", DemoDoorFile());
   Pty p({}, {"TARNVIK=" + (d.path / "TARNVIK.INI").string()});
-  // A key ends the title logo and the welcome; in the menu a space does nothing.
-  ASSERT_TRUE(p.WaitUntil(
-      [&] {
-        if (p.Contains(kMenuTitle)) return true;
-        p.Send(" ");
-        p.Settle(0.3);
-        return false;
-      },
-      30))
-      << p.Dump();
+  // The welcome's first words come after the title logo; a key ends it.
+  ASSERT_TRUE(p.WaitFor("Welcome to the TARNVIK DOOR SYSTEM!", 10)) << p.Dump();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitFor(kMenuTitle, 30)) << p.Dump();
   ASSERT_TRUE(p.WaitFor("Tarnvik Door Manager")) << p.Dump();  // the status line
   EXPECT_EQ(p.Text(6, 18, 46), "       Configure Your BBS Node Settings       ");
   EXPECT_EQ(p.Cell(6, 30).bg, 2);  // the first entry highlighted, white on green
@@ -156,9 +150,10 @@ TEST(HelpE2E, ColorOffReachesTheViewerAsNoColor) {
     Pty p(args, {"TARNVIK=" + (d.path / "bbs" / "TARNVIK.INI").string(), "STUB_OUT=" + out, "-NO_COLOR",
                  "PATH=" + (d.path / "bin").string() + ":/usr/bin:/bin"});
     ASSERT_TRUE(p.WaitFor(kMenuTitle, 10)) << p.Dump();
+    // The help entry lit: white on green, or in monochrome bright on black.
     p.Send(key::kUp);
     p.Send(key::kUp);
-    p.Settle(0.3);
+    ASSERT_TRUE(p.WaitUntil([&] { return mono ? p.Cell(14, 30).Attr() == 0x0F : p.Cell(14, 30).bg == 2; })) << p.Dump();
     p.Send(key::kEnter);
     ASSERT_TRUE(p.WaitUntil([&] { return fs::exists(out) && !d.Read("stub.out").empty(); }, 10)) << p.Dump();
     EXPECT_EQ(d.Read("stub.out"), mono ? "[1]" : "[unset]");

@@ -58,11 +58,11 @@ TEST_F(NodeSettingsE2E, SysopPathAndTypeFromTheMenuAreSaved) {
   p.Send(key::kEnter);
   ASSERT_TRUE(p.WaitFor("COM PORT for NODE 1")) << p.Dump();
   EXPECT_EQ(p.Text(12, 26, 21), "C:\\PCB\\NODE1\\DOOR.SYS");
-  for (int i = 0; i < 6; ++i) {
+  for (const char* next : {"BAUD RATE for NODE 1", "PORT LOCK for NODE 1", "COM PORT BASE ADDRESS", "IRQ for NODE 1",
+                           "to View NEXT NODE", "Hit [ENTER] or [CLICK MOUSE] to Exit"}) {
     p.Send(key::kDown);
-    p.Settle(0.1);
+    ASSERT_TRUE(p.WaitFor(next)) << p.Dump();
   }
-  ASSERT_TRUE(p.WaitFor("Hit [ENTER] or [CLICK MOUSE] to Exit")) << p.Dump();
   p.Send(key::kEnter);
   ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
 

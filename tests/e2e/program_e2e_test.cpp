@@ -83,9 +83,10 @@ TEST_F(ProgramE2E, MainMenuFollowsEveryTerminalsArrowsAndEscapeEndsIt) {
     p.Send(bytes);
     ASSERT_TRUE(p.WaitUntil([&] { return Highlighted(p, row); })) << "row " << row << "\n" << p.Dump();
   }
-  // Escape with a sequence right behind it is that key, not the exit.
+  // Escape with a sequence right behind it is that key, not the exit: the
+  // rest follows as soon as the program has read the Escape on its own.
   p.Send("\x1b");
-  p.Settle(0.03);
+  ASSERT_TRUE(p.WaitInputRead()) << p.Dump();
   p.Send("[B");
   ASSERT_TRUE(p.WaitUntil([&] { return Highlighted(p, 8); })) << p.Dump();
   EXPECT_FALSE(p.Contains("Thank You For Using Tarnvik!"));
@@ -113,8 +114,11 @@ TEST_F(ProgramE2E, MouseHoverHighlightsTheEntryUnderThePointer) {
     ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(10, 30).Attr() == 0x50; })) << p.Cell(10, 30).Attr();
     p.MouseMove(12, 63);
     ASSERT_TRUE(p.WaitUntil([&] { return Highlighted(p, 12); })) << p.Dump();
-    p.MouseMove(12, 64);  // just past the entry: the highlight stays
-    p.Settle(0.1);
+    // Just past the entry the highlight stays; the pointer's block there shows
+    // the move was read.
+    const int past = p.Cell(12, 64).Attr();
+    p.MouseMove(12, 64);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(12, 64).Attr() != past; })) << p.Dump();
     EXPECT_TRUE(Highlighted(p, 12));
   }
 }

@@ -42,6 +42,7 @@ Wav ParseWav(const std::string& bytes) {
 
 struct Segment {
   size_t start, end;  // samples
+  double Samples() const { return static_cast<double>(end - start); }
 };
 
 // Stretches of sound, split where at least `gap` samples are (near) silent.
@@ -91,14 +92,14 @@ TEST(SoundE2E, ExitSequenceEffectsInTheWavFile) {
   // Effects 1 and 9 are queued one after the other: 20 tones of 0.2 ticks,
   // then 130 tones of 0.1 ticks, about 934 ms of unbroken sound.
   const Segment& first = segs.front();
-  EXPECT_NEAR((first.end - first.start) / ms, (20 * 0.2 + 130 * 0.1) / 18.2 * 1000, 15);
+  EXPECT_NEAR(first.Samples() / ms, (20 * 0.2 + 130 * 0.1) / 18.2 * 1000, 15);
   // It opens with effect 1's 10,000 Hz: about 100 periods in 10 ms.
   EXPECT_NEAR(RisingEdges(w, first.start, first.start + static_cast<size_t>(10 * ms)), 100, 6);
 
   // Effect 8 ends the run: 61 sounds of 0.1 ticks, each followed by a rest.
   ASSERT_EQ(segs.size(), 62u);
   for (size_t i = 1; i < segs.size(); ++i)
-    EXPECT_NEAR((segs[i].end - segs[i].start) / ms, 0.1 / 18.2 * 1000, 1.0) << "segment " << i;
+    EXPECT_NEAR(segs[i].Samples() / ms, 0.1 / 18.2 * 1000, 1.0) << "segment " << i;
   // Its first tone is 9^4 + 120 = 6681 Hz, so the first burst is dense.
   EXPECT_GE(RisingEdges(w, segs[1].start, segs[1].end), 30);
   EXPECT_LE(RisingEdges(w, segs[61].start, segs[61].end), 3);  // 201 Hz

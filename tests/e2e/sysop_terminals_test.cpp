@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -45,8 +46,8 @@ TEST_F(SysopTerminals, ATerminalThatGoesAwayEndsTheProgramAsAHangUp) {
     ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
     p.Send(key::kEnter);  // into the node screen, with a value typed
     ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
-    p.Send("7");
-    p.Settle(0.2);
+    p.Send("7");  // after the 1 the field holds
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Text(4, 26, 2) == "17"; })) << p.Dump();
     std::string ini = Ini();
     p.CloseTerminal();
     EXPECT_EQ(p.WaitExit(1.0), 128 + SIGHUP) << "still running a second after the terminal went away";
@@ -65,7 +66,9 @@ TEST_F(SysopTerminals, OnlyTheRealPointerGetsTheBlockAfterTheProgramParksIt) {
   ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(6, 30).Attr() == 0x50; })) << p.Cell(6, 30).Attr();
   p.Send(key::kEnter);
   ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
-  p.Settle(0.3);
+  // Drawn whole once the editor shows its cursor in the first field.
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().CursorVisible() && p.Terminal().CursorRow() == p.Top() + 4; }))
+      << p.Dump();
   const int parked = p.Cell(24, 40).Attr() & 0x77;
   const int wasThere = p.Cell(6, 30).Attr() & 0x77;
   p.MouseMove(24, 40);
@@ -106,14 +109,16 @@ TEST_F(SysopTerminals, TheViewersBarStaysInSightOnTwentyFourRows) {
   PtyOptions o = Options(24, 80);
   o.binary = std::string(TVKLIST_DIR) + "/TVKLIST";
   Pty p({std::string(TARNSET_SOURCE_DIR) + "/demo/TARNVIK.HLP"}, {}, o);
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Text(24, 1, 80).find("TARNVIK.HLP  1-23 of") != std::string::npos; }))
-      << p.Terminal().Dump();
+  auto lastRowShows = [&](const char* text) {
+    return [&p, text] { return p.Terminal().Text(24, 1, 80).find(text) != std::string::npos; };
+  };
+  ASSERT_TRUE(p.WaitUntil(lastRowShows("TARNVIK.HLP  1-23 of"))) << p.Terminal().Dump();
   p.Send("/");
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Text(24, 1, 80).find("Find:") != std::string::npos; }))
-      << p.Terminal().Dump();
+  ASSERT_TRUE(p.WaitUntil(lastRowShows("Find:"))) << p.Terminal().Dump();
   EXPECT_TRUE(p.Terminal().CursorVisible());
   EXPECT_EQ(p.Terminal().CursorRow(), 24);
-  p.Escape();
+  p.Escape();  // leaves the find prompt
+  ASSERT_TRUE(p.WaitUntil(lastRowShows("TARNVIK.HLP  1-23 of"))) << p.Terminal().Dump();
   p.Escape();
   EXPECT_EQ(p.WaitExit(5), 0);
 }
@@ -127,12 +132,17 @@ TEST_F(SysopTerminals, BelowEightyByTwentyFourKeysBehindTheNoticeDoNothing) {
       << p.Terminal().Dump();
   EXPECT_NE(p.Terminal().Dump().find("(now 80 x 23)"), std::string::npos) << p.Terminal().Dump();
   EXPECT_NE(p.Terminal().Dump().find("Ctrl+C to leave"), std::string::npos) << p.Terminal().Dump();
-  p.Settle(1.5);  // the menu is up behind the notice by now
+  // The first run's files are written just before the menu comes up behind
+  // the notice.
+  ASSERT_TRUE(p.WaitUntil([&] { return fs::exists(root / "TARNVIK" / "TARNVIK.KEY") && !Ini().empty(); }, 10));
   p.Send(key::kEnter);
-  p.Settle(0.5);
+  ASSERT_TRUE(p.WaitInputRead()) << p.Dump();  // read behind the notice
   p.Resize(24, 80);
   ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
-  p.Settle(0.5);
+  // Down, read after the Enter, moves the menu's highlight: the Enter opened nothing.
+  p.Send(key::kDown);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(8, 20).bg == 2 && p.Cell(8, 20).fg == 15; }))
+      << "a key typed behind the notice opened a screen\n" << p.Dump();
   EXPECT_TRUE(p.Contains(kMenu)) << "a key typed behind the notice opened a screen\n" << p.Dump();
   p.Resize(23, 80);
   ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("Ctrl+C") != std::string::npos; })) << p.Dump();
@@ -146,47 +156,66 @@ TEST_F(SysopTerminals, BelowEightyByTwentyFourKeysBehindTheNoticeDoNothing) {
 TEST_F(SysopTerminals, ATapActsOnceOnEveryKindOfScreen) {
   Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
   ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
-  auto tapAndSettle = [&](int row, int col) {
-    p.MouseMove(row, col);  // resting there moves the focus first
-    p.Settle(0.3);
+  // Resting there moves the focus first; the tap comes once it shows.
+  auto tapWhen = [&](int row, int col, const std::function<bool()>& focused) {
+    p.MouseMove(row, col);
+    ASSERT_TRUE(p.WaitUntil(focused)) << "no focus at " << row << "," << col << "\n" << p.Dump();
     p.Tap(row, col);
-    p.Settle(0.6);  // several repeat periods: a repeat would show
   };
+  auto onMenuEntry = [&](int row, int col) {  // the entry lit, the pointer's block on it
+    return [&p, row, col] { return p.Cell(row, col).Attr() == 0x50; };
+  };
+  auto shows = [&](const char* text) { return [&p, text] { return p.Contains(text); }; };
+  // A held button repeats every 0.13 s: a tap read as held would act again
+  // within this many repeat periods, which nothing on these screens shows
+  // the passing of.
+  auto noRepeat = [&] { p.Observe(0.6); };
   auto backAtTheMenu = [&](const char* from) {
     EXPECT_TRUE(p.WaitFor(kMenu, 10)) << "Done by a tap did not leave " << from << "\n" << p.Dump();
   };
+  const std::string doneMarked = Utf8("\xdb Done \xdb");
 
   // Menu entry -> node screen; the IRQ toggle steps once; Done saves.
-  tapAndSettle(6, 30);
+  tapWhen(6, 30, onMenuEntry(6, 30));
   ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
-  tapAndSettle(16, 41);
+  const std::string irq = p.Text(16, 40, 3);
+  tapWhen(16, 41, shows("IRQ for NODE 1"));
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Text(16, 40, 3) != irq; })) << "the toggle did not step\n" << p.Dump();
+  noRepeat();
   EXPECT_EQ(p.Text(16, 40, 3), " 1 ") << "the toggle stepped more than once, or not at all\n" << p.Dump();
-  tapAndSettle(16, 65);
+  tapWhen(16, 65, shows("to Exit"));
   backAtTheMenu("the node screen");
 
   // Door pager: Next Page once, then Done.
-  tapAndSettle(8, 30);
+  tapWhen(8, 30, onMenuEntry(8, 30));
   ASSERT_TRUE(p.WaitFor("Frostfjord Trade", 10)) << p.Dump();
-  tapAndSettle(21, 6);
+  tapWhen(21, 6, shows("for Next Page"));
+  ASSERT_TRUE(p.WaitFor("Tidewater Dice")) << "did not page\n" << p.Dump();
+  noRepeat();
   EXPECT_FALSE(p.Contains("Frostfjord Trade")) << "paged twice or not at all\n" << p.Dump();
   EXPECT_TRUE(p.Contains("Next Page"));
-  tapAndSettle(21, 72);
+  tapWhen(21, 72, shows("to Exit"));
   backAtTheMenu("the door pager");
 
   // Protocols: Done.
-  tapAndSettle(10, 30);
+  tapWhen(10, 30, onMenuEntry(10, 30));
   ASSERT_TRUE(p.WaitFor("Path to Batch Files", 10)) << p.Dump();
-  tapAndSettle(22, 42);
+  tapWhen(22, 42, [&] { return p.Text(22, 39, 8) == doneMarked; });
   backAtTheMenu("the protocol screen");
 
   // CD-ROMs: the disc number steps once, then Done.
-  tapAndSettle(12, 30);
+  tapWhen(12, 30, onMenuEntry(12, 30));
   ASSERT_TRUE(p.WaitFor("Enter CDROM Drive Letter", 10)) << p.Dump();
   p.Send(key::kRight);
   ASSERT_TRUE(p.WaitFor("for Next Disk")) << p.Dump();
-  tapAndSettle(6, 70);
+  const std::string disc = p.Text(6, 69, 3);
+  // Focused already: the pointer's block on the number shows the move was read.
+  const int plain = p.Cell(6, 70).Attr();
+  tapWhen(6, 70, [&] { return p.Cell(6, 70).Attr() != plain; });
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Text(6, 69, 3) != disc; })) << "the number did not step\n" << p.Dump();
+  noRepeat();
   EXPECT_EQ(p.Text(6, 69, 3), " 2 ") << "stepped more than once, or not at all\n" << p.Dump();
-  tapAndSettle(17, 65);
+  tapWhen(17, 65, shows("to Exit"));
   backAtTheMenu("the CD-ROM screen");
 
   EXPECT_NE(Ini().find(" irq=1\r\n"), std::string::npos) << Ini();
@@ -204,13 +233,14 @@ TEST_F(SysopTerminals, UnderGnuScreenOneEscapeWorksWithTheMouseOn) {
   std::ofstream(root / "screenrc").close();  // screen's defaults, nothing of the machine's
   PtyOptions o = Options();
   o.binary = screen;
+  o.onTerminalHost = false;
   Pty p({"-q", "-c", (root / "screenrc").string(), TARNSET_BINARY, "TITLE OFF", "SOUND OFF"},
         Env({"SCREENDIR=" + sockets.string(), "-STY"}), o);
   ASSERT_TRUE(p.WaitFor(kMenu, 15)) << p.Dump();
   EXPECT_EQ(p.Terminal().MouseMode(), 3) << "the outer terminal was not asked to report the mouse";
   p.MouseMove(10, 30);
   ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(10, 20).bg == 2 && p.Cell(10, 20).fg == 15; })) << p.Dump();
-  p.Escape();  // one press
+  p.Send(key::kEsc);  // one press (screen reads the terminal, so only its effect can be waited for)
   ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!", 5)) << "a single Escape was held back\n" << p.Dump();
   p.Send(" ");
   EXPECT_EQ(p.WaitExit(15), 0);

@@ -3,6 +3,7 @@
 // the mouse, the screen, and the terminal given back on every way out.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,13 +98,17 @@ TEST(TerminalHostE2E, EscapeAloneAndEscapeStartingASequence) {
   ASSERT_TRUE(p.WaitFor("TERM PROBE"));
   p.Send("\x1b");
   ASSERT_TRUE(p.WaitFor(Key(27, 1, 1))) << p.Dump();
-  // A sequence whose rest comes a moment later is that key, not Escape.
+  // A sequence whose rest comes a moment later is that key, not Escape: the
+  // rest follows as soon as the program has read the Escape on its own.
   p.Send("\x1b");
-  p.Settle(0.03);
+  ASSERT_TRUE(p.WaitInputRead()) << p.Dump();
   p.Send("[B");
   ASSERT_TRUE(p.WaitFor(Key(0, 80, 2))) << p.Dump();
-  p.Send("\x1b[");  // the sequence has begun: no delay makes it an Escape
-  p.Settle(0.4);
+  // The sequence has begun: no delay makes it an Escape. Its rest comes four
+  // Escape delays later, within the second after which it would be dropped.
+  p.Send("\x1b[");
+  ASSERT_TRUE(p.WaitInputRead()) << p.Dump();
+  p.Hold(0.4);
   p.Send("A");
   ASSERT_TRUE(p.WaitFor(Key(0, 72, 3))) << p.Dump();
   p.Send("\x1b\x1b[C");  // Alt+Right from rxvt: the arrow alone
@@ -117,7 +122,8 @@ TEST(TerminalHostE2E, EscapeDelayIsSettable) {
   Pty p({}, {"TARNVIK_ESCDELAY=600"}, Probe());
   ASSERT_TRUE(p.WaitFor("TERM PROBE"));
   p.Send("\x1b");
-  p.Settle(0.3);  // a slow link: well past the usual delay
+  ASSERT_TRUE(p.WaitInputRead()) << p.Dump();
+  p.Hold(0.3);  // a slow link: well past the usual delay, within the one set
   p.Send("[A");
   ASSERT_TRUE(p.WaitFor(Key(0, 72, 1))) << p.Dump();
 }
@@ -207,8 +213,8 @@ TEST(TerminalHostE2E, SmallTerminalGetsANoticeUntilResized) {
       << p.Dump();
   EXPECT_NE(p.Terminal().Dump().find("(now 40 x 10)"), std::string::npos);
   EXPECT_NE(p.Terminal().Dump().find("Ctrl+C to leave"), std::string::npos);
-  p.Send("a");  // typed behind the notice, unseen: not acted on
-  p.Settle(0.2);
+  p.Send("a");  // typed behind the notice, unseen: read there and not acted on
+  ASSERT_TRUE(p.WaitInputRead()) << p.Dump();
   p.Resize(27, 90);
   ASSERT_TRUE(p.WaitFor("TERM PROBE")) << p.Dump();
   EXPECT_EQ(p.Terminal().Text(2, 6, 10), "TERM PROBE");
@@ -317,6 +323,7 @@ TEST(TerminalHostE2E, CtrlZSuspendsAndFgRedraws) {
   // A job-control shell, as a user has it: Ctrl+Z, then fg.
   PtyOptions o = Probe();
   o.binary = "/bin/bash";
+  o.onTerminalHost = false;
   Pty p({"--norc", "--noprofile", "-i"}, {std::string("PROBE=") + TERM_PROBE_BINARY, "PS1=$ "}, o);
   p.Send("\"$PROBE\"\r");
   ASSERT_TRUE(p.WaitFor("TERM PROBE")) << p.Dump();
@@ -331,6 +338,10 @@ TEST(TerminalHostE2E, CtrlZSuspendsAndFgRedraws) {
   ASSERT_TRUE(p.WaitFor(Key('z', 44, 1))) << p.Dump();
   p.Send("\x11");
   ASSERT_TRUE(p.WaitUntil([&] { return !p.Terminal().AltScreen(); }));
+  // Typed once the shell prompts again: until its last words the program
+  // takes in and drops what comes.
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Terminal().Dump().find("BYE\n$") != std::string::npos; }))
+      << p.Terminal().Dump();
   p.Send("exit\r");
   EXPECT_EQ(p.WaitExit(), 0);
 }
@@ -339,13 +350,20 @@ TEST(TerminalHostE2E, PendingInputIsDrainedNotLeftForTheShell) {
   // After the program, a reader shows whatever is left on the terminal.
   PtyOptions o = Probe();
   o.binary = "/bin/sh";
+  o.onTerminalHost = false;
   Pty p({"-c", std::string("\"$PROBE\" mouse; stty raw -echo; timeout --foreground 0.7 cat -v; echo; echo LEFT-END"),
          "sh"},
         {std::string("PROBE=") + TERM_PROBE_BINARY}, o);
   ASSERT_TRUE(p.WaitFor("MOUSE 3"));
+  // Leaving, the program asks the terminal for its attributes and takes in
+  // what comes before the answer. Ours is held back until input has come
+  // while it waits for it.
+  p.HoldReplies(true);
+  const size_t before = p.Output().size();
   p.Send("\x11");
-  usleep(100000);  // not reading: the program now waits for our answer to its query
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Output().find("\x1b[c", before) != std::string::npos; })) << p.Dump();
   p.Send("\x1b[<35;10;10M\x1b[<35;11;10Mtyped");
+  p.HoldReplies(false);
   ASSERT_TRUE(p.WaitFor("LEFT-END", 5)) << p.Dump();
   std::string after = p.Output().substr(p.Output().find("BYE"));
   EXPECT_EQ(after.find("typed"), std::string::npos) << after;
@@ -410,7 +428,7 @@ TEST(TerminalHostE2E, LongOutputReachesTheScreenWithoutAWaitPoint) {
   ASSERT_TRUE(p.WaitFor("TERM PROBE"));
   p.Send("\x17");
   // While the program is still busy writing, its output already shows.
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Contains("#") && !p.Contains("WIPED"); }, 2)) << p.Dump();
+  ASSERT_TRUE(p.WaitUntilMidway([&] { return p.Contains("#") && !p.Contains("WIPED"); }, 2)) << p.Dump();
   ASSERT_TRUE(p.WaitFor("WIPED"));
 }
 
@@ -443,11 +461,21 @@ TEST(TerminalHostE2E, DumbTerminalOrNoTerminalGetsAClearMessage) {
   close(pipefd[1]);
   std::string text;
   char buf[256];
-  ssize_t n;
-  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  bool ended = false;  // its output closed: it has ended
+  pollfd out{pipefd[0], POLLIN, 0};
+  while (poll(&out, 1, static_cast<int>(5000 * TimeScale())) > 0) {
+    ssize_t n = read(pipefd[0], buf, sizeof buf);
+    if (n <= 0) {
+      ended = true;
+      break;
+    }
+    text.append(buf, static_cast<size_t>(n));
+  }
   close(pipefd[0]);
+  if (!ended) kill(pid, SIGKILL);
   int st = 0;
   waitpid(pid, &st, 0);
+  ASSERT_TRUE(ended) << "still running without a terminal: " << text;
   EXPECT_TRUE(WIFEXITED(st));
   EXPECT_EQ(WEXITSTATUS(st), 1);
   EXPECT_NE(text.find("needs a terminal"), std::string::npos) << text;

@@ -19,6 +19,16 @@ namespace {
 
 const std::string kHelp = std::string(TARNSET_SOURCE_DIR) + "/demo/TARNVIK.HLP";
 
+// Opens the find prompt and leaves it with nothing typed, which changes
+// nothing: once the bar is back, every key sent before has been handled.
+void AfterKeysSentSoFar(Pty& p) {
+  auto finding = [&] { return p.Terminal().Dump().find(" Find: ") != std::string::npos; };
+  p.Send("/");
+  ASSERT_TRUE(p.WaitUntil(finding)) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitUntil([&] { return !finding(); })) << p.Dump();
+}
+
 PtyOptions Viewer() {
   PtyOptions o;
   o.binary = std::string(TVKLIST_DIR) + "/TVKLIST";
@@ -119,8 +129,8 @@ TEST(TvklistE2E, ShowsTheTextAsWrittenInColourAndSideways) {
     ASSERT_TRUE(p.WaitFor("Col 17")) << p.Dump();
     EXPECT_EQ(p.Text(3, 75, 3), "FAR") << p.Dump();
     p.Send(key::kRight);  // no further: every row ends on the screen
-    p.Settle();
-    EXPECT_TRUE(p.Contains("Col 17"));
+    AfterKeysSentSoFar(p);
+    EXPECT_TRUE(p.Contains("Col 17")) << p.Dump();
     p.Send(key::kHome);
     ASSERT_TRUE(p.WaitFor("Col 1 ")) << p.Dump();
     p.Send("q");
@@ -168,7 +178,7 @@ TEST(TvklistE2E, On24RowsEveryLineShowsAndPagesMoveByWhatIsSeen) {
     ASSERT_TRUE(page(range)) << p.Dump();
   }
   p.Send(key::kPgDn);  // no further at the end
-  p.Settle();
+  AfterKeysSentSoFar(p);
   EXPECT_EQ(lineAt(23), "Line 069") << p.Dump();
   for (const char* range : {"24-46 of 69", "1-23 of 69"}) {
     p.Send(key::kPgUp);

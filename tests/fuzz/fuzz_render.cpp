@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/scripted_host.h"
 #include "pc/pc.h"
 #include "render/render.h"
+#include "support/scripted_host.h"
 
 namespace {
 

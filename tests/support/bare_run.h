@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
-#include "host/scripted_host.h"
 #include "session/session.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
 
 namespace tarn::test {
 

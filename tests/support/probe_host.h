@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "host/scripted_host.h"
+#include "support/scripted_host.h"
 
 namespace tarn::test {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "host/scripted_host.h"
 #include "session/session.h"
+#include "support/scripted_host.h"
 
 namespace tarn::test {
 

@@ -20,4 +20,12 @@ void ForEachCase(const Cases& cases, Describe describe, Body body,
   }
 }
 
+// A parameterised case's test name: its `name` (INSTANTIATE_TEST_SUITE_P's last argument).
+struct CaseName {
+  template <class Param>
+  std::string operator()(const ::testing::TestParamInfo<Param>& p) const {
+    return std::string(p.param.name);
+  }
+};
+
 }  // namespace tarn::test

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -20,22 +19,11 @@
 #include "dos/dosfs.h"
 #include "pc/input.h"
 #include "pc/pc.h"
+#include "term/term_settings.h"
 #include "term/terminal_host.h"
 #include "viewer/text_viewer.h"
 
 namespace {
-
-std::optional<std::string> Env(const std::string& name) {
-  const char* v = std::getenv(name.c_str());
-  if (!v) return std::nullopt;
-  return std::string(v);
-}
-
-std::string WorkingDir() {
-  std::string buf(4096, '\0');
-  if (!getcwd(buf.data(), buf.size())) return "/";
-  return buf.c_str();
-}
 
 // A name for a message on the terminal: its control bytes must not act there.
 std::string Printable(const std::string& s) {
@@ -130,7 +118,7 @@ int main(int argc, char** argv) {
   // The file is opened before the terminal is taken, so a failure is a
   // plain message on the normal screen.
   const std::string arg = argv[1];
-  tarn::DosFs files(Env, WorkingDir());
+  tarn::DosFs files(tarn::ProcessEnv, tarn::ProcessWorkingDir());
   std::string path = files.HostPath(arg).value_or(arg);
   FileBytes bytes;
   if (tarn::Status opened = bytes.Open(path); !opened) {
@@ -141,11 +129,11 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    tarn::TerminalHost host;
+    tarn::TerminalHost host({&files, nullptr});  // silent: a viewer plays nothing
     host.wheelAsArrowKeys = true;
     host.keepBottomRow = true;  // its bar and search prompt live on row 25
     tarn::Pc pc(host);
-    if (auto noColor = Env("NO_COLOR"); noColor && !noColor->empty()) pc.ColorMode = false;
+    if (auto noColor = tarn::ProcessEnv("NO_COLOR"); noColor && !noColor->empty()) pc.ColorMode = false;
     tarn::InitMouse(pc);  // reporting on, for the wheel; the pointer stays hidden
     tarn::RunTextViewer(pc, name, bytes.View(), [&host] { return host.ShownRows(); });
     // Leave a clean screen behind, not the last page.

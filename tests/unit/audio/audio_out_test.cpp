@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "audio/audio_out.h"
-#include "host/scripted_host.h"
 #include "sound/sound.h"
 #include "sound/sound_effects.h"
+#include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
@@ -148,7 +148,7 @@ TEST(WavAudio, EffectSixFromTheQueueMeasuresAsSixToneOfNineTicks) {
   Wav w = ReadWav(dir.path / "fx6.wav");
   ASSERT_TRUE(w.ok);
   const double tone = 9 / 18.2 * 48000;  // 23736.3 samples
-  EXPECT_NEAR(w.samples.size(), 6 * tone, 1.0);
+  EXPECT_NEAR(static_cast<double>(w.samples.size()), 6 * tone, 1.0);
   auto s = Stretches(w.samples, 50);
   ASSERT_EQ(s.size(), 1u) << "six tones back to back";
   for (int i = 0; i < 6; ++i) {

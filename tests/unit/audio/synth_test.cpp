@@ -54,7 +54,7 @@ TEST(SquareSynth, FrequencyAndDurationOfEachTone) {
     auto [a, b] = Sounding(v, prevEnd, static_cast<size_t>(t.start + t.length + 200));
     EXPECT_EQ(a, static_cast<size_t>(t.start)) << "starts on its sample";
     EXPECT_EQ(b, static_cast<size_t>(t.start + t.length)) << "ends on its sample";
-    double cycles = t.hz * t.length / kRate;
+    double cycles = t.hz * static_cast<double>(t.length) / kRate;
     EXPECT_NEAR(RisingEdges(v, a, b), cycles, 1.0);
     prevEnd = b;
   }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/door_index.h"
-#include "host/scripted_host.h"
 #include "session/session.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

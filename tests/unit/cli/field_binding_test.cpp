@@ -424,11 +424,12 @@ TEST(FieldBinding, EveryTypedValueOfTheScreensAgainstItsRuleAndTheVerbs) {
             const std::string typed = ProbeValue(f, b);
             const std::set<std::string> screen = {stored(typed, false), stored(typed, true)};
             const std::optional<std::string> imported = Imports(p, f.importAt, f.member, typed);
-            if (imported)
+            if (imported) {
               EXPECT_TRUE(screen.count(*imported)) << "typed " << typed << ", --import stores " << *imported
                                                    << ", the screen " << *screen.begin();
-            else if (f.import.chars == Against::Same || f.import.chars == Against::Wider)
+            } else if (f.import.chars == Against::Same || f.import.chars == Against::Wider) {
               EXPECT_EQ(screen, std::set<std::string>{carrierOnly}) << "typed " << typed << ": --import refuses it";
+            }
           }
         }
         if (!f.checkKey.empty())

@@ -10,10 +10,10 @@
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "config/file_message.h"
-#include "host/scripted_host.h"
 #include "session/session.h"
 #include "support/config_samples.h"
 #include "support/program_run.h"
+#include "support/scripted_host.h"
 
 namespace tarn::test {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "config/door_file.h"
-#include "host/scripted_host.h"
 #include "session/session.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "pc/input.h"
 #include "pc/pc.h"
+#include "support/scripted_host.h"
+#include "support/table_case.h"
 
 namespace tarn {
 namespace {
@@ -174,7 +175,7 @@ TEST_P(FieldEditorTable, Rule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FieldEditorTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tarn::test::CaseName());
 
 TEST(FieldEditor, APageKeyEndsTheEditBeforeTheNextKeyIsRead) {
   ScriptedHost host;

@@ -5,9 +5,10 @@
 
 #include "edit/line_editor.h"
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "pc/pc.h"
 #include "sound/tone_queue.h"
+#include "support/scripted_host.h"
+#include "support/table_case.h"
 
 namespace tarn {
 namespace {
@@ -137,7 +138,7 @@ const EditCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, LineEditorTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tarn::test::CaseName());
 
 TEST(LineEditor, RefusalsChangeNothing) {
   struct Refusal {

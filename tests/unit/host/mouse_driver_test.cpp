@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/scripted_host.h"
 #include "pc/input.h"
 #include "pc/pc.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

@@ -10,10 +10,11 @@
 #include <string>
 
 #include "dos/dosfs.h"
-#include "host/scripted_host.h"
 #include "pc/pc.h"
 #include "support/probe_host.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
+#include "support/table_case.h"
 
 namespace tarn {
 namespace {
@@ -112,7 +113,7 @@ TEST_P(InstallerFiles, Rewrite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InstallerFiles, ::testing::ValuesIn(kFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tarn::test::CaseName());
 
 // --- the screens ----------------------------------------------------------------------------
 
@@ -364,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(Table, InstallerErrors,
                                            ErrorCase{"Nothing", "", ":\\AUTOEXEC.BAT"},
                                            ErrorCase{"SlashIsNoHostPath", "/", "/:\\AUTOEXEC.BAT"},
                                            ErrorCase{"DriveWithoutTheFile", "D", "D:\\AUTOEXEC.BAT"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tarn::test::CaseName());
 
 TEST(Installer, QuitInAnyCaseEndsWithoutTouchingAnything) {
   Installer in;

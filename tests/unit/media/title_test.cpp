@@ -4,10 +4,10 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "host/scripted_host.h"
 #include "media/title.h"
 #include "pc/pc.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "media/welcome.h"
 #include "pc/pc.h"
 #include "sound/sound.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

@@ -132,7 +132,7 @@ TEST(StatusLine, BarChangesOnTheWallClocksSecond) {
   ASSERT_EQ(changes.size(), 4u);
   for (size_t i = 1; i < changes.size(); ++i) {
     EXPECT_GE(changes[i].first, static_cast<double>(i)) << changes[i].second;
-    EXPECT_LT(changes[i].first, i + 0.05) << "late after the second began: " << changes[i].second;
+    EXPECT_LT(changes[i].first, static_cast<double>(i) + 0.05) << "late after the second began: " << changes[i].second;
   }
   EXPECT_NE(changes[1].second.find("14:05:10"), std::string::npos) << changes[1].second;
 }

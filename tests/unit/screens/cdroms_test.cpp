@@ -16,11 +16,11 @@
 #include "config/config_file.h"
 #include "console/cp437.h"
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "session/session.h"
 #include "support/probe_host.h"
 #include "support/program_run.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
 #include "support/table_case.h"
 
 namespace tarn {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dos/dosfs.h"
-#include "host/scripted_host.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {
@@ -204,9 +204,9 @@ TEST_F(DiscLabelTest, ImageTimesReadTheSameInEveryTimeZone) {
   AddFile(tree, "DATA", "", "1993-12-31 23:59:58");  // recorded in the fixture's zone, UTC-5
   fs::path iso = MakeIso(tree, "");
   const char* zones[] = {"UTC0", "JST-9", "EST5EDT,M3.2.0,M11.1.0", "NPT-5:45", "HST10"};
-  for (const char* zone : zones) {
-    SCOPED_TRACE(zone);
-    setenv("TZ", zone, 1);
+  for (const char* tz : zones) {
+    SCOPED_TRACE(tz);
+    setenv("TZ", tz, 1);
     tzset();
     DosFs& dos = MapE(iso);
     EntryRecord e;

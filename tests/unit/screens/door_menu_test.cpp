@@ -8,12 +8,12 @@
 #include "config/config_file.h"
 #include "config/door_file.h"
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "screens/door_menu.h"
 #include "session/session.h"
 #include "sound/tone_queue.h"
 #include "support/program_run.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

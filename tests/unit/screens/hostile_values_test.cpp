@@ -14,7 +14,6 @@
 #include "config/config_file.h"
 #include "config/door_file.h"
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "render/render.h"
 #include "screens/cdroms.h"
 #include "screens/door_menu.h"
@@ -23,6 +22,7 @@
 #include "session/session.h"
 #include "support/hostile_values.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

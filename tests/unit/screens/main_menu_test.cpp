@@ -11,13 +11,14 @@
 #include "app/startup.h"
 #include "console/cp437.h"
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "pc/input.h"
 #include "render/render.h"
 #include "screens/screen_table.h"
 #include "session/session.h"
 #include "support/probe_host.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
+#include "support/table_case.h"
 
 namespace tarn {
 namespace {
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"SpaceDoesNothing", {PcKey{' ', kScanSpace}, kDown}, 3},
                       KeyCase{"OtherKeysDoNothing", {PcKey{'x', 45}, PcKey{0, kScanLeft}, PcKey{9, kScanTab}}, 1},
                       KeyCase{"CtrlMChoosesLikeEnter", {kDown}, 3, PcKey{13, 50}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tarn::test::CaseName());
 
 TEST(MainMenu, DKeyAndEscapeLeaveThroughTheExitSequenceFromAnyEntry) {
   for (PcKey quit : {PcKey{'d', kScanD}, PcKey{'D', kScanD}, PcKey{27, kScanEsc}}) {
@@ -296,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
         HoverCase{"ShadowRowIsOutside", [](ScriptedHost& h) { h.Mouse(7, 40); }, 1},
         HoverCase{"ArrowUndoneWhileResting", [](ScriptedHost& h) { h.Mouse(10, 40).After(0.2).Key(0, kScanDown); }, 5},
         HoverCase{"ArrowKeptOffTheEntries", [](ScriptedHost& h) { h.Mouse(10, 40).After(0.2).Mouse(10, 64).After(0.2).Key(0, kScanDown); }, 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tarn::test::CaseName());
 
 TEST(MainMenu, AnyHeldButtonChoosesTheHighlightedEntry) {
   for (int bits : {1, 2, 4}) {

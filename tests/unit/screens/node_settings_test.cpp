@@ -13,11 +13,11 @@
 #include "config/config_file.h"
 #include "console/cp437.h"
 #include "host/keys.h"
-#include "host/scripted_host.h"
 #include "pc/input.h"
 #include "session/session.h"
 #include "support/program_run.h"
 #include "support/screen.h"
+#include "support/scripted_host.h"
 #include "support/table_case.h"
 
 namespace tarn {
@@ -262,7 +262,7 @@ TEST_P(ToggleTable, Presses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Node, ToggleTable, ::testing::ValuesIn(kToggles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tarn::test::CaseName());
 
 TEST_F(NodeScreenTest, ComPortToggleShowsTheRestoredIrqAndBase) {
   run.config.cfg.comPorts[2] = {"11", "0300"};

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "host/scripted_host.h"
 #include "sound/music.h"
 #include "sound/sound.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

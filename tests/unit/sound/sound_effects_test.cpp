@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "host/scripted_host.h"
 #include "sound/sound.h"
 #include "sound/sound_effects.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {

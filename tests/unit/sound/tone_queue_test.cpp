@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host/scripted_host.h"
 #include "sound/tone_queue.h"
+#include "support/scripted_host.h"
 
 namespace tarn {
 namespace {
@@ -21,7 +21,7 @@ TEST(ToneQueue, BackgroundHoldsThirtyTwoNotesThenWaitsForRoom) {
   EXPECT_LT(host.Now(), kTick + host.idleStep + 1e-9);
   ASSERT_EQ(host.tones.size(), 33u);
   for (size_t i = 0; i < host.tones.size(); ++i)
-    EXPECT_NEAR(host.tones[i].start, i * kTick, 1e-9) << "tone " << i << " follows the one before";
+    EXPECT_NEAR(host.tones[i].start, static_cast<double>(i) * kTick, 1e-9) << "tone " << i << " follows the one before";
   EXPECT_NEAR(q.QueueEnd(), 33 * kTick, 1e-9);
 }
 
@@ -58,7 +58,7 @@ TEST(ToneQueue, ForegroundPlaysEachToneToItsEndWithoutGaps) {
   for (int i = 0; i < 20; ++i) q.Play(3000, 0.1);
   ASSERT_EQ(host.tones.size(), 20u);
   for (size_t i = 0; i < host.tones.size(); ++i) {
-    EXPECT_NEAR(host.tones[i].start, i * 0.1 * kTick, 1e-9);
+    EXPECT_NEAR(host.tones[i].start, static_cast<double>(i) * 0.1 * kTick, 1e-9);
     EXPECT_NEAR(host.tones[i].seconds, 0.1 * kTick, 1e-12) << "fractions of a tick are kept";
   }
   EXPECT_GE(host.Now(), 2 * kTick);

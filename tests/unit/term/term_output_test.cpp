@@ -73,6 +73,8 @@ TEST(TermWriter, EmulatorShowsEveryChangeInEveryModeAndSize) {
     SCOPED_TRACE(testing::Message() << "mode " << int(s.mode) << " " << s.cols << "x" << s.rows
                                     << (s.keepBottomRow ? " keeping row 25" : ""));
     std::mt19937 rng(7);
+    // A draw below n (the generator's 32 bits taken modulo n, as before).
+    auto below = [&rng](size_t n) { return static_cast<int>(rng() % n); };
     TermWriter w(OutputOptions{s.mode, false});
     w.SetSize(s.rows, s.cols);
     w.SetKeepBottomRow(s.keepBottomRow);
@@ -80,17 +82,17 @@ TEST(TermWriter, EmulatorShowsEveryChangeInEveryModeAndSize) {
     Picture p = Blank();
     for (int frame = 0; frame < 60; ++frame) {
       // Every glyph appears; frames vary from a few cells to whole repaints.
-      int changes = frame % 10 == 0 ? 2000 : 1 + rng() % 60;
+      int changes = frame % 10 == 0 ? 2000 : 1 + below(60);
       for (int i = 0; i < changes; ++i) {
-        int idx = (frame % 10 == 0) ? i : static_cast<int>(rng() % p.cells.size());
-        int run = 1 + rng() % 6;
+        int idx = (frame % 10 == 0) ? i : below(p.cells.size());
+        int run = 1 + below(6);
         uint8_t attr = static_cast<uint8_t>(rng() & 0x7F);
         for (int k = 0; k < run && idx + k < kRows * kCols; ++k)
           p.cells[idx + k] = Cell{static_cast<uint8_t>((frame * 37 + i * 11 + k) & 0xFF), attr};
       }
       p.cursorVisible = rng() % 3 != 0;
-      p.cursorRow = 1 + rng() % kRows;
-      p.cursorCol = 1 + rng() % kCols;
+      p.cursorRow = 1 + below(kRows);
+      p.cursorCol = 1 + below(kCols);
       p.blockCursor = rng() % 2;
       std::string out;
       w.Render(p, out);

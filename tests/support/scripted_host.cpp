@@ -1,4 +1,4 @@
-#include "host/scripted_host.h"
+#include "support/scripted_host.h"
 
 #include <cmath>
 #include <fstream>
@@ -224,9 +224,9 @@ std::optional<std::string> ScriptedHost::GetEnv(const std::string& name) {
 }
 
 int ScriptedHost::RunProgram(const std::string& program, const std::vector<std::string>& args,
-                             const std::vector<std::string>& env) {
+                             const std::vector<std::string>& programEnv) {
   programsRun.emplace_back(program, args);
-  programEnvs.push_back(env);
+  programEnvs.push_back(programEnv);
   return programStatus;
 }
 

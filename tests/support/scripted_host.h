@@ -90,7 +90,7 @@ class ScriptedHost : public Host {
   DosFs& Files() override;
   std::optional<std::string> GetEnv(const std::string& name) override;
   int RunProgram(const std::string& program, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env = {}) override;
+                 const std::vector<std::string>& programEnv = {}) override;
   std::vector<std::vector<std::string>> programEnvs;  // the env of each program run
   std::string FindProgram(const std::string& name) override;
 
