@@ -72,6 +72,11 @@ int RunCheck(const std::string& candidate) {
     return 2;
   }
   std::vector<ConfigProblem> problems = CheckConfig(doc, ini.lines, from, ini.bytes);
+  // A file read only in part is no answer about the whole file.
+  if (!doc.readFault.empty()) {
+    Fail(doc.readFault);
+    return 2;
+  }
   std::string out;
   for (ConfigProblem& p : problems) {
     // A candidate's problems are the candidate's, by the name it was given.
@@ -98,6 +103,10 @@ int RunExport() {
     Fail(std::string("--export: ") + e.what());
     return 2;
   }
+  if (!doc.readFault.empty()) {
+    Fail(doc.readFault);
+    return 2;
+  }
   return WriteStdout(out) ? 0 : 2;
 }
 
@@ -112,9 +121,11 @@ int RunImport(const std::string& from, bool dryRun) {
   }
   // The same lock as the screens: no save behind an open TARNSET's back. A
   // dry run saves nothing and waits for no one.
-  if (!dryRun && !LockConfig(doc)) {
-    Fail(ConfigInUseMessage(doc.lock.holder()));
-    return 1;
+  if (!dryRun) {
+    if (Status locked = LockConfig(doc); !locked) {
+      Fail(locked.error().reason);
+      return 1;
+    }
   }
   if (!LoadBatchConfig(doc, ini, false, &error)) {
     Fail(error);
@@ -127,6 +138,10 @@ int RunImport(const std::string& from, bool dryRun) {
   }
   if (!ImportConfig(doc, text, &error, ini.exists ? ini.lines : ConfigLines())) {
     Fail(InputName(from) + ": " + error + "; TARNVIK.INI not changed");
+    return 2;
+  }
+  if (!doc.readFault.empty()) {
+    Fail(doc.readFault + "; TARNVIK.INI not changed");
     return 2;
   }
   // What the save would write: the writer's own text over the same lines.

@@ -110,7 +110,10 @@ bool LoadBatchConfig(ConfigDocument& doc, IniText& ini, bool iniRequired, std::s
     *error = "cannot read " + dat + ": " + DosErrorText(readable.error().code);
     return false;
   }
-  ReadDoorList(doc);
+  if (Status doors = ReadDoorList(doc); !doors) {
+    *error = "cannot read " + dat + ": " + DosErrorText(doors.code());
+    return false;
+  }
   ini = IniText();
   if (candidate) {
     if (!ReadWholeInput(*candidate, ini.bytes, 16u << 20, error)) return false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/file_message.h"
 #include "console/colours.h"
 #include "console/word_wrap.h"
 #include "dos/dos_names.h"
@@ -205,17 +206,21 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
     EndProgram(1);
   }
 
-  bool read = false;
+  Status read = Failure(kDosFileNotFound);
   std::string text;
   if (auto in = files.Open(conf, OpenMode::Read)) {
     Result<std::string> chunk = std::string();
     while (text.size() <= kMaxConfigBytes && (chunk = (*in)->ReadBytes(64 * 1024)) && !chunk->empty()) text += *chunk;
-    read = chunk.ok() && (*in)->Close().ok();
+    Status closed = (*in)->Close();
+    read = !chunk ? Status(chunk.error()) : closed;
+  } else {
+    read = in.error();
   }
   if (!read || text.size() > kMaxConfigBytes) {
     con.SetColour(kWhite, kBlack);
     Line(pc);
-    WriteWrapped(con, "INSTALL ERROR: " + conf + " could not be read; it is unchanged.", conf);
+    std::string why = !read ? std::string(" (") + DosErrorText(read.code()) + ")" : std::string(" (larger than DOSBox reads)");
+    WriteWrapped(con, "INSTALL ERROR: " + conf + " could not be read" + why + "; it is unchanged.", conf);
     RetryOrQuit(pc);
     return;
   }
@@ -227,7 +232,7 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
     AskToRestartDosbox(pc, a);
   }
   const std::string backup = BaseName(conf) + ".tvk";
-  if (Status saved = files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup); !saved) {
+  if (auto saved = files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup); !saved) {
     con.SetColour(kWhite, kBlack);
     Line(pc);
     WriteWrapped(con, "INSTALL ERROR: " + saved.error().reason + ".");
@@ -312,7 +317,7 @@ void InstallIntoAutoexec(Pc& pc) {
     if (!read) {
       con.SetColour(kWhite, kBlack);
       Line(pc);
-      Line(pc, "INSTALL ERROR: " + file + " could not be read; it is unchanged.");
+      Line(pc, "INSTALL ERROR: " + file + " could not be read (" + DosErrorText(read.code()) + "); it is unchanged.");
       RetryOrQuit(pc);
       continue;
     }
@@ -332,7 +337,7 @@ void InstallIntoAutoexec(Pc& pc) {
       }
       if (i == 0) contents += a.setLine + "\r\n";
     }
-    if (Status saved = files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
+    if (auto saved = files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
       con.SetColour(kWhite, kBlack);
       Line(pc);
       WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + saved.error().reason + ".");

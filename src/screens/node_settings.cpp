@@ -94,6 +94,11 @@ void RunToggleField(NodeScreen& screen, const NodeToggleField& tg) {
   if (screen.pc.MousePresent) ShowMouse(screen.pc);
 
   for (;;) {
+    // The pointer first, so a key is never taken by a field it leaves at once.
+    if (NodeScreenHitTest(screen)) {
+      screen.LastKey = 0;
+      break;
+    }
     InputEvent ev = PollFieldInput(screen.pc);
     screen.LastKey = ev.scan;
     if (LeavesColumnField(ev.scan)) {
@@ -164,6 +169,10 @@ bool NodeDoneStep(NodeScreen& screen) {
   if (screen.pc.MousePresent) ShowMouse(screen.pc);
 
   for (;;) {
+    if (NodeScreenHitTest(screen)) {  // before a key is taken
+      screen.LastKey = 0;
+      break;
+    }
     InputEvent ev = PollFieldInput(screen.pc);
     screen.LastKey = ev.scan;
     if (NodeScreenHitTest(screen)) break;
@@ -174,7 +183,12 @@ bool NodeDoneStep(NodeScreen& screen) {
     if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
       if (screen.pc.MousePresent) HideMouse(screen.pc);
       screen.save = WriteConfig(screen.session.config);
-      ShowSaveResult(screen.pc, screen.session.sound, screen.save);
+      bool saved = ShowSaveResult(screen.pc, screen.session.sound, screen.save);
+      if (screen.pc.MousePresent) ShowMouse(screen.pc);
+      // Not saved: the screen stays, its edits with it, for Done again or a
+      // deliberate Escape.
+      if (!saved) continue;
+      if (screen.pc.MousePresent) HideMouse(screen.pc);
       PressDoneButton(screen.pc, screen.session.sound, 16, 64);
       return true;
     }

@@ -136,6 +136,12 @@ void MenuLetterField(ProtocolScreen& screen) {
 
   int key = 0;
   for (;;) {
+    // The pointer first, so a letter typed after a keyboard move it takes
+    // back lands in its row.
+    if (ProtocolHoverTest(screen.pc, screen.FocusField)) {
+      screen.LastKey = key = 0;
+      break;
+    }
     InputEvent ev = PollFieldInput(screen.pc);
     screen.LastKey = ev.scan;
     key = ev.scan;
@@ -174,6 +180,7 @@ void BatchPathField(ProtocolScreen& screen) {
 bool DoneField(ProtocolScreen& screen) {
   RenderAt(screen.pc, 22, 39, DoneMarksOn());
   for (;;) {
+    if (ProtocolHoverTest(screen.pc, screen.FocusField)) break;  // before a key is taken
     InputEvent ev = PollFieldInput(screen.pc);
     screen.LastKey = ev.scan;
     if (ProtocolHoverTest(screen.pc, screen.FocusField)) break;
@@ -188,7 +195,11 @@ bool DoneField(ProtocolScreen& screen) {
     if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
       if (screen.pc.MousePresent) HideMouse(screen.pc);
       screen.save = WriteConfig(screen.session.config);
-      ShowSaveResult(screen.pc, screen.session.sound, screen.save);
+      if (!ShowSaveResult(screen.pc, screen.session.sound, screen.save)) {
+        // The screen stays with its edits, for Done again or a deliberate Escape.
+        if (screen.pc.MousePresent) ShowMouse(screen.pc);
+        continue;
+      }
       PlaySoundEffect(screen.session.sound, 9);
       return true;
     }

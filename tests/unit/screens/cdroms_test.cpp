@@ -256,7 +256,7 @@ TEST(CdromScreen, RecordSavedWithoutDriveComesBackOffline) {
   EXPECT_EQ(s.Reset().config.cfg.cdroms[2].driveLetter, "OFFLINE");
   bool shown = false;
   s.host.probe = [&] {
-    if (s.Screen().Text(6, 43, 25) == " Drive OFF    Disk Number" && s.Screen().Text(8, 44, 6) == "Disc 2")
+    if (s.Screen().Text(6, 43, 25) == " OFFLINE:     Disk Number" && s.Screen().Text(8, 44, 6) == "Disc 2")
       shown = true;
   };
   s.Press({kRight, kPadPlus});
@@ -282,16 +282,22 @@ TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
   // Record 1, record 2, record 1 again.
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], " Drive E:     Disk Number | C:\\CD\\1" + std::string(26, ' '));
-  EXPECT_EQ(rows[1], " Drive OFF    Disk Number | " + std::string(30, 'P') + "   ");
+  EXPECT_EQ(rows[1], " OFFLINE:     Disk Number | " + std::string(30, 'P') + "   ");
   EXPECT_EQ(rows[2], rows[0]);
 }
 
-TEST(CdromScreen, ADriveLongerThanItsFieldIsCutAtTheField) {
+TEST(CdromScreen, ADriveLongerThanItsFieldIsShownWithoutTheWordAndCutAtTheField) {
   struct Case {
     int colour;
     const char* drive;
+    const char* shown;  // columns 43-52
   };
-  const Case cases[] = {{1, "OFFLINE"}, {0, "OFFLINE"}, {1, "A DRIVE TEXT FROM A HAND-EDITED FILE"}};
+  const Case cases[] = {
+      {1, "OFFLINE", " OFFLINE: "},
+      {0, "OFFLINE", " OFFLINE: "},
+      {1, "AB", " Drive AB:"},
+      {1, "A DRIVE TEXT FROM A HAND-EDITED FILE", " A DRIVE T"},
+  };
   test::ForEachCase(
       cases, [](const Case& c) { return std::string(c.colour ? "colour, " : "monochrome, ") + c.drive; },
       [](const Case& c) {
@@ -303,7 +309,7 @@ TEST(CdromScreen, ADriveLongerThanItsFieldIsCutAtTheField) {
         s.run.config.cfg.cdroms[1].driveLetter = c.drive;
         std::optional<Console> shown = FirstShown(s);
         ASSERT_TRUE(art && shown);
-        EXPECT_EQ(shown->Text(6, 43, 10), " " + ("Drive " + std::string(c.drive)).substr(0, 9));
+        EXPECT_EQ(shown->Text(6, 43, 10), c.shown);
         // Beyond column 52 the row is the art's, the Disk Number label whole.
         EXPECT_EQ(test::Region(*shown, 6, 6, 53, 80), test::Region(*art, 6, 6, 53, 80));
         EXPECT_EQ(s.run.config.cfg.cdroms[1].driveLetter, c.drive);  // kept whole
@@ -520,6 +526,32 @@ TEST(CdromScreen, DonePressesTheButtonAndSaves) {
                          "view directory level=11\r\ndownload level=21\r\ncdtype filepath=C:\\CD\\1\r\ncdtype=A\r\n"),
             std::string::npos)
       << s.Ini();
+}
+
+// A failed Done keeps the screen and its edits: the reason stays until a
+// key, the pressed button comes up again, and Done again saves.
+TEST(CdromScreen, AFailedSaveStaysOnTheScreenUntilAKeyAndDoneAgainSaves) {
+  CdromRun s;
+  s.Complete(1, "E");
+  int writes = 0;
+  s.host.Files().faultHook = [&](const FileStep& f) { return f.step == "write" && writes++ == 0 ? kDosDiskFull : 0; };
+  s.Press({kUp});
+  std::string button, held, buttonAfter;
+  s.host.probe = [&] {
+    double now = s.host.Now();
+    if (button.empty() && s.Screen().Find("to Exit")) button = s.Screen().Text(17, 62, 10) + s.Screen().Text(18, 62, 10);
+    if (now > 29 && now < 30) held = test::MessageRows(s.Screen());
+    if (now > 30.2 && now < 30.5) buttonAfter = s.Screen().Text(17, 62, 10) + s.Screen().Text(18, 62, 10);
+  };
+  s.host.When("to Exit").Key(13, kScanEnter);
+  s.host.At(30).Key(' ', kScanSpace);
+  s.host.At(31).Key(13, kScanEnter);
+  ASSERT_FALSE(s.RunScreen());
+  EXPECT_TRUE(s.host.ScriptDone());
+  EXPECT_NE(held.find("TARNVIK.INI not saved: the disk is full"), std::string::npos) << held;
+  EXPECT_EQ(buttonAfter, button);
+  EXPECT_TRUE(s.screen.save.saved);
+  EXPECT_NE(s.Ini().find("cdrom name=Disc 1\r\n"), std::string::npos);
 }
 
 }  // namespace
