@@ -70,7 +70,7 @@ void BM_ReadAndBuildOnly(benchmark::State& state) {
   MaximalFile f;
   for (auto _ : state) {
     std::vector<std::string> old;
-    LoadConfigLines(f.run.config, old);
+    if (!LoadConfigLines(f.run.config, old)) state.SkipWithError("TARNVIK.INI not read");
     std::string text = BuildConfigText(f.run.config.cfg, old);
     benchmark::DoNotOptimize(text.data());
   }

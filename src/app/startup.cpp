@@ -69,10 +69,11 @@ void StartUp(Session& session) {
 
   // One TARNSET per TARNVIK.INI, the picked-door path included: a second one
   // would save over the first one's changes from its own stale copy.
-  if (!LockConfig(session.config)) {
+  // The lock is never skipped: what keeps it from being taken ends the run.
+  if (Status locked = LockConfig(session.config); !locked) {
     con.SetColour(kWhite, kBlack);
     con.ClearText();
-    WriteWrapped(con, ConfigInUseMessage(session.config.lock.holder()));
+    WriteWrapped(con, locked.error().reason);
     EndProgram(1);
   }
 
@@ -95,8 +96,13 @@ void StartUp(Session& session) {
     EndProgram(1);
   }
 
-  // Step 7: the door list, before the command line is looked at.
-  ReadDoorList(session.config);
+  // Step 7: the door list, before the command line is looked at. A list cut
+  // short would hide doors whose settings the sysop then could not reach.
+  if (Status doors = ReadDoorList(session.config); !doors) {
+    session.pc.host.Bell();
+    WriteWrapped(con, doors.error().reason, session.config.ProgramDir + "TARNVIK.DAT");
+    EndProgram(1);
+  }
 
   // Step 8: the options (the door list of step 7 is read before them).
   ApplyOptions(session, session.CommandLine);

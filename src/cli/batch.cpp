@@ -76,6 +76,11 @@ int RunCheck() {
     return 2;
   }
   std::vector<ConfigProblem> problems = CheckConfig(doc, lines, from);
+  // A file read only in part is no answer about the whole file.
+  if (!doc.readFault.empty()) {
+    Fail(doc.readFault);
+    return 2;
+  }
   std::string out;
   for (const ConfigProblem& p : problems) out += Shown(FormatProblem(p), true) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
@@ -92,6 +97,10 @@ int RunExport() {
     return 2;
   }
   std::string out = ExportConfig(doc).dump(2) + "\n";
+  if (!doc.readFault.empty()) {
+    Fail(doc.readFault);
+    return 2;
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 2;
 }
@@ -106,8 +115,8 @@ int RunImport(const std::string& from) {
     return 2;
   }
   // The same lock as the screens: no save behind an open TARNSET's back.
-  if (!LockConfig(doc)) {
-    Fail(ConfigInUseMessage(doc.lock.holder()));
+  if (Status locked = LockConfig(doc); !locked) {
+    Fail(locked.error().reason);
     return 1;
   }
   if (!LoadBatchConfig(doc, lines, false, &error)) {
@@ -122,6 +131,10 @@ int RunImport(const std::string& from) {
   }
   if (!ImportConfig(doc, text, &error)) {
     Fail(where + ": " + error + "; TARNVIK.INI not changed");
+    return 2;
+  }
+  if (!doc.readFault.empty()) {
+    Fail(doc.readFault + "; TARNVIK.INI not changed");
     return 2;
   }
   const ConfigSave save = WriteConfig(doc);

@@ -43,16 +43,18 @@ bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, 
     *error = "cannot read " + dat + ": " + DosErrorText(readable.error().code);
     return false;
   }
-  ReadDoorList(doc);
+  if (Status doors = ReadDoorList(doc); !doors) {
+    *error = "cannot read " + dat + ": " + DosErrorText(doors.code());
+    return false;
+  }
   if (!fs.Exists(doc.ConfigPath)) {
     if (iniRequired) {
       *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(kDosFileNotFound);
       return false;
     }
     lines = DefaultConfigLines(fs.CurrentDrive());
-  } else if (!LoadConfigLines(doc, lines)) {
-    auto opened = fs.Open(doc.ConfigPath, OpenMode::Read);
-    *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(opened.code());
+  } else if (Status read = LoadConfigLines(doc, lines); !read) {
+    *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(read.code());
     return false;
   }
   ReadConfigLines(doc.cfg, lines, from);

@@ -23,6 +23,12 @@ struct ConfigDocument {
   ConfigLock lock;  // held from start-up to the end of the run
   std::string textOnDisk;     // the file as last read or saved
   bool readFromDisk = false;  // textOnDisk holds it: the file has been read
+  // TARNVIK.INI was there but could not be read: why. The values are then
+  // not the file's, and no save goes over it.
+  std::string notRead;
+  // The last read of TARNVIK.DAT or TARNVIK.INI that failed part-way, in the
+  // sysop's words; what it gave must not be taken for the whole file.
+  std::string readFault;
 };
 
 }  // namespace tarn

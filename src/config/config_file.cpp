@@ -24,42 +24,37 @@ std::string JoinLines(const ConfigLines& lines) {
 
 std::string NotAFile(const std::string& path, const std::string& kind) { return path + " is " + kind + ", not a file"; }
 
-// Why a file cannot be read: it is no file (then it is never opened, as the
-// read would block or never end), or the DOS error of opening it.
-struct ReadFailure {
-  std::string notAFile;  // "C:\TARNVIK\TARNVIK.INI is a FIFO, not a file"
-  int error = 0;
-};
-
-bool ReadLines(ConfigDocument& doc, const std::string& path, ConfigLines& lines, ReadFailure* why) {
+// All lines of a file, or why not: it is no file (then it is never opened,
+// as the read would block or never end), it cannot be opened, or a read
+// failed part-way (a dying disk, a share that drops), which is no end of
+// the file. The reason names the file ("X cannot be read (read fault)").
+Status ReadLines(ConfigDocument& doc, const std::string& path, ConfigLines& lines) {
   lines.clear();
   DosFs& fs = doc.host.Files();
-  if (std::string kind = fs.NonRegularKind(path); !kind.empty()) {
-    why->notAFile = NotAFile(path, kind);
-    return false;
-  }
+  if (std::string kind = fs.NonRegularKind(path); !kind.empty()) return Failure(kDosAccessDenied, NotAFile(path, kind));
   auto file = fs.Open(path, OpenMode::Read);
-  if (!file) {
-    why->error = file.error().code;
-    return false;
+  Status read = file ? Status() : Status(file.error());
+  if (file) {
+    std::string line;
+    while ((*file)->ReadLine(line)) lines.push_back(line);
+    read = (*file)->Close();
   }
-  std::string line;
-  while ((*file)->ReadLine(line)) lines.push_back(line);
-  // A read fault ends the lines there, as the end of the file would.
-  (void)(*file)->Close();
-  return true;
+  if (read) return read;
+  lines.clear();
+  return Failure(read.error().code, CannotRead(path, read.error().code));
 }
 
 // TARNVIK.TMP beside the file, so the last step is a rename within one
 // directory. The file services take both names within that directory.
 constexpr const char* kTempName = "TARNVIK.TMP";
 
-// The configuration's name with ".BAK" for its last four characters.
-std::string BackupName(const ConfigDocument& doc) {
+// The configuration's name with `extension` for its last four characters
+// (".BAK" for the backup, ".O" for the start of a kept version's name).
+std::string NameWith(const ConfigDocument& doc, const std::string& extension) {
   const std::string& p = doc.ConfigPath;
   size_t slash = p.find_last_of("\\/:");
   std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-  return (name.size() >= 4 ? name.substr(0, name.size() - 4) : name) + ".BAK";
+  return (name.size() >= 4 ? name.substr(0, name.size() - 4) : name) + extension;
 }
 
 // The configuration's name alone, for messages.
@@ -81,7 +76,7 @@ std::string WriteDefaultFiles(ConfigDocument& doc, std::vector<FileNote>& notes)
   DosFs& fs = doc.host.Files();
   std::string why;
   std::string text = JoinLines(DefaultConfigLines(fs.CurrentDrive()));
-  if (Status saved = fs.SafeReplace(doc.ConfigPath, text, kTempName, std::string()); !saved) {
+  if (auto saved = fs.SafeReplace(doc.ConfigPath, text, kTempName, std::string()); !saved) {
     why = saved.error().reason;
     why = "No default configuration written. " + (why.empty() ? FileName(doc.ConfigPath) + " not saved" : why);
     notes.push_back({why, {}});
@@ -94,12 +89,14 @@ std::string WriteDefaultFiles(ConfigDocument& doc, std::vector<FileNote>& notes)
   cfg.bbsType = "GAP";
   cfg.bbsData = "DOOR.SYS";
 
+  // A link in its place is replaced, never followed: a link planted in a
+  // writable program directory must not make root's first run write
+  // elsewhere.
   const std::string keyPath = doc.ProgramDir + "TARNVIK.KEY";
-  auto key = fs.Open(keyPath, OpenMode::Write);
-  int error = key ? 0 : key.error().code;
-  bool ok = key && (*key)->WriteLine(Today(doc)).ok();
-  ok = key && (*key)->Close().ok() && ok;
-  if (!ok) notes.push_back({"Cannot write " + keyPath + ": " + DosErrorText(key ? kDosWriteFault : error), keyPath});
+  DosFs::ReplaceOptions asName;
+  asName.followLink = false;
+  if (auto key = fs.SafeReplace(keyPath, Today(doc) + "\r\n", kTempName, std::string(), asName); !key)
+    notes.push_back({"Cannot write " + keyPath + ": " + DosErrorText(key.error().code), keyPath});
   return std::string();
 }
 
@@ -123,12 +120,10 @@ ConfigRead ReadConfig(ConfigDocument& doc) {
     }
   }
   ConfigLines lines;
-  ReadFailure why;
-  if (!ReadLines(doc, doc.ConfigPath, lines, &why)) {
+  if (Status read = ReadLines(doc, doc.ConfigPath, lines); !read) {
     doc.cfg.nodeCount = "1";
-    result.notes.push_back({!why.notAFile.empty() ? why.notAFile
-                                                  : "Cannot read " + doc.ConfigPath + ": " + DosErrorText(why.error),
-                            {}});
+    doc.notRead = read.error().reason;
+    result.notes.push_back({read.error().reason + ". Nothing is saved over it.", doc.ConfigPath});
     return result;
   }
   ReadConfigLines(doc.cfg, lines);
@@ -147,51 +142,63 @@ std::string ProgramDirOf(const std::string& tarnvik) {
 
 std::string ConfigSave::Message() const {
   if (!saved) return failure;
+  std::string m;
+  auto add = [&m](const std::string& sentence) { m += (m.empty() ? "" : ". ") + sentence; };
   if (!otherVersionKeptAs.empty())
-    return "TARNVIK.INI was changed by another program; its version is kept as " + otherVersionKeptAs;
-  if (savedAgainInFull) return "TARNVIK.INI had been removed by another program; it is saved again in full";
-  return std::string();
+    add("TARNVIK.INI was changed by another program; its version is kept as " + otherVersionKeptAs);
+  if (savedAgainInFull) add("TARNVIK.INI had been removed by another program; it is saved again in full");
+  if (otherNames == 1) add("TARNVIK.INI has another name (a hard link), which keeps the old version");
+  if (otherNames > 1)
+    add("TARNVIK.INI has " + std::to_string(otherNames) + " other names (hard links), which keep the old version");
+  return m;
 }
 
 ConfigSave WriteConfig(ConfigDocument& doc) {
   ConfigSave result;
   DosFs& fs = doc.host.Files();
+  // The values in memory are not the file's: saving them would lose it.
+  if (!doc.notRead.empty()) {
+    result.failure = "TARNVIK.INI not saved: it could not be read when TARNSET started, so the values shown are not "
+                     "its own; it is unchanged";
+    return result;
+  }
   ConfigLines old;
+  DosFs::ReplaceOptions options;
   if (fs.Exists(doc.ConfigPath)) {
-    ReadFailure why;
-    if (!ReadLines(doc, doc.ConfigPath, old, &why)) {
-      result.failure = "TARNVIK.INI not saved: " +
-                       (!why.notAFile.empty()
-                            ? why.notAFile
-                            : std::string("cannot read the old file (") + DosErrorText(why.error) + ")") +
-                       "; it is unchanged";
+    if (Status read = ReadLines(doc, doc.ConfigPath, old); !read) {
+      result.failure = "TARNVIK.INI not saved: " + read.error().reason + "; it is unchanged";
       return result;
     }
-    if (doc.readFromDisk && JoinLines(old) != doc.textOnDisk) result.otherVersionKeptAs = BackupName(doc);
+    // Another program's version is kept under a name no later save uses.
+    if (doc.readFromDisk && JoinLines(old) != doc.textOnDisk) options.keepPrefix = NameWith(doc, ".O");
   } else {
     // Gone since it was read: save everything in the default layout.
     old = DefaultConfigLines(fs.CurrentDrive());
     result.savedAgainInFull = doc.readFromDisk;
   }
   std::string text = BuildConfigText(doc.cfg, old);
-  if (Status saved = fs.SafeReplace(doc.ConfigPath, text, kTempName, BackupName(doc)); !saved) {
+  auto saved = fs.SafeReplace(doc.ConfigPath, text, kTempName, NameWith(doc, ".BAK"), options);
+  if (!saved) {
     const std::string& why = saved.error().reason;
     result.failure = why.empty() ? std::string("TARNVIK.INI not saved; the old file is unchanged") : why;
-    result.otherVersionKeptAs.clear();
     result.savedAgainInFull = false;
     return result;
   }
+  result.otherVersionKeptAs = saved->keptAs;
+  result.otherNames = saved->otherNames;
   doc.textOnDisk = JoinLines(SplitConfigLines(text));
   doc.readFromDisk = true;
   result.saved = true;
   return result;
 }
 
-bool LockConfig(ConfigDocument& doc) {
-  auto host = doc.host.Files().HostPath(doc.ConfigPath);
-  if (!host) return true;  // an unmapped drive: reading the file will say so
+Status LockConfig(ConfigDocument& doc) {
+  DosFs& fs = doc.host.Files();
+  auto host = fs.HostPath(doc.ConfigPath);
+  if (!host) return {};  // inside an image or on an unmapped drive: reading the file will say so
   // Two names for one file (a link, a DOS path and a host path) are one
-  // lock: the file's real place, or its directory's before it exists.
+  // lock: the file's real place (through a link only where a save would
+  // follow it), or its directory's before it exists.
   auto real = [](const std::string& p) -> std::optional<std::string> {
     char* r = ::realpath(p.c_str(), nullptr);
     if (!r) return std::nullopt;
@@ -199,15 +206,18 @@ bool LockConfig(ConfigDocument& doc) {
     std::free(r);
     return s;
   };
-  std::string path = *host;
-  if (auto file = real(path)) {
-    path = *file;
-  } else if (size_t slash = path.rfind('/'); slash != std::string::npos) {
-    if (auto dir = real(slash == 0 ? "/" : path.substr(0, slash)))
-      path = (*dir == "/" ? "" : *dir) + path.substr(slash);
+  Result<std::string> target = fs.FileToWrite(doc.ConfigPath);
+  std::string path = target ? *target : *host;
+  if (size_t slash = path.rfind('/'); slash != std::string::npos) {
+    auto dir = real(slash == 0 ? "/" : path.substr(0, slash));
+    // No directory, no file to guard: start-up says what is missing.
+    if (!dir) return {};
+    path = (*dir == "/" ? "" : *dir) + path.substr(slash);
   }
   auto lock = doc.lock.Acquire(path);
-  return !lock || *lock != ConfigLock::State::InUse;  // no lock possible: the run goes on without one
+  if (!lock) return Failure(lock.error().code, lock.error().reason);
+  if (*lock == ConfigLock::State::InUse) return Failure(kDosAccessDenied, ConfigInUseMessage(doc.lock.holder()));
+  return {};
 }
 
 std::string NonRegularConfigFile(ConfigDocument& doc) {
@@ -220,9 +230,8 @@ std::string NonRegularConfigFile(ConfigDocument& doc) {
   return std::string();
 }
 
-bool LoadConfigLines(ConfigDocument& doc, std::vector<std::string>& lines) {
-  ReadFailure why;
-  return ReadLines(doc, doc.ConfigPath, lines, &why);
+Status LoadConfigLines(ConfigDocument& doc, std::vector<std::string>& lines) {
+  return ReadLines(doc, doc.ConfigPath, lines);
 }
 
 }  // namespace tarn

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace tarn {
 
 struct ConfigDocument;
@@ -36,11 +38,14 @@ struct ConfigRead {
 struct ConfigSave {
   bool saved = false;
   std::string failure;  // not saved: why, in the sysop's words; the old file is unchanged
-  // Saved over another program's change: the name its version is kept under.
+  // Saved over another program's change: the name its version is kept
+  // under (TARNVIK.O01 ...), which no later save replaces.
   std::string otherVersionKeptAs;
   bool savedAgainInFull = false;  // another program had removed the file since it was read
+  // Other hard links of the file saved over: they still name the old version.
+  unsigned otherNames = 0;
   // What to tell the sysop: the failure, or what happened to the other
-  // program's version; empty after a plain save.
+  // program's version and to other names; empty after a plain save.
   std::string Message() const;
 };
 
@@ -53,20 +58,25 @@ ConfigRead ReadConfig(ConfigDocument& doc);
 // trailing spaces removed; unchanged when the key does not occur.
 void FindKeyValue(std::string_view line, std::string_view key, std::string& target);
 // Saves doc.cfg over TARNVIK.INI (safe replace, TARNVIK.BAK kept). On failure
-// the old file stays whole. When another program has changed the file since
-// it was read, the save goes ahead and that version is kept as TARNVIK.BAK.
+// the old file and its backup stay whole. When another program has changed
+// the file since it was read, the save goes ahead and that version is also
+// kept as TARNVIK.O01 (the first free of O01 to O99). Nothing is saved over a
+// file this run could not read.
 ConfigSave WriteConfig(ConfigDocument& doc);
-// Takes doc.lock for TARNVIK.INI; false only when another TARNSET
-// holds it (doc.lock.holder() names it). Where no lock can be made,
-// such as a read-only directory, the run goes on without one.
-bool LockConfig(ConfigDocument& doc);
+// Takes doc.lock for TARNVIK.INI. A failure's reason is what the run ends
+// on: another TARNSET holds it (ConfigInUseMessage), or TARNVIK.LCK cannot
+// be used (a link, a FIFO, a directory, a file this user may not open, a
+// directory where none can be made). Only a file no lock can protect (on a
+// drive inside an image, in a directory that does not exist) goes without.
+Status LockConfig(ConfigDocument& doc);
 // The reason to refuse the run when TARNVIK.INI, TARNVIK.DAT or TARNVIK.KEY
 // is there but no regular file (a FIFO, a device, a directory); else empty.
 std::string NonRegularConfigFile(ConfigDocument& doc);
 
 // The lines of TARNVIK.INI as they are on disk now (for lookups such as a
-// door's own section, see FindDoorSection in config/config_lines.h). False,
-// with nothing shown, when the file cannot be read.
-bool LoadConfigLines(ConfigDocument& doc, std::vector<std::string>& lines);
+// door's own section, see FindDoorSection in config/config_lines.h). A
+// failure, read fault included, says why ("C:\TARNVIK\TARNVIK.INI cannot be
+// read (read fault)"), with nothing shown.
+Status LoadConfigLines(ConfigDocument& doc, std::vector<std::string>& lines);
 
 }  // namespace tarn

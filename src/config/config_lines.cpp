@@ -136,6 +136,24 @@ int NumberAt(std::string_view s, size_t& p, int limit) {
   return v;
 }
 
+// Calls fn(N, key index, where the value starts) for every key prefix + N +
+// suffix of `keys` in the lower-cased line, N from 1 to `limit`.
+template <typename Record, size_t K, typename Fn>
+void ForEachNumberedKey(std::string_view lower, std::string_view prefix, int limit,
+                        const std::array<ConfigKey<Record>, K>& keys, Fn&& fn) {
+  for (size_t at = lower.find(prefix); at != std::string_view::npos; at = lower.find(prefix, at + 1)) {
+    size_t p = at + prefix.size();
+    int n = NumberAt(lower, p, limit);
+    if (n == 0) continue;
+    for (size_t f = 0; f < K; ++f) {
+      std::string_view suffix = keys[f].key;
+      if (lower.substr(p, suffix.size()) != suffix) continue;
+      fn(n, f, p + suffix.size());
+      break;
+    }
+  }
+}
+
 // Every key prefix + N + suffix of `keys` in the line, N from 1 to `limit`,
 // into field `member` of entries[N]; taken(N, key index) for each. Each full
 // key is taken from its first occurrence, as FindKeyValue would, but in one
@@ -144,22 +162,35 @@ template <typename Record, size_t K, typename Entries, typename Taken>
 void ApplyNumberedKeys(std::string_view line, std::string_view lower, std::string_view prefix, int limit,
                        const std::array<ConfigKey<Record>, K>& keys, Entries& entries, Taken&& taken) {
   std::vector<std::pair<int, size_t>> done;  // (record, key) already set from this line
-  for (size_t at = lower.find(prefix); at != std::string_view::npos; at = lower.find(prefix, at + 1)) {
-    size_t p = at + prefix.size();
-    int n = NumberAt(lower, p, limit);
-    if (n == 0) continue;
-    for (size_t f = 0; f < K; ++f) {
-      std::string_view suffix = keys[f].key;
-      if (lower.substr(p, suffix.size()) != suffix) continue;
-      std::pair<int, size_t> id{n, f};
-      if (std::find(done.begin(), done.end(), id) == done.end()) {
-        done.push_back(id);
-        TakeValue(line, p + suffix.size(), entries[static_cast<size_t>(n)].*keys[f].member);
-        taken(n, f);
-      }
-      break;
-    }
-  }
+  ForEachNumberedKey(lower, prefix, limit, keys, [&](int n, size_t f, size_t value) {
+    std::pair<int, size_t> id{n, f};
+    if (std::find(done.begin(), done.end(), id) != done.end()) return;
+    done.push_back(id);
+    TakeValue(line, value, entries[static_cast<size_t>(n)].*keys[f].member);
+    taken(n, f);
+  });
+}
+
+template <typename Record, size_t K>
+bool HoldsAnyKey(std::string_view lower, const std::array<ConfigKey<Record>, K>& keys) {
+  return std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return Contains(lower, k.key); });
+}
+
+// Whether a line outside the door sections holds a key or header of the
+// program's own, which a save writes from memory: else it is the sysop's
+// (a comment, a note, a key a door documents) and stays where it stood.
+bool HoldsProgramKey(std::string_view line, std::string_view lower) {
+  bool numbered = false;
+  ForEachNumberedKey(lower, kNodePrefix, kMaxNodes, kNodeKeys, [&](int, size_t, size_t) { numbered = true; });
+  ForEachNumberedKey(lower, kComPortPrefix, kMaxComPorts, kComPortKeys, [&](int, size_t, size_t) { numbered = true; });
+  std::string upper = UpperAscii(line);
+  return numbered || HoldsAnyKey(lower, kBbsKeys) || HoldsAnyKey(lower, kProtocolKeys) ||
+         HoldsAnyKey(lower, kCdromKeys) || Contains(lower, kCdromCountKey) ||
+         std::any_of(kOwnHeaders.begin(), kOwnHeaders.end(), [&](std::string_view h) { return Contains(upper, h); });
+}
+
+bool IsBlank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
 std::vector<std::string> DoorHeaders(const SetupConfig& cfg) {
@@ -320,6 +351,7 @@ std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& 
   std::unordered_set<std::string> doors(doorList.begin(), doorList.end());
   std::vector<bool> door(lines.size(), false);
   bool doorArea = false;  // past the single-space line
+  bool cdromsSeen = false;
   bool inDoor = false;
   for (size_t k = 0; k < lines.size(); ++k) {
     const std::string& line = lines[k];
@@ -329,11 +361,16 @@ std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& 
       bool own = std::any_of(kOwnHeaders.begin(), kOwnHeaders.end(),
                              [&](std::string_view h) { return Contains(upper, h); });
       bool listed = doors.count(upper) != 0;
+      // An editor that strips trailing blanks leaves an empty line where the
+      // single space stood: then the first header after the CD-ROM section
+      // that is not the program's own opens the door area.
+      if (cdromsSeen && !own) doorArea = true;
       // Before the door area only a listed door's header opens a door
       // section: a hand-added header there must not hide the BBS lines
       // after it. In the door area every header but the program's own is a
       // door's, and a listed door's even when it looks like one of them.
       inDoor = doorArea ? (listed || !own) : (listed && !own);
+      if (!inDoor && Contains(upper, kCdromHeader)) cdromsSeen = true;
     }
     door[k] = inDoor;
   }
@@ -442,44 +479,54 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
   std::vector<bool> door = DoorSectionLines(old, cfg);
   std::vector<LineRole> roles = Classify(old, door, std::string());
   std::vector<std::string> lowered(old.size());
-  bool hasNodesLine = false;
-  for (size_t k = 0; k < old.size(); ++k) {
+  for (size_t k = 0; k < old.size(); ++k)
+    if (roles[k].role == Role::Main) lowered[k] = LowerAscii(old[k]);
+
+  // What a save writes, in the default file's order: the five BBS values,
+  // the node block (at "nodes="), the protocols, the CD-ROMs. Each the old
+  // file lacks goes after the nearest one before it that the file has, so
+  // a value given is never left unwritten.
+  constexpr size_t kProtocolsItem = kBbsKeys.size(), kCdromsItem = kBbsKeys.size() + 1, kItems = kBbsKeys.size() + 2;
+  constexpr size_t kNowhere = std::string::npos;
+  std::array<size_t, kItems> first;
+  first.fill(kNowhere);
+  for (size_t k = old.size(); k-- > 0;) {
     if (roles[k].role != Role::Main) continue;
-    lowered[k] = LowerAscii(old[k]);
-    hasNodesLine |= Contains(lowered[k], kNodeCountKey);
+    for (size_t f = 0; f < kBbsKeys.size(); ++f)
+      if (Contains(lowered[k], kBbsKeys[f].key)) first[f] = k;
+    if (roles[k].protocolHeader) first[kProtocolsItem] = k;
+    if (roles[k].cdromHeader) first[kCdromsItem] = k;
   }
-  // Without a "nodes=" line the node and COM port lines still have to be
-  // saved: they go after the BBS values, before the first other section.
-  bool nodesWritten = hasNodesLine;
+  std::vector<size_t> atStart;                     // items missing before any the file has
+  std::vector<std::vector<size_t>> after(old.size());  // items missing, by the line they follow
+  size_t anchor = kNowhere;
+  for (size_t item = 0; item < kItems; ++item) {
+    if (first[item] != kNowhere) anchor = first[item];
+    else (anchor == kNowhere ? atStart : after[anchor]).push_back(item);
+  }
+
   std::string out;
   out.reserve(64 * 1024);
-  auto placeNodes = [&] {
-    if (nodesWritten) return;
-    WriteNodeBlock(out, cfg);
-    nodesWritten = true;
+  auto write = [&](size_t item) {
+    if (item == kProtocolsItem) return WriteProtocolBlock(out, cfg);
+    if (item == kCdromsItem) return WriteCdromBlock(out, cfg);
+    if (kBbsKeys[item].key == kNodeCountKey) return WriteNodeBlock(out, cfg);
+    AddLine(out, kBbsKeys[item].key, cfg.*kBbsKeys[item].member);
   };
   AddLine(out, kBbsSetupHeader);
+  for (size_t item : atStart) write(item);
   for (size_t k = 0; k < old.size(); ++k) {
     const LineRole& r = roles[k];
     if (r.role != Role::Main) continue;
     const std::string& lower = lowered[k];
-    for (const auto& key : kBbsKeys) {
-      if (!Contains(lower, key.key)) continue;
-      if (key.key == kNodeCountKey)
-        WriteNodeBlock(out, cfg);
-      else
-        AddLine(out, key.key, cfg.*key.member);
-    }
-    if (r.protocolHeader) {
-      placeNodes();
-      WriteProtocolBlock(out, cfg);
-    }
-    if (r.cdromHeader) {
-      placeNodes();
-      WriteCdromBlock(out, cfg);
-    }
+    for (size_t f = 0; f < kBbsKeys.size(); ++f)
+      if (Contains(lower, kBbsKeys[f].key)) write(f);
+    if (r.protocolHeader) write(kProtocolsItem);
+    if (r.cdromHeader) write(kCdromsItem);
+    // The sysop's own line, where it stood; blank lines are the layout's.
+    if (!IsBlank(old[k]) && !HoldsProgramKey(old[k], lower)) AddLine(out, old[k]);
+    for (size_t item : after[k]) write(item);
   }
-  placeNodes();
   AddLine(out, " ");
   for (int i = 1; i <= kMaxDoorTexts; ++i)
     if (!cfg.doorTexts[i].empty()) AddLine(out, cfg.doorTexts[i]);

@@ -42,6 +42,22 @@ long ReadHolder(int fd) {
   return pid;
 }
 
+
+// Why a file in the lock file's place is not used, or empty for a plain
+// file with one name (a second name could be any file at all, which taking
+// the lock would truncate).
+std::string NotALockFile(const std::string& path, const struct stat& st) {
+  const char* kind = S_ISDIR(st.st_mode)                          ? "a directory"
+                     : S_ISFIFO(st.st_mode)                       ? "a FIFO"
+                     : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                     : S_ISSOCK(st.st_mode)                       ? "a socket"
+                     : !S_ISREG(st.st_mode)                       ? "no plain file"
+                                                                  : nullptr;
+  if (kind) return path + " is " + kind + ", not a lock file; remove it to go on";
+  if (st.st_nlink > 1) return path + " has other names (hard links), so it is not used as a lock file; remove it to go on";
+  return std::string();
+}
+
 }  // namespace
 
 Result<ConfigLock::State> ConfigLock::Acquire(const std::string& iniPath) {
@@ -54,22 +70,28 @@ Result<ConfigLock::State> ConfigLock::Acquire(const std::string& iniPath) {
   // A lock file removed by its holder between our open and our lock is
   // no longer the one others lock: try again on the new one.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666));
-    if (!fd && (errno == EACCES || errno == EPERM)) return HeldByOtherUser(errno);
-    if (!fd) return Failure(errno, std::strerror(errno));
+    // Never through a link, never blocking on a FIFO, never a terminal made ours.
+    UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666));
+    if (!fd) {
+      int e = errno;
+      if (e == EACCES || e == EPERM) return HeldByOtherUser(e);
+      if (e == ELOOP) return Failure(e, path_ + " is a symbolic link; no lock is taken through a link: remove it to go on");
+      if (e == EISDIR) return Failure(e, path_ + " is a directory, not a lock file; remove it to go on");
+      return Failure(e, "No lock file can be made as " + path_ + ": " + std::strerror(e));
+    }
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-      return Failure(EINVAL, std::string(kConfigLockName) + " is not a regular file");
+    if (::fstat(fd.get(), &st) != 0) return Failure(errno, path_ + ": " + std::strerror(errno));
+    if (std::string why = NotALockFile(path_, st); !why.empty()) return Failure(EINVAL, why);
     if (Status locked = SetLock(fd.get(), F_WRLCK); !locked) {
       int e = locked.error().code;
       if (e == EAGAIN || e == EACCES) {
         holder_ = ReadHolder(fd.get());
         return State::InUse;
       }
-      return Failure(e, std::strerror(e));
+      return Failure(e, "No lock can be taken on " + path_ + ": " + std::strerror(e));
     }
     struct stat now;
-    if (::stat(path_.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) continue;
+    if (::lstat(path_.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) continue;
     std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
     // The process id only names the holder in the other TARNSET's message;
     // without it that message says "another TARNSET" alone.
@@ -82,25 +104,31 @@ Result<ConfigLock::State> ConfigLock::Acquire(const std::string& iniPath) {
     (void)RemoveAtTerminate(path_);
     return State::Held;
   }
-  return Failure(EAGAIN, "the lock file keeps changing");
+  return Failure(EAGAIN, path_ + " keeps changing; no lock is taken");
 }
 
-// Another user's lock file, which we may read but not lock: it is in use
-// when its holder's lock is on it, else it was left by a killed run.
+// We may not open the lock file for writing: another user's TARNSET holds
+// it (in use), or it is another user's file that no one holds, which is not
+// ours to take over, or the directory lets no lock file be made.
 Result<ConfigLock::State> ConfigLock::HeldByOtherUser(int openError) {
-  UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (fd) {
-    struct stat st;
-    struct flock fl{};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd.get(), F_OFD_GETLK, &fl) == 0 &&
-        fl.l_type != F_UNLCK) {
-      holder_ = ReadHolder(fd.get());
-      return State::InUse;
-    }
+  UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!fd) {
+    if (errno == ENOENT)
+      return Failure(openError, "No lock file can be made as " + path_ + ": " + std::strerror(openError));
+    return Failure(openError, path_ + " cannot be opened: " + std::strerror(openError));
   }
-  return Failure(openError, std::strerror(openError));
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return Failure(errno, path_ + ": " + std::strerror(errno));
+  if (std::string why = NotALockFile(path_, st); !why.empty()) return Failure(EINVAL, why);
+  struct flock fl{};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  if (::fcntl(fd.get(), F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK) {
+    holder_ = ReadHolder(fd.get());
+    return State::InUse;
+  }
+  return Failure(openError, path_ + " is another user's, left by a TARNSET no longer running, and may not be taken "
+                                    "over; remove it to go on");
 }
 
 Status ConfigLock::Release() {

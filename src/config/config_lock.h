@@ -28,8 +28,11 @@ class ConfigLock {
 
   // Takes the lock for the host file `iniPath` (its directory holds the lock
   // file) without waiting. Held again when already held for the same file.
-  // A failure (errno, and why in words) means no lock file can be made
-  // there, e.g. in a read-only directory.
+  // The lock file is never opened through a link; a plain file of ours that
+  // no one holds (left by a killed run) is simply taken. A failure (errno,
+  // and why in words, naming the lock file) means it cannot be used: a
+  // link, a FIFO, a directory or a file with other names in its place,
+  // another user's file no one holds, a directory where none can be made.
   Result<State> Acquire(const std::string& iniPath);
   // Removes the lock file and lets go; nothing when not held. The lock is
   // gone either way; a failure says the file could not be removed.

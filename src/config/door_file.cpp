@@ -8,6 +8,7 @@
 #include "config/config_document.h"
 #include "config/config_file.h"
 #include "config/config_lines.h"
+#include "config/file_message.h"
 #include "config/setup_config.h"
 #include "console/text.h"
 #include "dos/dos_names.h"
@@ -38,16 +39,39 @@ void ParseDoorList(const LineSource& next, SetupConfig& cfg) {
 
 LineSource OpenDoorFile(ConfigDocument& doc) {
   const std::string path = doc.ProgramDir + "TARNVIK.DAT";
-  // Start-up refuses a DAT that is no file; one swapped in later reads as empty.
-  if (!doc.host.Files().NonRegularKind(path).empty()) return [](std::string&) { return false; };
-  // A file that cannot be opened reads as empty; a read fault ends it there.
+  auto none = [](std::string&) { return false; };
+  // Start-up refuses a DAT that is no file; one swapped in later is not read.
+  if (std::string kind = doc.host.Files().NonRegularKind(path); !kind.empty()) {
+    doc.readFault = path + " is " + kind + ", not a file";
+    return none;
+  }
   auto opened = doc.host.Files().Open(path, OpenMode::Read);
-  if (!opened) return [](std::string&) { return false; };
+  if (!opened) {
+    doc.readFault = CannotRead(path, opened.code());
+    return none;
+  }
   std::shared_ptr<DosFile> file = std::move(*opened);
-  return [file](std::string& line) { return file->ReadLine(line); };
+  // The end of the lines is the end of the file only when the read says so.
+  return [file, &doc, path](std::string& line) mutable {
+    if (!file) return false;
+    if (file->ReadLine(line)) return true;
+    if (Status closed = file->Close(); !closed)
+      doc.readFault = CannotRead(path, closed.code());
+    file.reset();
+    return false;
+  };
 }
 
-void ReadDoorList(ConfigDocument& doc) { ParseDoorList(OpenDoorFile(doc), doc.cfg); }
+Status ReadDoorList(ConfigDocument& doc) {
+  doc.readFault.clear();
+  SetupConfig read;
+  ParseDoorList(OpenDoorFile(doc), read);
+  // A list cut short by a fault is not the list: the one before stays.
+  if (!doc.readFault.empty()) return Failure(kDosReadFault, doc.readFault);
+  doc.cfg.doorNames = read.doorNames;
+  doc.cfg.doorCount = read.doorCount;
+  return {};
+}
 
 bool LookUpInSection(std::string_view section, std::string_view key, std::string& value) {
   if (key.empty()) return false;
@@ -94,14 +118,16 @@ void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::stri
   std::unique_ptr<DosFile>& ini = *opened;
   std::string upperKey = UpperAscii(key);
   std::string line;
-  while (ini->ReadLine(line)) {
+  bool found = false;
+  while (!found && ini->ReadLine(line)) {
     if (UpperAscii(line).find(upperKey) != std::string::npos) {
       FindKeyValue(line, LowerAscii(key), value);
-      break;
+      found = true;
     }
   }
-  // A read fault ends the search there, as the end of the file would.
-  (void)ini->Close();
+  // A fault before the key is no proof that the file lacks it.
+  if (Status closed = ini->Close(); !closed && !found)
+    doc.readFault = CannotRead(doc.ConfigPath, closed.code());
 }
 
 void ApplyDoorValueCase(std::string_view key, std::string& value) {

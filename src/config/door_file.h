@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace tarn {
 
 struct ConfigDocument;
@@ -21,8 +23,10 @@ constexpr int kDoorNameWidth = 17;
 constexpr int kDefaultDoorInputLimit = 70;
 
 // Fills doorCount and doorNames from ProgramDir + "TARNVIK.DAT". A file that
-// cannot be opened leaves no doors.
-void ReadDoorList(ConfigDocument& doc);
+// cannot be opened or read whole is a failure saying why
+// ("C:\TARNVIK\TARNVIK.DAT cannot be read (read fault)"), and the list
+// read before stays.
+Status ReadDoorList(ConfigDocument& doc);
 // The same from any line source. More than 100 doors announced fills 100; a
 // list cut short by the end of the file counts the names actually there.
 void ParseDoorList(const LineSource& next, SetupConfig& cfg);
@@ -32,7 +36,8 @@ void ParseDoorList(const LineSource& next, SetupConfig& cfg);
 // door's own saved section (its doorTexts text) is searched first, a line
 // starting with the key preferred over one merely containing it, so two doors
 // sharing a key never see each other's value. Only a door with no saved
-// section yet falls back to the whole of TARNVIK.INI.
+// section yet falls back to the whole of TARNVIK.INI; a read fault there
+// before the key is found is noted in doc.readFault.
 void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::string_view key, std::string& value);
 // The own-section half alone; true when the section held the key.
 bool LookUpInSection(std::string_view section, std::string_view key, std::string& value);
@@ -74,7 +79,8 @@ class DoorSectionReader {
 };
 
 // Opens ProgramDir + "TARNVIK.DAT" as a line source; an empty source when the
-// file cannot be opened.
+// file cannot be opened. A file that cannot be opened, or whose read fails
+// part-way, is noted in doc.readFault when its lines end.
 LineSource OpenDoorFile(ConfigDocument& doc);
 
 }  // namespace tarn

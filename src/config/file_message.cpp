@@ -60,9 +60,40 @@ void ShowReadResult(Pc& pc, const Sound& sound, const ConfigRead& read) {
   EndProgram(1);
 }
 
+void HoldFileMessage(Pc& pc, const Sound& sound, std::string_view text, std::string_view path) {
+  const Console before = pc.con;
+  // The click that asked for what failed must not dismiss its failure.
+  if (pc.MousePresent) {
+    WaitButtonsUp(pc);
+    for (int button = 0; button < 3; ++button) (void)pc.host.MousePresses(button);
+  }
+  DrawFileMessage(pc, text, path);
+  if (!sound.SoundOff) pc.host.Bell();
+  for (;;) {
+    InputEvent ev;
+    PollInput(pc, ev, pc.MousePresent);
+    if (ev.ascii || ev.scan) break;
+    if (pc.MousePresent && (ev.left || ev.middle || ev.right)) {
+      WaitButtonsUp(pc);
+      break;
+    }
+  }
+  for (int row = 23; row <= 24; ++row)
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& was = before.At(row, c);
+      if (pc.con.At(row, c) != was) pc.con.SetCell(row, c, was.ch, was.attr);
+    }
+}
+
 bool ShowSaveResult(Pc& pc, const Sound& sound, const ConfigSave& save) {
-  if (std::string message = save.Message(); !message.empty()) ShowFileMessage(pc, sound, message);
+  std::string message = save.Message();
+  if (!save.saved) HoldFileMessage(pc, sound, message);
+  else if (!message.empty()) ShowFileMessage(pc, sound, message);
   return save.saved;
+}
+
+std::string CannotRead(const std::string& path, int error) {
+  return path + " cannot be read (" + DosErrorText(error) + ")";
 }
 
 const char* DosErrorText(int error) {
@@ -70,8 +101,10 @@ const char* DosErrorText(int error) {
     case kDosFileNotFound: return "file not found";
     case kDosPathNotFound: return "path not found";
     case kDosAccessDenied: return "access denied";
+    case kDosWriteProtect: return "write-protected";
     case kDosNotReady: return "drive not ready";
     case kDosWriteFault: return "write fault";
+    case kDosReadFault: return "read fault";
     case kDosDiskFull: return "disk full";
     default: return "file error";
   }

@@ -48,6 +48,40 @@ void FilterAndSort(std::vector<DirEntry>& entries, int attrMask) {
   });
 }
 
+// A file open for reading whose every read the test seam sees first; a
+// fault it makes ends the file there, as a failing disk would.
+class HookedReading : public DosFile {
+ public:
+  HookedReading(std::unique_ptr<DosFile> file, FileHook hook, std::string path)
+      : file_(std::move(file)), hook_(std::move(hook)), path_(std::move(path)) {}
+  bool ReadLine(std::string& line) override {
+    line.clear();
+    return !Fault() && file_->ReadLine(line);
+  }
+  bool Eof() override { return error_ != 0 || file_->Eof(); }
+  Result<std::string> ReadBytes(size_t most) override {
+    if (Fault()) return Failure(error_);
+    return file_->ReadBytes(most);
+  }
+  Status WriteLine(const std::string& line) override { return file_->WriteLine(line); }
+  Status Write(const std::string& bytes) override { return file_->Write(bytes); }
+  Status Close() override {
+    Status closed = file_->Close();
+    if (error_) return Failure(error_);
+    return closed;
+  }
+
+ private:
+  bool Fault() {
+    if (!error_) error_ = hook_(FileStep{"read", path_, {}, {}});
+    return error_ != 0;
+  }
+  std::unique_ptr<DosFile> file_;
+  FileHook hook_;
+  std::string path_;
+  int error_ = 0;
+};
+
 }  // namespace
 
 struct DosFs::Impl {
@@ -344,7 +378,9 @@ Result<std::unique_ptr<DosFile>> DosFs::Open(const std::string& path, OpenMode m
   if (n.isDir) return Failure(kDosAccessDenied);
   if (mode == OpenMode::Read && !n.exists) return Failure(kDosFileNotFound);
   if (mode != OpenMode::Read && !w.on->Writable()) return Failure(kDosAccessDenied);
-  return w.on->Open(n, mode);
+  auto file = w.on->Open(n, mode);
+  if (!file || mode != OpenMode::Read || !faultHook) return file;
+  return std::unique_ptr<DosFile>(std::make_unique<HookedReading>(std::move(*file), faultHook, n.host));
 }
 
 Status DosFs::Delete(const std::string& path) {
@@ -432,8 +468,27 @@ Result<std::vector<DirEntry>> DosFs::FindAll(const std::string& pattern, int att
   return listed;
 }
 
-Status DosFs::SafeReplace(const std::string& path, const std::string& contents, const std::string& tmpName,
-                          const std::string& backupName) {
+Result<std::string> DosFs::FileToWrite(const std::string& path) const {
+  Impl::Where w = impl_->Resolve(path);
+  const DriveNode& n = w.node;
+  struct stat lst;
+  if (!n.exists || ::lstat(n.host.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return n.host;
+  // A link planted in a writable directory must not make root write a file
+  // elsewhere: only a link that could not redirect its owner's own writes
+  // (ours, root's, or one to a file its owner owns) is followed.
+  struct stat st;
+  if (::stat(n.host.c_str(), &st) != 0) return Failure(ErrnoToDos(errno), "the link cannot be followed");
+  if (lst.st_uid != ::geteuid() && lst.st_uid != 0 && lst.st_uid != st.st_uid)
+    return Failure(kDosAccessDenied, "it is another user's link to a file that user does not own");
+  char* real = ::realpath(n.host.c_str(), nullptr);
+  if (!real) return Failure(ErrnoToDos(errno), "the link cannot be followed");
+  std::string r = real;
+  std::free(real);
+  return r;
+}
+
+Result<Replaced> DosFs::SafeReplace(const std::string& path, const std::string& contents, const std::string& tmpName,
+                                    const std::string& backupName, const ReplaceOptions& options) {
   Impl::Where w = impl_->Resolve(path);
   const DriveNode& n = w.node;
   std::string shown = BaseName(path);
@@ -446,24 +501,30 @@ Status DosFs::SafeReplace(const std::string& path, const std::string& contents, 
   if (!w.on->Writable()) return fail(kDosWriteProtect, "the disk is read-only");
   if (n.isDir) return fail(kDosAccessDenied, "it is a directory");
   std::string dir = n.dir, name = n.name;
-  // A symbolic link: replace the file it names, where it lies.
-  struct stat lst;
-  if (n.exists && ::lstat(n.host.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    char* real = ::realpath(n.host.c_str(), nullptr);
-    if (!real) return fail(ErrnoToDos(errno), "the link cannot be followed");
-    std::string r = real;
-    std::free(real);
-    size_t slash = r.find_last_of('/');
-    dir = slash == 0 ? "/" : r.substr(0, slash);
-    name = r.substr(slash + 1);
+  if (options.followLink) {
+    Result<std::string> real = FileToWrite(path);
+    if (!real) return fail(real.error().code, real.error().reason);
+    if (*real != n.host) {
+      size_t slash = real->find_last_of('/');
+      dir = slash == 0 ? "/" : real->substr(0, slash);
+      name = real->substr(slash + 1);
+    }
   }
   auto inDir = [&](const std::string& given) -> std::string {
     if (given.empty()) return given;
     std::string b = BaseName(given);
-    auto real = LookupHost(dir, b);
-    return real ? *real : b;
+    auto found = LookupHost(dir, b);
+    return found ? *found : b;
   };
-  return SafeReplaceFile(dir, name, inDir(tmpName), inDir(backupName), contents, faultHook);
+  std::vector<std::string> keep;
+  for (int k = 1; !options.keepPrefix.empty() && k <= 99; ++k) {
+    std::string candidate = options.keepPrefix + (k < 10 ? "0" : "") + std::to_string(k);
+    if (!LookupHost(dir, candidate)) keep.push_back(candidate);
+  }
+  if (!options.keepPrefix.empty() && keep.empty())
+    return fail(kDosAccessDenied, "no free name to keep the old file as (" + options.keepPrefix + "01 to " +
+                                      options.keepPrefix + "99 are all taken)");
+  return SafeReplaceFile(dir, name, inDir(tmpName), inDir(backupName), contents, keep, faultHook);
 }
 
 Result<std::string> DosFs::VolumeLabel(char drive) const {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "dos/safe_replace.h"
 
 namespace tarn {
 
@@ -146,17 +147,36 @@ class DosFs {
   // gone or unreadable.
   Result<std::vector<DirEntry>> FindAll(const std::string& pattern, int attrMask) const;
 
+  // How SafeReplace treats what it replaces.
+  struct ReplaceOptions {
+    // Also keep the old file as keepPrefix + "01" ... + "99", the first name
+    // no file has in any case (a save over another program's change).
+    std::string keepPrefix;
+    // A symbolic link in the file's place is followed to the file it names
+    // (only a link of this user, of root or of that file's owner: another
+    // user's link is refused); without, the link itself is replaced.
+    bool followLink = true;
+  };
   // Replaces `path` whole: writes `tmpName` in the same directory, checks,
   // flushes and syncs it, keeps the old file as `backupName` (if given; a
-  // hard link, or a copy where links are not supported) and renames the new
-  // file into place atomically, keeping the old owner and permissions. A
-  // symbolic link is followed: the file it names is replaced. `tmpName` and
-  // `backupName` are names (a directory part is ignored), matched
-  // case-insensitively like any path. On failure the temporary file is
-  // removed, the old file is untouched and the failure's reason says why
-  // ("TARNVIK.INI not saved: ...").
-  Status SafeReplace(const std::string& path, const std::string& contents, const std::string& tmpName,
-                     const std::string& backupName);
+  // hard link, or a copy where links are not supported; made under a name
+  // of its own and then put in place, so a failed save leaves the old
+  // backup) and renames the new file into place atomically, keeping the old
+  // owner and permissions. `tmpName` and `backupName` are names (a
+  // directory part is ignored), matched case-insensitively like any path.
+  // On failure the temporary file is removed, the old file and its backup
+  // are untouched and the failure's reason says why ("TARNVIK.INI not
+  // saved: ...").
+  Result<Replaced> SafeReplace(const std::string& path, const std::string& contents, const std::string& tmpName,
+                               const std::string& backupName, const ReplaceOptions& options);
+  Result<Replaced> SafeReplace(const std::string& path, const std::string& contents, const std::string& tmpName,
+                               const std::string& backupName) {
+    return SafeReplace(path, contents, tmpName, backupName, ReplaceOptions());
+  }
+  // The host file a path names for writing: through a symbolic link only
+  // where SafeReplace follows one (see ReplaceOptions::followLink); the
+  // reason names the link otherwise. A missing file: where it would be.
+  Result<std::string> FileToWrite(const std::string& path) const;
 
   // Volume label of a drive: an ISO image's primary volume identifier; for
   // the mount point of a block device the device's primary volume identifier
@@ -165,11 +185,11 @@ class DosFs {
   // image or device is gone or unreadable. Drive 0 or '@': the current drive.
   Result<std::string> VolumeLabel(char drive) const;
 
-  // Fault injection for tests: called before each step of SafeReplace with
-  // the step's name ("create", "write", "sync", "check", "backup", "link",
-  // "rename"); returning a DOS error makes that step fail ("link": the backup
-  // is then made as a copy, as where hard links are not supported).
-  std::function<int(const std::string& step)> faultHook;
+  // The seam for tests: every step of SafeReplace and every line or chunk
+  // read from a file opened for reading is told to it first (see FileStep);
+  // a DOS error makes that step fail. A read that fails ends the file there,
+  // and Close tells the fault.
+  FileHook faultHook;
 
  private:
   struct Impl;

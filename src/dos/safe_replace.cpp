@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,35 +110,6 @@ bool ReadBackEquals(int fd, const std::string& contents) {
   return true;
 }
 
-// A full copy where a hard link cannot be made; errno tells why not.
-bool CopyFile(const std::string& from, const std::string& to, mode_t mode) {
-  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in) return false;
-  UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-  if (!out) return false;
-  std::vector<char> buf(64 * 1024);
-  bool ok = true;
-  for (;;) {
-    ssize_t r = ::read(in.get(), buf.data(), buf.size());
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) ok = false;
-    if (r <= 0) break;
-    if (!WriteAll(out.get(), buf.data(), static_cast<size_t>(r))) {
-      ok = false;
-      break;
-    }
-  }
-  if (ok && ::fsync(out.get()) != 0) ok = false;
-  int e = errno;
-  if (Status closed = out.Close(); !closed && ok) {
-    ok = false;
-    e = closed.error().code;
-  }
-  if (!ok) ::unlink(to.c_str());
-  errno = e;
-  return ok;
-}
-
 bool LinkUnsupported(int err) {
   return err == EPERM || err == EXDEV || err == ENOTSUP || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS;
 }
@@ -161,83 +133,248 @@ class EndSignalsHeld {
   sigset_t saved_;
 };
 
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The system calls of a replace, each told to the hook before it is made.
+class Steps {
+ public:
+  explicit Steps(const FileHook& hook) : hook_(hook) {}
+
+  // True, with errno set, when the hook makes the step fail.
+  bool Injected(std::string_view step, const std::string& path, const std::string& to = {},
+                std::string_view data = {}) const {
+    int dos = hook_ ? hook_(FileStep{step, path, to, data}) : 0;
+    if (dos != 0) errno = DosToErrno(dos);
+    return dos != 0;
+  }
+
+  // A new file; a name already there, a link included, is refused.
+  UniqueFd Create(const std::string& path, mode_t mode) const {
+    if (Injected("create", path)) return UniqueFd();
+    return UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+  }
+  bool Write(int fd, const std::string& path, std::string_view data) const {
+    return !Injected("write", path, {}, data) && WriteAll(fd, data.data(), data.size());
+  }
+  bool Sync(int fd, const std::string& path) const { return !Injected("sync", path) && ::fsync(fd) == 0; }
+
+  enum class Linked { Done, Exists, Unsupported, Failed };
+  // A second name for a file; Unsupported where the file system (or the
+  // hook) makes none, so the caller copies instead.
+  Linked Link(const std::string& from, const std::string& to) const {
+    if (Injected("link", from, to)) return Linked::Unsupported;
+    if (::link(from.c_str(), to.c_str()) == 0) return Linked::Done;
+    if (errno == EEXIST) return Linked::Exists;
+    return LinkUnsupported(errno) ? Linked::Unsupported : Linked::Failed;
+  }
+  bool Rename(const std::string& from, const std::string& to) const {
+    return !Injected("rename", from, to) && ::rename(from.c_str(), to.c_str()) == 0;
+  }
+  // A rename that never replaces a file: EEXIST when `to` is there.
+  bool RenameNoReplace(const std::string& from, const std::string& to) const {
+    if (Injected("rename", from, to)) return false;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: look first; nothing else writes here
+    // while the lock is held.
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+      errno = EEXIST;
+      return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+  }
+  bool Unlink(const std::string& path) const { return !Injected("unlink", path) && ::unlink(path.c_str()) == 0; }
+  // Removes what an earlier run left under a name this replace uses.
+  bool RemoveStale(const std::string& path) const {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) != 0 || Unlink(path) || errno == ENOENT;
+  }
+  void SyncDir(const std::string& dir) const {
+    if (Injected("syncdir", dir)) return;
+    UniqueFd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d) ::fsync(d.get());
+  }
+
+ private:
+  const FileHook& hook_;
+};
+
+// Gives a file the old file's owner (where we may) and permissions.
+bool TakeOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // Not ours to give away: the group at least, where we may.
+    [[maybe_unused]] int r = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// A whole, synced copy of `from` as the new file `to`, where no hard link
+// can be made; errno tells why not. A copy cut short is removed.
+bool CopyInto(const Steps& steps, const std::string& from, const std::string& to, const struct stat& old) {
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!in) return false;
+  if (!steps.RemoveStale(to)) return false;
+  UniqueFd out = steps.Create(to, 0600);
+  if (!out) return false;
+  std::vector<char> buf(64 * 1024);
+  bool ok = TakeOwnerAndMode(out.get(), old);
+  while (ok) {
+    ssize_t r = ::read(in.get(), buf.data(), buf.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) ok = false;
+    if (r <= 0) break;
+    ok = steps.Write(out.get(), to, std::string_view(buf.data(), static_cast<size_t>(r)));
+  }
+  ok = ok && steps.Sync(out.get(), to);
+  int e = errno;
+  if (Status closed = out.Close(); !closed && ok) {
+    ok = false;
+    e = closed.error().code;
+  }
+  if (!ok) ::unlink(to.c_str());
+  errno = e;
+  return ok;
+}
+
 }  // namespace
 
-Status SafeReplaceFile(const std::string& dir, const std::string& target, const std::string& tmp,
-                       const std::string& backup, const std::string& contents, const SafeReplaceHook& hook) {
-  EndSignalsHeld held;
-  const std::string base = dir == "/" ? "" : dir;
-  const std::string targetPath = base + "/" + target;
-  const std::string tmpPath = base + "/" + tmp;
-  const std::string backupPath = base + "/" + backup;
-  UniqueFd fd;
-  bool tmpMade = false;
-  struct stat old;
-  bool hasOld = ::stat(targetPath.c_str(), &old) == 0;
+std::string ScratchName(const std::string& name, char mark) {
+  if (name.empty()) return name;
+  std::string s = name;
+  s.back() = s.back() == mark ? (mark == '~' ? '$' : '~') : mark;
+  return s;
+}
 
-  auto fail = [&](int err, const std::string& doing) -> Status {
+Result<Replaced> SafeReplaceFile(const std::string& dir, const std::string& target, const std::string& tmp,
+                                 const std::string& backup, const std::string& contents,
+                                 const std::vector<std::string>& keepNames, const FileHook& hook) {
+  EndSignalsHeld held;
+  const Steps steps(hook);
+  const std::string base = dir == "/" ? "" : dir;
+  auto in = [&](const std::string& name) { return base + "/" + name; };
+  const std::string targetPath = in(target), tmpPath = in(tmp), backupPath = in(backup);
+  // The new backup while it is made, the old one while the new one takes its place.
+  const std::string newBackupPath = in(ScratchName(backup, '~')), oldBackupPath = in(ScratchName(backup, '$'));
+  const std::string copyPath = in(ScratchName(tmp, '~'));  // a kept version while it is copied
+  UniqueFd fd;
+  bool tmpMade = false, newBackupMade = false, backupPlaced = false, hadBackup = false, oldBackupHeld = false;
+  std::string keptPath;
+  Replaced done;
+  struct stat old;
+  // A link in the target's place (the caller chose not to follow it) is
+  // replaced as a name; it is no old file to keep.
+  bool hasOld = ::lstat(targetPath.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
+
+  auto fail = [&](int err, const std::string& doing) -> Result<Replaced> {
     fd.reset();
     if (tmpMade) ::unlink(tmpPath.c_str());
+    if (newBackupMade) ::unlink(newBackupPath.c_str());
+    if (backupPlaced) {
+      // The old file is still in place; so is its backup again.
+      if (oldBackupHeld) ::rename(oldBackupPath.c_str(), backupPath.c_str());
+      else if (!hadBackup) ::unlink(backupPath.c_str());
+    } else if (oldBackupHeld) {
+      ::unlink(oldBackupPath.c_str());
+    }
+    // Nothing was said to be kept: a save that did not happen keeps nothing.
+    if (!keptPath.empty()) ::unlink(keptPath.c_str());
     std::string why = target + " not saved: " + Reason(err) + " (" + doing + ")";
     if (hasOld) why += "; the old file is unchanged";
     return Failure(ErrnoToDos(err), why);
   };
-  // Runs the hook for a step; a nonzero answer is that step's failure.
-  auto injected = [&](const char* step) {
-    int dos = hook ? hook(step) : 0;
-    if (dos != 0) errno = DosToErrno(dos);
-    return dos != 0;
-  };
 
-  if (tmp.empty() || EqualsNoCase(tmp, target) || (!backup.empty() && EqualsNoCase(backup, target)) ||
-      (!backup.empty() && EqualsNoCase(backup, tmp)))
-    return fail(EINVAL, "temporary, backup and file names must differ");
+  std::vector<std::string> ours = {target, tmp, ScratchName(tmp, '~')};
+  if (!backup.empty()) ours.insert(ours.end(), {backup, ScratchName(backup, '~'), ScratchName(backup, '$')});
+  for (size_t i = 0; i < ours.size(); ++i)
+    for (size_t j = i + 1; j < ours.size(); ++j)
+      if (ours[i].empty() || EqualsNoCase(ours[i], ours[j]))
+        return fail(EINVAL, "temporary, backup and file names must differ");
 
   if (hasOld && !S_ISREG(old.st_mode)) return fail(EISDIR, target + " is not a file");
   // As DOS and editors do, a file nobody may write is not replaced, even by
-  // a user whom the system would let rename over it.
+  // a user whom the system would let rename over it; nor one this user may
+  // not write, which the directory's permissions alone would let go.
   if (hasOld && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
     return Failure(ErrnoToDos(EACCES), target + " is read-only: not saved");
+  if (hasOld && ::faccessat(AT_FDCWD, targetPath.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+    return Failure(ErrnoToDos(EACCES), target + " is not writable for you: not saved");
 
-  if (injected("create")) return fail(errno, "creating " + tmp);
-  // A file or link left by an earlier run must not redirect the write.
-  if (::unlink(tmpPath.c_str()) != 0 && errno != ENOENT) return fail(errno, "removing an old " + tmp);
-  fd.reset(::open(tmpPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, hasOld ? 0600 : 0666));
+  // Other names of the file (a door's directory, say) go on naming the old
+  // version once the new one takes this name; our own names do not count.
+  if (hasOld && old.st_nlink > 1) {
+    done.otherNames = static_cast<unsigned>(old.st_nlink - 1);
+    for (size_t i = 1; i < ours.size(); ++i) {
+      struct stat st;
+      if (done.otherNames > 0 && ::lstat(in(ours[i]).c_str(), &st) == 0 && SameFile(st, old)) --done.otherNames;
+    }
+  }
+
+  // Files or links left by an earlier run must not redirect a write.
+  for (size_t i = 1; i < ours.size(); ++i) {
+    if (EqualsNoCase(ours[i], backup)) continue;
+    if (!steps.RemoveStale(in(ours[i]))) return fail(errno, "removing an old " + ours[i]);
+  }
+  fd = steps.Create(tmpPath, hasOld ? 0600 : 0666);
   if (!fd) return fail(errno, "creating " + tmp);
   tmpMade = true;
-  if (hasOld) {
-    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-      // Not ours to give away: the group at least, where we may.
-      [[maybe_unused]] int r = ::fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid);
-    }
-    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return fail(errno, "setting the permissions of " + tmp);
-  }
-
-  if (injected("write") || !WriteAll(fd.get(), contents.data(), contents.size())) return fail(errno, "writing " + tmp);
-  if (injected("sync") || ::fsync(fd.get()) != 0) return fail(errno, "syncing " + tmp);
-  if (injected("check") || !ReadBackEquals(fd.get(), contents)) return fail(errno, "checking " + tmp);
+  if (hasOld && !TakeOwnerAndMode(fd.get(), old)) return fail(errno, "setting the permissions of " + tmp);
+  if (!steps.Write(fd.get(), tmpPath, contents)) return fail(errno, "writing " + tmp);
+  if (!steps.Sync(fd.get(), tmpPath)) return fail(errno, "syncing " + tmp);
+  if (steps.Injected("check", tmpPath) || !ReadBackEquals(fd.get(), contents)) return fail(errno, "checking " + tmp);
   if (Status closed = fd.Close(); !closed) return fail(closed.error().code, "closing " + tmp);
 
+  if (hasOld && !keepNames.empty()) {
+    const std::string& first = keepNames.front();
+    if (steps.Injected("keep", targetPath)) return fail(errno, "keeping the old file as " + first);
+    for (const std::string& name : keepNames) {
+      const std::string path = in(name);
+      Steps::Linked l = steps.Link(targetPath, path);
+      if (l == Steps::Linked::Exists) continue;
+      if (l == Steps::Linked::Failed) return fail(errno, "keeping the old file as " + name);
+      if (l == Steps::Linked::Unsupported) {
+        if (!CopyInto(steps, targetPath, copyPath, old)) return fail(errno, "keeping the old file as " + name);
+        if (!steps.RenameNoReplace(copyPath, path)) {
+          int e = errno;
+          ::unlink(copyPath.c_str());
+          if (e == EEXIST) continue;
+          return fail(e, "keeping the old file as " + name);
+        }
+      }
+      keptPath = path;
+      done.keptAs = name;
+      break;
+    }
+    if (keptPath.empty()) return fail(EEXIST, "keeping the old file: " + first + " to " + keepNames.back() + " are all taken");
+  }
+
   if (hasOld && !backup.empty()) {
-    if (injected("backup")) return fail(errno, "keeping the old file as " + backup);
-    if (::unlink(backupPath.c_str()) != 0 && errno != ENOENT)
-      return fail(errno, "removing the old " + backup);
-    bool noLink = injected("link");
-    if (noLink || ::link(targetPath.c_str(), backupPath.c_str()) != 0) {
-      if (!(noLink || LinkUnsupported(errno)) || !CopyFile(targetPath, backupPath, old.st_mode & 07777))
+    if (steps.Injected("backup", targetPath, backupPath)) return fail(errno, "keeping the old file as " + backup);
+    struct stat bak;
+    hadBackup = ::lstat(backupPath.c_str(), &bak) == 0;
+    if (!hadBackup || !SameFile(bak, old)) {  // else the backup holds this very file already
+      Steps::Linked l = steps.Link(targetPath, newBackupPath);
+      if (l == Steps::Linked::Exists || l == Steps::Linked::Failed) return fail(errno, "keeping the old file as " + backup);
+      if (l == Steps::Linked::Unsupported && !CopyInto(steps, targetPath, newBackupPath, old))
         return fail(errno, "keeping the old file as " + backup);
+      newBackupMade = true;
+      // Where a second name can be had, the old backup keeps one until the
+      // new file is in place, to come back if the last step fails.
+      if (hadBackup && S_ISREG(bak.st_mode)) oldBackupHeld = steps.Link(backupPath, oldBackupPath) == Steps::Linked::Done;
+      if (!steps.Rename(newBackupPath, backupPath)) return fail(errno, "keeping the old file as " + backup);
+      newBackupMade = false;
+      backupPlaced = true;
     }
   }
 
-  if (injected("rename") || ::rename(tmpPath.c_str(), targetPath.c_str()) != 0)
-    return fail(errno, "renaming " + tmp + " to " + target);
+  if (!steps.Rename(tmpPath, targetPath)) return fail(errno, "renaming " + tmp + " to " + target);
   tmpMade = false;
-
-  // Make the rename itself durable. The new file is in place already, so a
-  // failure here is not reported as a lost save.
-  UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dirFd) ::fsync(dirFd.get());
-  return {};
+  // The new file is in place; what is left is tidying, not the save.
+  if (oldBackupHeld) (void)steps.Unlink(oldBackupPath);
+  // Makes the renames durable.
+  steps.SyncDir(dir);
+  return done;
 }
 
 }  // namespace tarn

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/file_message.h"
 #include "console/colours.h"
 #include "console/word_wrap.h"
 #include "dos/dos_names.h"
@@ -206,17 +207,21 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
     EndProgram(1);
   }
 
-  bool read = false;
+  Status read = Failure(kDosFileNotFound);
   std::string text;
   if (auto in = files.Open(conf, OpenMode::Read)) {
     Result<std::string> chunk = std::string();
     while (text.size() <= kMaxConfigBytes && (chunk = (*in)->ReadBytes(64 * 1024)) && !chunk->empty()) text += *chunk;
-    read = chunk.ok() && (*in)->Close().ok();
+    Status closed = (*in)->Close();
+    read = !chunk ? Status(chunk.error()) : closed;
+  } else {
+    read = in.error();
   }
   if (!read || text.size() > kMaxConfigBytes) {
     con.SetColour(kWhite, kBlack);
     Line(pc);
-    WriteWrapped(con, "INSTALL ERROR: " + conf + " could not be read; it is unchanged.", conf);
+    std::string why = !read ? std::string(" (") + DosErrorText(read.code()) + ")" : std::string(" (larger than DOSBox reads)");
+    WriteWrapped(con, "INSTALL ERROR: " + conf + " could not be read" + why + "; it is unchanged.", conf);
     RetryOrQuit(pc);
     return;
   }
@@ -228,7 +233,7 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
     AskToRestartDosbox(pc, a);
   }
   const std::string backup = BaseName(conf) + ".tvk";
-  if (Status saved = files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup); !saved) {
+  if (auto saved = files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup); !saved) {
     con.SetColour(kWhite, kBlack);
     Line(pc);
     WriteWrapped(con, "INSTALL ERROR: " + saved.error().reason + ".");
@@ -306,7 +311,7 @@ std::optional<std::vector<std::string>> ReadAutoexec(Pc& pc, const std::string& 
     read = in.error();
   }
   if (!read) {
-    InstallError(pc, file + " could not be read; it is unchanged.");
+    InstallError(pc, file + " could not be read (" + DosErrorText(read.code()) + "); it is unchanged.");
     return std::nullopt;
   }
   return lines;
@@ -341,7 +346,7 @@ void InstallIntoAutoexecBat(Pc& pc, const Attempt& a) {
   }
   // The new file replaces the old one in one step; the old file stays as AUTOEXEC.TVK.
   const std::string contents = NewAutoexec(pc, *lines, a);
-  if (Status saved = pc.host.Files().SafeReplace(*file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
+  if (auto saved = pc.host.Files().SafeReplace(*file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
     con.SetColour(kWhite, kBlack);
     Line(pc);
     const std::string root = file->substr(0, 3);  // "C:\", the reason names the file

@@ -70,6 +70,15 @@ void ReadMouseButtons(Pc& pc, MouseState& ms) {
   ms.middle = (b & 4) ? -1 : 0;
 }
 
+void WaitButtonsUp(Pc& pc) {
+  if (!pc.MousePresent) return;
+  for (MouseState ms;;) {
+    ReadMouseButtons(pc, ms);
+    if (!ms.left && !ms.middle && !ms.right) return;
+    pc.host.Idle();
+  }
+}
+
 int InitMouse(Pc& pc) { return pc.host.MouseReset(); }
 void ShowMouse(Pc& pc) { pc.host.MouseShow(); }
 void HideMouse(Pc& pc) { pc.host.MouseHide(); }

@@ -33,6 +33,9 @@ void HoldRepeatPause(Pc& pc);
 
 void ReadMousePosition(Pc& pc, MouseState& ms);
 void ReadMouseButtons(Pc& pc, MouseState& ms);
+// Until no mouse button is down (at once without a mouse): a press acts
+// once, and the next wait must not take it again.
+void WaitButtonsUp(Pc& pc);
 int InitMouse(Pc& pc);
 void ShowMouse(Pc& pc);
 void HideMouse(Pc& pc);

@@ -432,10 +432,18 @@ bool CdromScreen::DoneField() {
     MouseState ms;
     if (ev.scan == kScanEnter || ButtonHeld(pc_, ms)) {
       PressDoneButton(pc_, session_.sound, 17, 63);
+      const int promptRowOffset = state_.PromptRowOffset;
       state_.PromptRowOffset = 0;
       state_.save = WriteConfig(session_.config);
-      ShowSaveResult(pc_, session_.sound, state_.save);
-      return true;
+      if (ShowSaveResult(pc_, session_.sound, state_.save)) return true;
+      // Not saved: the button up again and the screen kept with its edits,
+      // for Done again or a deliberate Escape.
+      if (pc_.MousePresent) HideMouse(pc_);
+      RestoreArt(17, 62, kCols);
+      RestoreArt(18, 62, kCols);
+      RenderAt(pc_, 17, 62, DoneMarksOn());
+      if (pc_.MousePresent) ShowMouse(pc_);
+      state_.PromptRowOffset = promptRowOffset;
     }
   }
 }

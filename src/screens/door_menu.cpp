@@ -64,12 +64,6 @@ Choice WaitForChoice(DoorPager& pager) {
   }
 }
 
-// A held button acts once: the next wait must not take the same press for a
-// new choice (a click on Next Page would otherwise open the first door).
-void WaitButtonsUp(Pc& pc) {
-  while (ButtonHeld(pc)) pc.host.Idle();
-}
-
 // The doorNames entry of a door, 17 spaces outside the table.
 std::string CellName(const SetupConfig& cfg, int door) {
   if (door < 1 || door > kMaxDoors) return std::string(kDoorNameWidth, ' ');
@@ -117,7 +111,9 @@ void EditDoorSettings(DoorPager& pager, int door) {
   if (door < 1 || door > pager.cfg.doorCount) return;  // a cell without a door
   // Values come from the door's text as saved, not from what is being built.
   const std::string saved = pager.cfg.doorTexts[door];
-  DoorSectionReader reader(OpenDoorFile(pager.session.config), pager.cfg.doorNames[door]);
+  ConfigDocument& doc = pager.session.config;
+  doc.readFault.clear();
+  DoorSectionReader reader(OpenDoorFile(doc), pager.cfg.doorNames[door]);
   std::string header;
   while (reader.NextSection(header)) {
     std::string text = header + "\r\n";
@@ -152,6 +148,13 @@ void EditDoorSettings(DoorPager& pager, int door) {
       text += s.key + value + "\r\n";
     }
     pager.cfg.doorTexts[door] = text;
+  }
+  // Settings cut short by a read fault would drop the rest of the door's
+  // lines: its text stays as it was, and the sysop is told.
+  if (!doc.readFault.empty()) {
+    pager.cfg.doorTexts[door] = saved;
+    ClearDoorMessages(pager.pc);
+    HoldFileMessage(pager.pc, pager.session.sound, doc.readFault + ". The door's settings are unchanged.");
   }
 }
 
@@ -268,7 +271,9 @@ namespace {
 bool RunDoorMenu(DoorPager& pager) {
   Console& con = pager.pc.con;
   con.SetColour(kYellow, kBlack);
-  ReadDoorList(pager.session.config);
+  // The list read at start-up goes on where the file cannot be read now.
+  if (Status doors = ReadDoorList(pager.session.config); !doors)
+    ShowFileMessage(pager.pc, pager.session.sound, doors.error().reason, pager.session.config.ProgramDir + "TARNVIK.DAT");
   // A picked door is shown on its own page.
   if (pager.session.PickedDoor >= 1 && pager.session.PickedDoor <= pager.cfg.doorCount)
     pager.session.DoorPageBase = (pager.session.PickedDoor - 1) / kCells * kCells;
@@ -331,9 +336,12 @@ bool RunDoorMenu(DoorPager& pager) {
         if (!pager.session.sound.SoundOff) PlaySoundEffect(pager.session.sound, 9);
         pager.save = WriteConfig(pager.session.config);
         bool saved = ShowSaveResult(pager.pc, pager.session.sound, pager.save);
-        if (pager.pc.MousePresent) HideMouse(pager.pc);
         if (c.button) WaitButtonsUp(pager.pc);
-        return saved;
+        // Not saved: the pager stays with the doors' edits, for Done again
+        // or a deliberate Escape.
+        if (!saved) continue;
+        if (pager.pc.MousePresent) HideMouse(pager.pc);
+        return true;
       }
       if (!c.moved) pager.FocusField = DoorFocusFromDone(pager.FocusField, c.scan, pager.cfg.doorCount);
     }

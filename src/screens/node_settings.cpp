@@ -174,7 +174,12 @@ bool NodeDoneStep(NodeScreen& screen) {
     if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
       if (screen.pc.MousePresent) HideMouse(screen.pc);
       screen.save = WriteConfig(screen.session.config);
-      ShowSaveResult(screen.pc, screen.session.sound, screen.save);
+      bool saved = ShowSaveResult(screen.pc, screen.session.sound, screen.save);
+      if (screen.pc.MousePresent) ShowMouse(screen.pc);
+      // Not saved: the screen stays, its edits with it, for Done again or a
+      // deliberate Escape.
+      if (!saved) continue;
+      if (screen.pc.MousePresent) HideMouse(screen.pc);
       PressDoneButton(screen.pc, screen.session.sound, 16, 64);
       return true;
     }

@@ -188,7 +188,11 @@ bool DoneField(ProtocolScreen& screen) {
     if (ev.scan == kScanEnter || ButtonHeld(screen.pc)) {
       if (screen.pc.MousePresent) HideMouse(screen.pc);
       screen.save = WriteConfig(screen.session.config);
-      ShowSaveResult(screen.pc, screen.session.sound, screen.save);
+      if (!ShowSaveResult(screen.pc, screen.session.sound, screen.save)) {
+        // The screen stays with its edits, for Done again or a deliberate Escape.
+        if (screen.pc.MousePresent) ShowMouse(screen.pc);
+        continue;
+      }
       PlaySoundEffect(screen.session.sound, 9);
       return true;
     }

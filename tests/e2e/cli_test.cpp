@@ -19,6 +19,7 @@
 #include "config/config_lock.h"
 #include "config/door_file.h"
 #include "support/pty.h"
+#include "support/read_fault_file.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -523,6 +524,53 @@ TEST_F(Cli, ImportThatCannotSaveSaysSoWithStatusOne) {
   Result r = Run({"--import", "-"}, Run({"--export"}).out);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+  EXPECT_EQ(Ini(), before);
+}
+
+// A read that fails part-way is no end of the file: every verb says which
+// file and why and ends with 2, and nothing is saved over it.
+TEST_F(Cli, ReadFaultsGiveStatusTwo) {
+  const std::string exported = Run({"--export"}).out;
+  for (const char* name : {"TARNVIK.INI", "TARNVIK.DAT"}) {
+    SCOPED_TRACE(name);
+    const std::string before = Slurp(Prog() / name);
+    {
+      ReadFaultFile faulty((Prog() / name).string());
+      if (!faulty.ok()) GTEST_SKIP() << "needs root to make a file that cannot be read";
+      for (const std::vector<std::string>& args :
+           {std::vector<std::string>{"--check"}, {"--export"}, {"--import", "-"}}) {
+        Result r = Run(args, exported);
+        EXPECT_EQ(r.status, 2) << args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find(std::string("cannot read C:\\TARNVIK\\") + name + ": read fault"), std::string::npos)
+            << args[0] << ": " << r.err;
+        EXPECT_EQ(r.out, "") << args[0];
+      }
+    }
+    EXPECT_EQ(Slurp(Prog() / name), before);
+    EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.BAK"));
+  }
+}
+
+// An empty TARNVIK.INI (touched by a tool) loses nothing it was given.
+TEST_F(Cli, ImportIntoAnEmptyFileSavesEveryValue) {
+  const std::string exported = Run({"--export"}).out;
+  std::ofstream(Prog() / "TARNVIK.INI", std::ios::trunc);
+  Result r = Run({"--import", "-"}, exported);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Run({"--export"}).out, exported);
+  EXPECT_EQ(Ini(), DoneWouldSave());
+}
+
+// The lock is never skipped: what cannot be a lock file stops the import.
+TEST_F(Cli, ImportStopsAtALockFileItCannotUse) {
+  const std::string before = Ini();
+  fs::create_symlink(dir.path / "ELSEWHERE", Prog() / "TARNVIK.LCK");
+  Result r = Run({"--import", "-"}, Run({"--export"}).out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("TARNVIK.LCK is a symbolic link; no lock is taken through a link: remove it to go on"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir.path / "ELSEWHERE"));
   EXPECT_EQ(Ini(), before);
 }
 

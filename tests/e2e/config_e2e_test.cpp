@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
 #include <filesystem>
 
 #include "support/pty.h"
+#include "support/read_fault_file.h"
 #include "support/temp_dir.h"
 
 namespace tarn::test {
@@ -44,6 +47,36 @@ class ConfigE2E : public ::testing::Test {
     p.Send("\r");
     ASSERT_TRUE(p.WaitFor("ANSI Only")) << p.Dump();
     p.Send("\r");
+  }
+
+  // Whether rows 23 and 24, read as one text, come to hold `text`.
+  static bool MessageShown(Pty& p, const std::string& text) {
+    return p.WaitUntil([&] { return (p.Row(23) + p.Row(24)).find(text) != std::string::npos; });
+  }
+  // The node screen from the menu, its Done focused.
+  static void NodeScreenDone(Pty& p) {
+    p.Send(key::kEnter);
+    ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES")) << p.Dump();
+    p.Send(key::kUp);
+    ASSERT_TRUE(p.WaitInputRead()) << p.Dump();
+    p.Send(key::kDown);
+    ASSERT_TRUE(p.WaitFor("to Exit")) << p.Dump();
+  }
+  // Runs the program as a user no one has (root only), through setpriv.
+  static PtyOptions AsAnotherUser(std::vector<std::string>& args) {
+    uid_t other = 4242;
+    while (getpwuid(other)) ++other;
+    const std::string id = std::to_string(other);
+    args.insert(args.begin(), {"--reuid=" + id, "--regid=" + id, "--clear-groups", TARNSET_BINARY});
+    PtyOptions o;
+    o.binary = "/usr/bin/setpriv";
+    return o;
+  }
+  void OpenToAnotherUser() const {
+    fs::permissions(dir.path, fs::perms::all);
+    for (const auto& e : fs::directory_iterator(dir.path))
+      fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read);
   }
 
   TempDir dir;
@@ -138,7 +171,7 @@ TEST_F(ConfigE2E, ReadOnlyFileIsNotReplaced) {
   EXPECT_FALSE(dir.Has("TARNVIK.TMP"));
 }
 
-TEST_F(ConfigE2E, FileChangedMeanwhileIsKeptAsTheBackup) {
+TEST_F(ConfigE2E, FileChangedMeanwhileIsKeptUnderANameOfItsOwn) {
   FirstRun();
   Pty p({"PICK=3", "TITLE OFF", "SOUND OFF"}, Env());
   ASSERT_TRUE(p.WaitFor("Registration Code", 10)) << p.Dump();
@@ -152,12 +185,13 @@ TEST_F(ConfigE2E, FileChangedMeanwhileIsKeptAsTheBackup) {
   p.Send("\r");
   ASSERT_TRUE(p.WaitFor("ANSI Only")) << p.Dump();
   p.Send("\r");
-  ASSERT_TRUE(p.WaitFor("TARNVIK.INI was changed by another program; its version is kept as TARNVIK.BAK"))
+  ASSERT_TRUE(p.WaitFor("TARNVIK.INI was changed by another program; its version is kept as TARNVIK.O01"))
       << p.Dump();
   p.Send(" ");
   ASSERT_TRUE(p.WaitFor("The Installation of this Door is Complete!")) << p.Dump();
   p.Send(" ");
   EXPECT_EQ(p.WaitExit(10), 0);
+  EXPECT_EQ(dir.Read("TARNVIK.O01"), theirs);
   EXPECT_EQ(dir.Read("TARNVIK.BAK"), theirs);
   EXPECT_NE(Ini().find("REGISTRATION=RAVEN-0042"), std::string::npos) << Ini();
 }
@@ -166,12 +200,14 @@ TEST_F(ConfigE2E, FileChangedMeanwhileIsKeptAsTheBackup) {
 // sysop's own before the doors, a door the list no longer has and a second
 // protocol section all come through.
 TEST_F(ConfigE2E, HandEditedFileComesThroughASave) {
-  const char* lines[] = {"[BBS]", "bbs name=Fjord", "nodes=2", "[Node Settings]", "node2=C:\\N2\\DOOR.SYS",
-                         "node2 baud=9600", "node2 lock=LOCKED", "node2 comport=2", "[External Protocols]",
-                         "protocol type=Xmodem", "protocol menu letter=X", "protocol batchname=C:\\OLD\\X.BAT",
-                         "[CDROMS]", "cdroms=0", "[External Protocols]", "protocol type=Zmodem",
-                         "protocol menu letter=Z", "protocol batchname=D:\\NEW\\Z.BAT", " ", "[Retired Door]",
-                         "level=7"};
+  // No sysop line, a comment of the sysop's own, and the single space before
+  // the doors stripped to an empty line by an editor.
+  const char* lines[] = {"[BBS]", "; Fjord BBS, the sysop's notes", "bbs name=Fjord", "nodes=2", "[Node Settings]",
+                         "node2=C:\\N2\\DOOR.SYS", "node2 baud=9600", "node2 lock=LOCKED", "node2 comport=2",
+                         "[External Protocols]", "protocol type=Xmodem", "protocol menu letter=X",
+                         "protocol batchname=C:\\OLD\\X.BAT", "[CDROMS]", "cdroms=0", "[External Protocols]",
+                         "protocol type=Zmodem", "protocol menu letter=Z", "protocol batchname=D:\\NEW\\Z.BAT", "",
+                         "[Retired Door]", "BBS NAME=Retired", "level=7"};
   std::string file;
   for (const char* l : lines) file += std::string(l) + "\r\n";
   dir.Write("TARNVIK.INI", file);
@@ -181,13 +217,15 @@ TEST_F(ConfigE2E, HandEditedFileComesThroughASave) {
   p.Send(" ");
   EXPECT_EQ(p.WaitExit(10), 0);
   const std::string ini = Ini();
-  for (const char* kept : {"bbs name=Fjord\r\n", "nodes=2\r\n", "node2 baud=9600\r\n", "node2 lock=LOCKED\r\n",
-                           "node2 comport=2\r\n", "node2=C:\\N2\\DOOR.SYS\r\n",
-                           "protocol batchname=D:\\NEW\\Z.BAT\r\n"})
+  for (const char* kept : {"[BBS SETUP]\r\n; Fjord BBS, the sysop's notes\r\nbbs name=Fjord\r\n", "nodes=2\r\n",
+                           "node2 baud=9600\r\n", "node2 lock=LOCKED\r\n", "node2 comport=2\r\n",
+                           "node2=C:\\N2\\DOOR.SYS\r\n", "protocol batchname=D:\\NEW\\Z.BAT\r\n", "sysop=\r\n",
+                           "\r\n \r\n["})
     EXPECT_NE(ini.find(kept), std::string::npos) << kept << "\n" << ini;
+  EXPECT_EQ(ini.find("bbs name=Retired"), std::string::npos) << "a retired door's key stays its own\n" << ini;
   EXPECT_NE(ini.find("REGISTRATION=RAVEN-0042\r\n"), std::string::npos) << ini;
   // The retired door's section after the listed door's, as it was.
-  size_t listed = ini.find("[Ravenmoor]\r\n"), retired = ini.find("[Retired Door]\r\nlevel=7\r\n\r\n");
+  size_t listed = ini.find("[Ravenmoor]\r\n"), retired = ini.find("[Retired Door]\r\nBBS NAME=Retired\r\nlevel=7\r\n\r\n");
   ASSERT_NE(listed, std::string::npos) << ini;
   ASSERT_NE(retired, std::string::npos) << ini;
   EXPECT_LT(listed, retired);
@@ -207,6 +245,184 @@ TEST_F(ConfigE2E, FirstRunThatCannotWriteSaysWhyAndTheReasonStays) {
   EXPECT_NE(shown.find("TARNVIK.TMP"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("old file"), std::string::npos) << shown;
   EXPECT_FALSE(dir.Has("TARNVIK.INI"));
+}
+
+// A read that fails part-way (here, the first) is no end of the file: the
+// screens say which file and why, and no Done saves over it.
+TEST_F(ConfigE2E, ReadFaultIsSaidAndNothingIsSavedOverIt) {
+  FirstRun();
+  const std::string before = Ini();
+  {
+    ReadFaultFile faulty(dir.Str("TARNVIK.INI"));
+    if (!faulty.ok()) GTEST_SKIP() << "needs root to make a file that cannot be read";
+    Pty p({"TITLE OFF", "SOUND OFF"}, Env());
+    ASSERT_TRUE(MessageShown(p, dir.Str("TARNVIK.INI") + " cannot be read (read fault). Nothing is saved over it."))
+        << p.Dump();
+    p.Send(" ");
+    ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+    NodeScreenDone(p);
+    p.Send(key::kEnter);
+    ASSERT_TRUE(MessageShown(p, "TARNVIK.INI not saved: it could not be read when TARNSET started")) << p.Dump();
+    p.Send(" ");
+    p.Escape();
+    EXPECT_EQ(p.WaitExit(10), 0) << p.Dump();
+    // A door file that cannot be read: the run ends at once, saying so.
+    ReadFaultFile dat(dir.Str("TARNVIK.DAT"));
+    ASSERT_TRUE(dat.ok());
+    Pty q({"TITLE OFF", "SOUND OFF"}, Env());
+    EXPECT_EQ(q.WaitExit(10), 1) << q.Dump();
+    EXPECT_NE(q.Terminal().Dump().find("TARNVIK.DAT cannot be read (read fault)"), std::string::npos)
+        << q.Terminal().Dump();
+  }
+  EXPECT_EQ(Ini(), before);
+  EXPECT_FALSE(dir.Has("TARNVIK.BAK"));
+}
+
+// A failed Done stays on the screen with its reason until a key, well past
+// the three seconds of a message; the screen and its edits stay, and the
+// sysop leaves on purpose.
+TEST_F(ConfigE2E, AFailedSaveStaysOnTheScreenUntilAKey) {
+  FirstRun();
+  const std::string before = Ini();
+  ASSERT_EQ(chmod(dir.Str("TARNVIK.INI").c_str(), 0444), 0);
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env());
+  ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+  NodeScreenDone(p);
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("TARNVIK.INI is read-only: not saved")) << p.Dump();
+  p.Hold(4.5);  // past the three seconds a plain message stays
+  EXPECT_TRUE(p.Contains("TARNVIK.INI is read-only: not saved")) << p.Dump();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitGone("TARNVIK.INI is read-only: not saved")) << p.Dump();
+  EXPECT_TRUE(p.Contains("to Exit")) << "still on the node screen\n" << p.Dump();
+  EXPECT_FALSE(p.Contains("Configure Your BBS Node Settings")) << p.Dump();
+  // Done again: still not saved, still said.
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("TARNVIK.INI is read-only: not saved")) << p.Dump();
+  p.Send(" ");
+  p.Escape();
+  EXPECT_EQ(p.WaitExit(10), 0) << p.Dump();
+  EXPECT_EQ(Ini(), before);
+  EXPECT_FALSE(dir.Has("TARNVIK.BAK"));
+  EXPECT_FALSE(dir.Has("TARNVIK.TMP"));
+}
+
+// Another program's version, kept under a name of its own, is still there
+// after the next save of the session; the backup moves on.
+TEST_F(ConfigE2E, AKeptVersionOutlivesTheNextSave) {
+  FirstRun();
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env());
+  ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+  const std::string theirs = Ini() + "[Frostfjord Trade]\r\nREGISTRATION=THEIRS\r\n\r\n";
+  dir.Write("TARNVIK.INI", theirs);
+  NodeScreenDone(p);
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("its version is kept as TARNVIK.O01")) << p.Dump();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+  const std::string ours = Ini();
+  NodeScreenDone(p);
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Configure Your BBS Node Settings", 10)) << p.Dump();
+  Leave(p);
+  EXPECT_EQ(p.WaitExit(10), 0) << p.Dump();
+  EXPECT_EQ(dir.Read("TARNVIK.O01"), theirs);
+  EXPECT_EQ(dir.Read("TARNVIK.BAK"), ours);
+}
+
+// What stands in TARNVIK.LCK's place and cannot be a lock file ends the run
+// (status 1) with the reason: the lock is never skipped in silence.
+TEST_F(ConfigE2E, ALockFileThatCannotBeUsedEndsTheRun) {
+  FirstRun();
+  const std::string before = Ini();
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* says;
+  } cases[] = {
+      {"a link", [&] { fs::create_symlink(dir.Str("ELSEWHERE"), dir.Str("TARNVIK.LCK")); },
+       "TARNVIK.LCK is a symbolic link; no lock is taken"},
+      {"a FIFO", [&] { mkfifo(dir.Str("TARNVIK.LCK").c_str(), 0666); }, "TARNVIK.LCK is a FIFO, not a lock file"},
+      {"a directory", [&] { dir.Mkdir("TARNVIK.LCK"); }, "TARNVIK.LCK is a directory, not a lock file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    for (const char* pick : {"TITLE OFF", "PICK=3"}) {
+      Pty p({pick, "SOUND OFF"}, Env());
+      EXPECT_EQ(p.WaitExit(10), 1) << p.Dump();
+      EXPECT_NE(p.Terminal().Dump().find(c.says), std::string::npos) << p.Terminal().Dump();
+      EXPECT_FALSE(p.Terminal().AltScreen());
+    }
+    fs::remove(dir.Str("TARNVIK.LCK"));
+  }
+  EXPECT_FALSE(dir.Has("ELSEWHERE"));
+  EXPECT_EQ(Ini(), before);
+  // Another user's lock file, left by a run that is gone: not ours to take.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second user";
+  OpenToAnotherUser();
+  dir.Write("TARNVIK.LCK", "123\n");
+  chmod(dir.Str("TARNVIK.LCK").c_str(), 0644);
+  std::vector<std::string> args = {"TITLE OFF", "SOUND OFF"};
+  PtyOptions o = AsAnotherUser(args);
+  Pty p(args, Env(), o);
+  EXPECT_EQ(p.WaitExit(10), 1) << p.Dump();
+  EXPECT_NE(p.Terminal().Dump().find("TARNVIK.LCK is another user's, left by a TARNSET no"), std::string::npos)
+      << p.Terminal().Dump();
+  EXPECT_EQ(dir.Read("TARNVIK.LCK"), "123\n");
+}
+
+// A link planted where TARNVIK.KEY goes does not make the first run write
+// the file it leads to.
+TEST_F(ConfigE2E, FirstRunWritesNothingThroughAPlantedLink) {
+  dir.Write("VICTIM", "precious\n");
+  fs::create_symlink(dir.Str("VICTIM"), dir.Str("TARNVIK.KEY"));
+  FirstRun();
+  EXPECT_EQ(dir.Read("VICTIM"), "precious\n");
+  EXPECT_FALSE(fs::is_symlink(dir.path / "TARNVIK.KEY"));
+  EXPECT_EQ(dir.Read("TARNVIK.KEY").size(), 12u) << "mm-dd-yyyy and CR LF";
+}
+
+// A user who may write the directory but not root's TARNVIK.INI does not
+// replace it: refused as a read-only file is, the file still root's.
+TEST_F(ConfigE2E, FileThisUserMayNotWriteIsNotReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second user";
+  FirstRun();
+  const std::string before = Ini();
+  OpenToAnotherUser();
+  std::vector<std::string> args = {"PICK=3", "TITLE OFF", "SOUND OFF"};
+  PtyOptions o = AsAnotherUser(args);
+  Pty p(args, Env(), o);
+  EditDoorThree(p);
+  ASSERT_TRUE(p.WaitFor("TARNVIK.INI is not writable for you: not saved")) << p.Dump();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitFor("The door's settings were not saved")) << p.Dump();
+  p.Send(" ");
+  EXPECT_EQ(p.WaitExit(10), 1) << p.Dump();
+  EXPECT_EQ(Ini(), before);
+  struct stat st {};
+  ASSERT_EQ(stat(dir.Str("TARNVIK.INI").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_FALSE(dir.Has("TARNVIK.BAK"));
+  EXPECT_FALSE(dir.Has("TARNVIK.TMP"));
+}
+
+// Another name of TARNVIK.INI (a hard link in a door's directory) keeps the
+// old settings after a save: the program says so.
+TEST_F(ConfigE2E, AnotherNameOfTheFileIsSaid) {
+  FirstRun();
+  const std::string before = Ini();
+  dir.Mkdir("DOOR");
+  fs::create_hard_link(dir.path / "TARNVIK.INI", dir.path / "DOOR" / "TARNVIK.INI");
+  Pty p({"PICK=3", "TITLE OFF", "SOUND OFF"}, Env());
+  EditDoorThree(p);
+  ASSERT_TRUE(p.WaitFor("TARNVIK.INI has another name (a hard link), which keeps the old version")) << p.Dump();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitFor("The Installation of this Door is Complete!")) << p.Dump();
+  p.Send(" ");
+  EXPECT_EQ(p.WaitExit(10), 0);
+  EXPECT_EQ(dir.Read("DOOR/TARNVIK.INI"), before);
+  EXPECT_NE(Ini().find("REGISTRATION=RAVEN-0042"), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,18 @@ namespace tarn::test {
 
 std::string RowText(const Console& c, int row) { return c.Text(row, 1, kCols); }
 
+std::string MessageRows(const Console& c) {
+  std::string text;
+  for (int row = 23; row <= 24; ++row) {
+    std::string line = c.Text(row, 2, kCols - 2);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (line.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return text;
+}
+
 std::string Dump(const Console& c) {
   std::string out;
   for (int r = 1; r <= kRows; ++r) {

@@ -16,6 +16,8 @@ std::string Dump(const Console& c);
 //   17x10
 // so a test can compare a value drawn over the art, colours included.
 std::string Region(const Console& c, int r1, int r2, int c1, int c2);
+// Rows 23 and 24 as one text, as the sysop reads a file message there.
+std::string MessageRows(const Console& c);
 // True when every cell of the run has this attribute.
 bool AttrRun(const Console& c, int row, int col, int len, uint8_t attr);
 

@@ -24,7 +24,7 @@ struct Checked : test::ProgramRun {
 
   explicit Checked(const ConfigLines& ini, const std::string& dat = "DOORS=0\r\n") {
     host.WriteFile("TARNVIK/TARNVIK.DAT", dat);
-    ReadDoorList(run.config);
+    if (!ReadDoorList(run.config)) ADD_FAILURE() << "no door list";
     ReadConfigLines(run.config.cfg, ini, &from);
     problems = CheckConfig(run.config, ini, from);
   }

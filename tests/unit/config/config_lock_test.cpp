@@ -7,7 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mman.h>
+
+#include <functional>
+
+#include "config/config_file.h"
 #include "config/config_lock.h"
+#include "session/session.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace tarn {
@@ -81,49 +90,128 @@ TEST(ConfigLock, HeldByAnotherProcessUntilItIsKilled) {
   }
 }
 
+// Runs `f` as a user no one has, in a child: what it answered (at most 511
+// bytes), or "no second user" when that user could not be had.
+std::string AsAnotherUser(const std::function<std::string()>& f) {
+  uid_t other = 4242;
+  while (getpwuid(other)) ++other;
+  auto* answer = static_cast<char*>(mmap(nullptr, 512, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  if (answer == MAP_FAILED) return "no shared memory";
+  std::snprintf(answer, 512, "no second user");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) == 0 && setresgid(other, other, other) == 0 && setresuid(other, other, other) == 0)
+      std::snprintf(answer, 512, "%s", f().c_str());
+    _exit(0);
+  }
+  waitpid(pid, nullptr, 0);
+  std::string got = answer;
+  munmap(answer, 512);
+  return got;
+}
+
 // A TARNSET of another user holds the lock file we may not write: still in
-// use, and ours to take once that run is over.
+// use. A file of another user's that no one holds is not ours to take over:
+// the reason says so and what to do; nothing is skipped in silence.
 TEST(ConfigLock, LockOfAnotherUserIsSeen) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second user";
   TempDir t;
-  chmod(t.Str().c_str(), 0755);
   const std::string ini = t.Str("TARNVIK.INI");
-  auto asNobody = [&] {
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
-      ConfigLock lock;
-      auto s = lock.Acquire(ini);
-      _exit(s && *s == ConfigLock::State::InUse && lock.holder() == static_cast<long>(getppid()) ? 1
-            : !s                                                                                ? 2
-                                                                                                : 0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::string mine = std::to_string(getpid());
+  auto tryLock = [&] {
+    ConfigLock lock;
+    auto s = lock.Acquire(ini);
+    if (!s) return "refused: " + s.error().reason;
+    return std::string(*s == ConfigLock::State::Held ? "held" : "in use by " + std::to_string(lock.holder()));
   };
+  // A directory where the other user can make no lock file.
+  chmod(t.Str().c_str(), 0755);
+  EXPECT_EQ(AsAnotherUser(tryLock), "refused: No lock file can be made as " + t.Str("TARNVIK.LCK") +
+                                        ": Permission denied");
+  chmod(t.Str().c_str(), 0777);
   {
-    ConfigLock mine;
-    ASSERT_EQ(Answer(mine.Acquire(ini)), "held");
-    EXPECT_EQ(asNobody(), 1) << "the other user sees the lock and its holder";
+    ConfigLock held;
+    ASSERT_EQ(Answer(held.Acquire(ini)), "held");
+    chmod(t.Str("TARNVIK.LCK").c_str(), 0644);
+    EXPECT_EQ(AsAnotherUser(tryLock), "in use by " + mine) << "the other user sees the lock and its holder";
   }
   // A file left by a killed run of ours: no one holds it any more.
   t.Write("TARNVIK.LCK", "123\n");
   chmod(t.Str("TARNVIK.LCK").c_str(), 0644);
-  EXPECT_EQ(asNobody(), 2) << "a stale file of another user blocks nothing";
+  EXPECT_EQ(AsAnotherUser(tryLock), "refused: " + t.Str("TARNVIK.LCK") +
+                                        " is another user's, left by a TARNSET no longer running, and may not be "
+                                        "taken over; remove it to go on");
+  EXPECT_EQ(t.Read("TARNVIK.LCK"), "123\n");
+  // One the other user may write is simply taken, as a stale file of theirs.
+  chmod(t.Str("TARNVIK.LCK").c_str(), 0666);
+  EXPECT_EQ(AsAnotherUser(tryLock), "held");
 }
 
-TEST(ConfigLock, NoLockWhereNoneCanBeMade) {
+// What stands in the lock file's place and cannot be used: refused with a
+// reason, never opened through a link, never blocking, nothing it leads to
+// touched.
+TEST(ConfigLock, WhatCannotBeALockFileIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> make;
+    const char* says;
+  } cases[] = {
+      {"a link to a file", [](const TempDir& t) {
+         t.Write("VICTIM", "precious\n");
+         symlink(t.Str("VICTIM").c_str(), t.Str("TARNVIK.LCK").c_str());
+       }, "TARNVIK.LCK is a symbolic link; no lock is taken through a link: remove it to go on"},
+      {"a link to nowhere", [](const TempDir& t) { symlink(t.Str("NEW").c_str(), t.Str("TARNVIK.LCK").c_str()); },
+       "TARNVIK.LCK is a symbolic link"},
+      {"a FIFO", [](const TempDir& t) { mkfifo(t.Str("TARNVIK.LCK").c_str(), 0666); },
+       "TARNVIK.LCK is a FIFO, not a lock file; remove it to go on"},
+      {"a directory", [](const TempDir& t) { t.Mkdir("TARNVIK.LCK"); },
+       "TARNVIK.LCK is a directory, not a lock file; remove it to go on"},
+      {"a file with a second name", [](const TempDir& t) {
+         t.Write("VICTIM", "precious\n");
+         link(t.Str("VICTIM").c_str(), t.Str("TARNVIK.LCK").c_str());
+       }, "TARNVIK.LCK has other names (hard links), so it is not used as a lock file"},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    c.make(t);
+    ConfigLock lock;
+    auto got = lock.Acquire(t.Str("TARNVIK.INI"));
+    ASSERT_FALSE(got.ok()) << c.what;
+    EXPECT_NE(got.error().reason.find(c.says), std::string::npos) << c.what << ": " << got.error().reason;
+    EXPECT_FALSE(lock.held()) << c.what;
+    EXPECT_FALSE(t.Has("NEW")) << c.what << ": created through the link";
+    if (t.Has("VICTIM")) {
+      EXPECT_EQ(t.Read("VICTIM"), "precious\n") << c.what;
+    }
+  }
   TempDir t;
-  ConfigLock lock;
-  auto missing = lock.Acquire(t.Str("MISSING/TARNVIK.INI"));
+  auto missing = ConfigLock().Acquire(t.Str("MISSING/TARNVIK.INI"));
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().code, ENOENT);
-  EXPECT_FALSE(missing.error().reason.empty());
-  // A lock file that is no file is not used either (a FIFO would block).
-  t.Mkdir("DIR/TARNVIK.LCK");
-  EXPECT_FALSE(lock.Acquire(t.Str("DIR/TARNVIK.INI")).ok());
-  EXPECT_FALSE(lock.held());
+}
+
+// The run's lock: taken, refused with the reason the run ends on, or, for a
+// program directory that does not exist, left to the later checks.
+TEST(ConfigLock, TheRunsLockIsNeverSkippedInSilence) {
+  test::ProgramRun p;
+  const std::filesystem::path dir = p.host.Dir() / "TARNVIK";
+  EXPECT_TRUE(LockConfig(p.run.config).ok());
+  Session& second = p.NextRun();
+  Status inUse = LockConfig(second.config);
+  ASSERT_FALSE(inUse.ok());
+  EXPECT_EQ(inUse.error().reason, ConfigInUseMessage(getpid()));
+  (void)p.run.config.lock.Release();
+  // What cannot be a lock file ends the run with its reason.
+  Session& third = p.NextRun();
+  std::filesystem::remove(dir / "TARNVIK.LCK");
+  std::filesystem::create_symlink("/nonexistent", dir / "TARNVIK.LCK");
+  Status link = LockConfig(third.config);
+  ASSERT_FALSE(link.ok());
+  EXPECT_NE(link.error().reason.find("is a symbolic link"), std::string::npos) << link.error().reason;
+  std::filesystem::remove(dir / "TARNVIK.LCK");
+  Session& fourth = p.NextRun();
+  fourth.config.ConfigPath = "C:\\NOWHERE\\TARNVIK.INI";
+  EXPECT_TRUE(LockConfig(fourth.config).ok()) << "no directory, no file to guard";
 }
 
 }  // namespace

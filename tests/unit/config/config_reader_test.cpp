@@ -277,7 +277,7 @@ TEST_F(ConfigTest, FindDoorSectionGivesTheReadersSection) {
   Doors({"Alpha", "Beta"});
   WriteIni({"[BBS]", "key=bbs", " ", "[Alpha]", "key=a", "", "[Beta]", "key=b"});
   std::vector<std::string> lines, section;
-  ASSERT_TRUE(LoadConfigLines(run.config, lines));
+  ASSERT_TRUE(LoadConfigLines(run.config, lines).ok());
   ASSERT_TRUE(FindDoorSection(lines, run.config.cfg, " BETA ", section));
   EXPECT_EQ(section, (std::vector<std::string>{"[Beta]", "key=b"}));
   EXPECT_FALSE(FindDoorSection(lines, run.config.cfg, "Gamma", section));
@@ -365,7 +365,7 @@ TEST(ConfigFirstRun, BatchFilesNameTheCurrentDrive) {
 }
 
 TEST_F(ConfigTest, DefaultFileThatCannotBeWrittenEndsTheRunWithAMessage) {
-  host.Files().faultHook = [](const std::string& step) { return step == "create" ? kDosAccessDenied : 0; };
+  host.Files().faultHook = [](const FileStep& s) { return s.step == "create" ? kDosAccessDenied : 0; };
   const ConfigRead read = ReadConfig(run.config);
   EXPECT_FALSE(read.read);
   EXPECT_EQ(read.fatal.rfind("No default configuration written. TARNVIK.INI not saved: access denied", 0), 0u)

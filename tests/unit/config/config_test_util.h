@@ -10,9 +10,11 @@
 #include "config/config_file.h"
 #include "config/config_lines.h"
 #include "config/file_message.h"
+#include "host/keys.h"
 #include "session/session.h"
 #include "support/config_samples.h"
 #include "support/program_run.h"
+#include "support/screen.h"
 #include "support/scripted_host.h"
 
 namespace tarn::test {
@@ -61,18 +63,27 @@ class ConfigTest : public ::testing::Test, protected ProgramRun {
 
   // A save told as the screens tell it: the message rows, the beep, the pause.
   bool SaveShown() { return ShowSaveResult(run.pc, run.sound, WriteConfig(run.config)); }
-  // Rows 23 and 24 as one text, as the sysop reads a file message.
-  std::string MessageRows() const {
-    std::string text;
-    for (int row = 23; row <= 24; ++row) {
-      std::string line = run.pc.con.Text(row, 2, 78);
-      line.erase(line.find_last_not_of(' ') + 1);
-      if (line.empty()) continue;
-      if (!text.empty()) text += ' ';
-      text += line;
-    }
-    return text;
+  // A save's result told as the screens tell it, a key coming `after`
+  // seconds on: what rows 23 and 24 said just before the key (empty when
+  // the message was gone by then), and whether the key was taken.
+  struct Told {
+    bool saved = false;
+    std::string rows;
+    bool keyTaken = false;
+  };
+  Told TellWithKeyAfter(const ConfigSave& save, double after = 5) {
+    Told told;
+    const double due = host.Now() + after;
+    host.At(due).Key(' ', kScanSpace);
+    host.onIdle = [&](ScriptedHost& h) {
+      if (h.Now() >= due - 0.5 && h.Now() < due) told.rows = MessageRows();
+    };
+    told.saved = ShowSaveResult(run.pc, run.sound, save);
+    host.onIdle = nullptr;
+    told.keyTaken = host.ScriptDone() && !host.KeyWaiting();
+    return told;
   }
+  std::string MessageRows() const { return test::MessageRows(run.pc.con); }
 };
 
 }  // namespace tarn::test

@@ -76,13 +76,41 @@ TEST(DoorList, ReadFromTheProgramDirectory) {
   tarn::Session run(host);
   run.config.ProgramDir = "C:\\TARNVIK\\";
   host.WriteFile("TARNVIK/TARNVIK.DAT", Join({"DOORS=2", "Frost", "Keep"}));
-  ReadDoorList(run.config);
+  ASSERT_TRUE(ReadDoorList(run.config).ok());
   EXPECT_EQ(run.config.cfg.doorCount, 2);
   EXPECT_EQ(run.config.cfg.doorNames[2], Padded("Keep"));
-  // Read again each time the list opens: a missing file leaves no doors.
+  // Read again each time the list opens: a file that cannot be read says
+  // why and leaves the list read before.
   run.config.ProgramDir = "C:\\NOWHERE\\";
-  ReadDoorList(run.config);
-  EXPECT_EQ(run.config.cfg.doorCount, 0);
+  Status missing = ReadDoorList(run.config);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().reason, "C:\\NOWHERE\\TARNVIK.DAT cannot be read (path not found)");
+  EXPECT_EQ(run.config.cfg.doorCount, 2);
+  // A read fault part-way is no end of the list: the list before stays.
+  run.config.ProgramDir = "C:\\TARNVIK\\";
+  host.WriteFile("TARNVIK/TARNVIK.DAT", Join({"DOORS=3", "Frost", "Keep", "Third"}));
+  int reads = 0;
+  host.Files().faultHook = [&](const FileStep& s) { return s.step == "read" && ++reads == 3 ? kDosReadFault : 0; };
+  Status cut = ReadDoorList(run.config);
+  ASSERT_FALSE(cut.ok());
+  EXPECT_EQ(cut.error().reason, "C:\\TARNVIK\\TARNVIK.DAT cannot be read (read fault)");
+  EXPECT_EQ(run.config.cfg.doorCount, 2);
+  EXPECT_EQ(run.config.cfg.doorNames[2], Padded("Keep"));
+  // A door with no section of its own looks its keys up in TARNVIK.INI: a
+  // fault before the key is found is noted, the value left as it was.
+  run.config.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
+  host.WriteFile("TARNVIK/TARNVIK.INI", Join({"[BBS SETUP]", "bbs name=x", "TURNS=9"}));
+  reads = 0;
+  std::string value = "default";
+  run.config.readFault.clear();
+  LookUpDoorValue(run.config, "", "TURNS=", value);
+  EXPECT_EQ(value, "default");
+  EXPECT_EQ(run.config.readFault, "C:\\TARNVIK\\TARNVIK.INI cannot be read (read fault)");
+  host.Files().faultHook = nullptr;
+  run.config.readFault.clear();
+  LookUpDoorValue(run.config, "", "TURNS=", value);
+  EXPECT_EQ(value, "9");
+  EXPECT_EQ(run.config.readFault, "");
 }
 
 TEST(DoorSettingRules, InputLimit) {

@@ -25,7 +25,10 @@ namespace fs = std::filesystem;
 using test::TempDir;
 
 // What a replace answered: "saved", or the reason of its failure.
-std::string Outcome(const Status& s) { return s.ok() ? "saved" : s.error().reason; }
+template <class T>
+std::string Outcome(const Result<T>& s) {
+  return s.ok() ? "saved" : s.error().reason;
+}
 
 DosFs FsOn(const std::string& dir) {
   return DosFs(
@@ -97,16 +100,35 @@ TEST(SafeReplace, FirstSaveNamesAndLinks) {
   EXPECT_FALSE(t.Has("X.TMP"));
 }
 
-TEST(SafeReplace, EveryFailingStepLeavesTheOldFileWhole) {
+// Whether a step is `step` on a file named `name` (its path or, for a link
+// or rename, its new name); any file for an empty name.
+bool IsStep(const FileStep& s, std::string_view step, std::string_view name = {}) {
+  auto endsWith = [&](std::string_view p) { return p.size() >= name.size() && p.substr(p.size() - name.size()) == name; };
+  return s.step == step && (name.empty() || endsWith(s.path) || endsWith(s.to));
+}
+
+// The steps as "step name" or "step name>name", names without their folder.
+std::string Named(const FileStep& s) {
+  auto base = [](std::string_view p) { return std::string(p.substr(p.find_last_of('/') + 1)); };
+  return std::string(s.step) + " " + base(s.path) + (s.to.empty() ? "" : ">" + base(s.to));
+}
+
+TEST(SafeReplace, EveryFailingStepLeavesTheOldFileAndItsBackupWhole) {
   struct Case {
     const char* step;
+    const char* name;
     int error;
     const char* reason;
   } cases[] = {
-      {"create", kDosAccessDenied, "access denied"}, {"write", kDosDiskFull, "the disk is full"},
-      {"write", kDosWriteProtect, "read-only"},      {"sync", kDosWriteFault, "disk error"},
-      {"check", kDosWriteFault, "checking"},         {"backup", kDosDiskFull, "the disk is full"},
-      {"rename", kDosAccessDenied, "access denied"},
+      {"create", "TARNVIK.TMP", kDosAccessDenied, "access denied"},
+      {"write", "", kDosDiskFull, "the disk is full"},
+      {"write", "", kDosWriteProtect, "read-only"},
+      {"sync", "", kDosWriteFault, "disk error"},
+      {"check", "", kDosWriteFault, "checking"},
+      {"backup", "", kDosDiskFull, "the disk is full"},
+      {"link", "TARNVIK.BA~", kDosDiskFull, "keeping the old file as TARNVIK.BAK"},  // then copied
+      {"rename", "TARNVIK.BAK", kDosAccessDenied, "keeping the old file as TARNVIK.BAK"},
+      {"rename", "TARNVIK.INI", kDosAccessDenied, "renaming TARNVIK.TMP to TARNVIK.INI"},
   };
   for (const auto& c : cases) {
     TempDir t;
@@ -114,33 +136,39 @@ TEST(SafeReplace, EveryFailingStepLeavesTheOldFileWhole) {
     t.Write("TARNVIK.BAK", "older\r\n");
     DosFs fs = FsOn(t.Str());
     std::vector<std::string> seen;
-    fs.faultHook = [&](const std::string& step) {
-      seen.push_back(step);
-      return step == c.step ? c.error : 0;
+    fs.faultHook = [&](const FileStep& s) {
+      seen.push_back(Named(s));
+      // A failed link is a file system without links; its copy fails here.
+      if (std::string(c.step) == "link" && IsStep(s, "write", "TARNVIK.BA~")) return c.error;
+      return IsStep(s, c.step, c.name) ? c.error : 0;
     };
+    std::string what = std::string(c.step) + " " + c.name;
     std::string msg = Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK"));
-    EXPECT_NE(msg, "saved") << c.step;
-    EXPECT_EQ(seen.back(), c.step);
-    EXPECT_EQ(t.Read("TARNVIK.INI"), "old\r\n") << c.step;
-    EXPECT_FALSE(t.Has("TARNVIK.TMP")) << c.step;
+    EXPECT_NE(msg, "saved") << what;
+    EXPECT_EQ(t.Read("TARNVIK.INI"), "old\r\n") << what;
+    EXPECT_EQ(t.Read("TARNVIK.BAK"), "older\r\n") << what << ": the failed save cost the backup";
+    EXPECT_EQ(t.List(), (std::vector<std::string>{"TARNVIK.BAK", "TARNVIK.INI"})) << what;
     EXPECT_NE(msg.find("TARNVIK.INI not saved"), std::string::npos) << msg;
     EXPECT_NE(msg.find(c.reason), std::string::npos) << msg;
     EXPECT_NE(msg.find("old file is unchanged"), std::string::npos) << msg;
-    if (std::string(c.step) != "rename") {
-      EXPECT_EQ(t.Read("TARNVIK.BAK"), "older\r\n") << c.step;
-    }
   }
-  // The steps in their order.
+  // The steps in their order: the new backup made under a name of its own,
+  // the old one held meanwhile, the new backup put in place, the new file.
   TempDir t;
   t.Write("A.INI", "old");
+  t.Write("A.BAK", "older");
   DosFs fs = FsOn(t.Str());
   std::vector<std::string> seen;
-  fs.faultHook = [&](const std::string& step) {
-    seen.push_back(step);
+  fs.faultHook = [&](const FileStep& s) {
+    seen.push_back(Named(s));
     return 0;
   };
   ASSERT_EQ(Outcome(fs.SafeReplace("A.INI", "new", "A.TMP", "A.BAK")), "saved");
-  EXPECT_EQ(seen, (std::vector<std::string>{"create", "write", "sync", "check", "backup", "link", "rename"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"create A.TMP", "write A.TMP", "sync A.TMP", "check A.TMP",
+                                            "backup A.INI>A.BAK", "link A.INI>A.BA~", "link A.BAK>A.BA$",
+                                            "rename A.BA~>A.BAK", "rename A.TMP>A.INI", "unlink A.BA$",
+                                            "syncdir " + t.path.filename().string()}));
+  EXPECT_EQ(t.List(), (std::vector<std::string>{"A.BAK", "A.INI"}));
 }
 
 TEST(SafeReplace, BackupIsCopiedWhereLinksAreNotSupported) {
@@ -148,7 +176,7 @@ TEST(SafeReplace, BackupIsCopiedWhereLinksAreNotSupported) {
   t.Write("TARNVIK.INI", "old");
   chmod(t.Str("TARNVIK.INI").c_str(), 0600);
   DosFs fs = FsOn(t.Str());
-  fs.faultHook = [](const std::string& step) { return step == "link" ? kDosAccessDenied : 0; };
+  fs.faultHook = [](const FileStep& s) { return s.step == "link" ? kDosAccessDenied : 0; };
   ASSERT_EQ(Outcome(fs.SafeReplace("TARNVIK.INI", "new", "TARNVIK.TMP", "TARNVIK.BAK")), "saved");
   EXPECT_EQ(t.Read("TARNVIK.BAK"), "old");
   EXPECT_EQ(t.Read("TARNVIK.INI"), "new");
@@ -195,7 +223,7 @@ TEST(SafeReplace, ReadOnlyFileIsNotReplaced) {
 TEST(SafeReplace, FailedFirstSaveDoesNotSpeakOfAnOldFile) {
   TempDir t;
   DosFs fs = FsOn(t.Str());
-  fs.faultHook = [](const std::string& step) { return step == "create" ? kDosAccessDenied : 0; };
+  fs.faultHook = [](const FileStep& s) { return s.step == "create" ? kDosAccessDenied : 0; };
   std::string msg = Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", ""));
   EXPECT_NE(msg, "saved");
   EXPECT_NE(msg.find("TARNVIK.INI not saved: access denied"), std::string::npos) << msg;
@@ -209,27 +237,33 @@ TEST(SafeReplace, FailedFirstSaveDoesNotSpeakOfAnOldFile) {
 // finishes first, so no temporary file is left and the new file is whole.
 TEST(SafeReplace, EndingSignalWaitsForTheSave) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
-    for (const char* step : {"write", "check", "rename"}) {
+    for (const char* step : {"create", "write", "sync", "check", "keep", "backup", "link", "rename", "unlink",
+                             "syncdir"}) {
       TempDir t;
       t.Write("TARNVIK.INI", "old\r\n");
+      t.Write("TARNVIK.BAK", "older\r\n");
       pid_t pid = fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
         signal(sig, SIG_DFL);
         DosFs fs = FsOn(t.Str());
-        fs.faultHook = [&](const std::string& s) {
-          if (s == step) kill(getpid(), sig);
+        fs.faultHook = [&](const FileStep& s) {
+          if (s.step == step) kill(getpid(), sig);
           return 0;
         };
-        (void)fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK");
+        DosFs::ReplaceOptions keep;
+        keep.keepPrefix = "TARNVIK.O";
+        (void)fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "TARNVIK.BAK", keep);
         _exit(0);  // not reached: the signal ends the process once the save is over
       }
       int status = 0;
       waitpid(pid, &status, 0);
       ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << " at " << step;
       EXPECT_EQ(WTERMSIG(status), sig);
-      EXPECT_FALSE(t.Has("TARNVIK.TMP")) << strsignal(sig) << " at " << step;
+      EXPECT_EQ(t.List(), (std::vector<std::string>{"TARNVIK.BAK", "TARNVIK.INI", "TARNVIK.O01"}))
+          << strsignal(sig) << " at " << step;
       EXPECT_EQ(t.Read("TARNVIK.INI"), "new\r\n") << strsignal(sig) << " at " << step;
+      EXPECT_EQ(t.Read("TARNVIK.BAK"), "old\r\n") << strsignal(sig) << " at " << step;
     }
   }
 }
@@ -307,6 +341,8 @@ TEST(SafeReplace, SurvivesBeingKilledAtAnyMoment) {
     waitpid(pid, &status, 0);
     std::string now = t.Read("TARNVIK.INI");
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes";
+    std::string backup = t.Read("TARNVIK.BAK");
+    ASSERT_TRUE(backup == a || backup == b) << "round " << round << ": the backup has " << backup.size() << " bytes";
     (now == a ? sawA : sawB)++;
   }
   // Both versions were seen, so saves really were under way when killed.

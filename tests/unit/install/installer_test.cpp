@@ -12,6 +12,7 @@
 #include "dos/dosfs.h"
 #include "pc/pc.h"
 #include "support/probe_host.h"
+#include "support/save_steps.h"
 #include "support/screen.h"
 #include "support/scripted_host.h"
 #include "support/table_case.h"
@@ -377,14 +378,15 @@ TEST(Installer, QuitInAnyCaseEndsWithoutTouchingAnything) {
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(test::RowText(in.pc.con, row), std::string(80, ' '));
 }
 
-TEST(Installer, AFailingDiskKeepsTheOldFileAndSaysSo) {
+TEST(Installer, AFailingDiskKeepsTheOldFileAndItsBackupAndSaysSo) {
   for (const char* step : {"create", "write", "sync", "check", "backup", "rename"}) {
     Installer in;
     const std::string before = "ECHO OFF\r\nPATH=C:\\DOS\r\n";
     in.host.WriteFile("AUTOEXEC.BAT", before);
+    in.host.WriteFile("AUTOEXEC.TVK", "older\r\n");
     int failures = 0;
-    in.host.Files().faultHook = [&](const std::string& s) {
-      if (s != step || failures) return 0;
+    in.host.Files().faultHook = [&](const FileStep& s) {
+      if (s.step != step || failures) return 0;
       ++failures;
       return static_cast<int>(kDosDiskFull);
     };
@@ -393,6 +395,7 @@ TEST(Installer, AFailingDiskKeepsTheOldFileAndSaysSo) {
     in.host.Type("C\r").When("to quit the install : ").Type("quit\r");
     EXPECT_EQ(in.Play(), 1) << step;
     EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), before) << step;
+    EXPECT_EQ(in.host.ReadFile("AUTOEXEC.TVK"), "older\r\n") << step;
     EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TMP")) << step;
     ASSERT_TRUE(shot) << step;
     std::string screen = test::Dump(*shot);
@@ -438,8 +441,8 @@ TEST(Installer, AfterAFailureTheNextAttemptCanSucceed) {
   Installer in;
   in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
   bool failed = false;
-  in.host.Files().faultHook = [&](const std::string& s) {
-    if (s != "write" || failed) return 0;
+  in.host.Files().faultHook = [&](const FileStep& s) {
+    if (s.step != "write" || failed) return 0;
     failed = true;
     return static_cast<int>(kDosWriteFault);
   };
@@ -448,6 +451,74 @@ TEST(Installer, AfterAFailureTheNextAttemptCanSucceed) {
   EXPECT_TRUE(failed);
   EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), "REM\r\n" + kSet + "\r\n");
   EXPECT_EQ(in.host.ReadFile("AUTOEXEC.TVK"), "REM\r\n");
+}
+
+// A read fault part-way through AUTOEXEC.BAT is no end of it: said, with
+// why, and nothing written.
+TEST(Installer, ReadFaultIsSaidAndNothingIsWritten) {
+  Installer in;
+  const std::string before = "ECHO OFF\r\nREM two\r\nPATH=C:\\DOS\r\n";
+  in.host.WriteFile("AUTOEXEC.BAT", before);
+  int reads = 0;
+  in.host.Files().faultHook = [&](const FileStep& s) { return s.step == "read" && ++reads == 2 ? kDosReadFault : 0; };
+  std::optional<Console> shot;
+  in.host.SnapWhen("to quit the install : ", &shot);
+  in.host.Type("C\r").When("to quit the install : ").Type("quit\r");
+  EXPECT_EQ(in.Play(), 1);
+  ASSERT_TRUE(shot);
+  EXPECT_NE(test::Dump(*shot).find("INSTALL ERROR: C:\\AUTOEXEC.BAT could not be read (read fault); it is unchanged."),
+            std::string::npos)
+      << test::Dump(*shot);
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.BAT"), before);
+  EXPECT_FALSE(in.host.FileExists("AUTOEXEC.TVK"));
+}
+
+// A link planted where the backup goes is replaced, never written through.
+TEST(Installer, BackupIsNeverWrittenThroughAPlantedLink) {
+  Installer in;
+  in.host.WriteFile("AUTOEXEC.BAT", "REM\r\n");
+  in.host.WriteFile("ELSEWHERE/VICTIM", "precious\r\n");
+  fs::create_symlink(in.host.Dir() / "ELSEWHERE" / "VICTIM", in.host.Dir() / "AUTOEXEC.TVK");
+  in.host.Type("C\r");
+  EXPECT_EQ(in.Play(), 0);
+  EXPECT_EQ(in.host.ReadFile("ELSEWHERE/VICTIM"), "precious\r\n");
+  EXPECT_FALSE(fs::is_symlink(in.host.Dir() / "AUTOEXEC.TVK"));
+  EXPECT_EQ(in.host.ReadFile("AUTOEXEC.TVK"), "REM\r\n");
+}
+
+// The installer's save, cut off by a power cut after each disk step and
+// killed before each: AUTOEXEC.BAT whole, old or new; AUTOEXEC.TVK the
+// backup before or the old file.
+TEST(Installer, EverySaveStepLeavesWholeFiles) {
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "hard links" : "no hard links");
+    Installer in;
+    const std::string before = "ECHO OFF\r\nPATH=C:\\DOS\r\n";
+    test::SaveRun save;
+    save.dir = in.host.Dir();
+    save.setUp = [&] {
+      in.host.WriteFile("AUTOEXEC.BAT", before);
+      in.host.WriteFile("AUTOEXEC.TVK", "older\r\n");
+    };
+    save.save = [&](const FileHook& hook) {
+      in.host.Files().faultHook = [&](const FileStep& s) {
+        return !links && s.step == "link" ? static_cast<int>(kDosAccessDenied) : hook(s);
+      };
+      in.host.Type("C\r");
+      (void)in.Play();
+      in.host.Files().faultHook = nullptr;
+    };
+    EXPECT_GE(test::RecordSave(save).size(), 7u);
+    test::SaveClaims claims;
+    claims.file = "AUTOEXEC.BAT";
+    claims.before = before;
+    claims.after = in.host.ReadFile("AUTOEXEC.BAT");
+    claims.backup = "AUTOEXEC.TVK";
+    claims.backupBefore = "older\r\n";
+    ASSERT_EQ(claims.after, "ECHO OFF\r\n" + kSet + "\r\nPATH = C:\\TARNVIK;C:\\DOS\r\n");
+    EXPECT_EQ(test::CheckPowerCuts(save, claims), "");
+    EXPECT_EQ(test::CheckKills(save, claims), "");
+  }
 }
 
 }  // namespace

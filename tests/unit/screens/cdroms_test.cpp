@@ -522,5 +522,31 @@ TEST(CdromScreen, DonePressesTheButtonAndSaves) {
       << s.Ini();
 }
 
+// A failed Done keeps the screen and its edits: the reason stays until a
+// key, the pressed button comes up again, and Done again saves.
+TEST(CdromScreen, AFailedSaveStaysOnTheScreenUntilAKeyAndDoneAgainSaves) {
+  CdromRun s;
+  s.Complete(1, "E");
+  int writes = 0;
+  s.host.Files().faultHook = [&](const FileStep& f) { return f.step == "write" && writes++ == 0 ? kDosDiskFull : 0; };
+  s.Press({kUp});
+  std::string button, held, buttonAfter;
+  s.host.probe = [&] {
+    double now = s.host.Now();
+    if (button.empty() && s.Screen().Find("to Exit")) button = s.Screen().Text(17, 62, 10) + s.Screen().Text(18, 62, 10);
+    if (now > 29 && now < 30) held = test::MessageRows(s.Screen());
+    if (now > 30.2 && now < 30.5) buttonAfter = s.Screen().Text(17, 62, 10) + s.Screen().Text(18, 62, 10);
+  };
+  s.host.When("to Exit").Key(13, kScanEnter);
+  s.host.At(30).Key(' ', kScanSpace);
+  s.host.At(31).Key(13, kScanEnter);
+  ASSERT_FALSE(s.RunScreen());
+  EXPECT_TRUE(s.host.ScriptDone());
+  EXPECT_NE(held.find("TARNVIK.INI not saved: the disk is full"), std::string::npos) << held;
+  EXPECT_EQ(buttonAfter, button);
+  EXPECT_TRUE(s.screen.save.saved);
+  EXPECT_NE(s.Ini().find("cdrom name=Disc 1\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarn

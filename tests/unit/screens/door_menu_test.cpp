@@ -74,7 +74,7 @@ struct PagerRun : test::ProgramRunOn<RecordingHost> {
   // Writes the door file and reads the list, as start-up does.
   void LoadDoors(const std::string& dat) {
     host.WriteFile("TARNVIK/TARNVIK.DAT", dat);
-    ReadDoorList(run.config);
+    ASSERT_TRUE(ReadDoorList(run.config).ok());
   }
   // The door list and the configuration (the default file on the first
   // read), as start-up and the main menu read them.
@@ -487,6 +487,53 @@ TEST_F(PickedDoor, NoSuchDoorChangesNothing) {
   EXPECT_EQ(RunPicked(7), 1);
   EXPECT_EQ(Ini(), before);
   EXPECT_FALSE(host.FileExists("TARNVIK/TARNVIK.BAK"));
+}
+
+// A failed Done keeps the pager and the doors' edits: the reason stays
+// until a key, and Done again saves.
+TEST_F(DoorPagerTest, AFailedSaveStaysOnThePagerUntilAKeyAndDoneAgainSaves) {
+  Start(MakeDat(3, {}));
+  run.config.cfg.doorTexts[1] = "[Door 1]\r\nkept=1\r\n";
+  int writes = 0;
+  host.Files().faultHook = [&](const FileStep& f) { return f.step == "write" && writes++ == 0 ? kDosDiskFull : 0; };
+  std::string held;
+  host.onIdle = [&](ScriptedHost& h) {
+    if (h.Now() > 29 && h.Now() < 30) held = test::MessageRows(h.Screen());
+  };
+  Keys({kLeft, kEnter});  // Done, its save
+  host.At(30).Key(' ', kScanSpace);
+  host.At(31).Key(13, kScanEnter);  // Done again
+  DoorMenu(run);
+  EXPECT_TRUE(host.ScriptDone());
+  EXPECT_NE(held.find("TARNVIK.INI not saved: the disk is full"), std::string::npos) << held;
+  EXPECT_NE(Ini().find("[Door 1]\r\nkept=1\r\n"), std::string::npos);
+}
+
+// A read fault in TARNVIK.DAT while a door's settings are gone through
+// would cut its section short: the door's text stays as it was, and the
+// sysop is told until a key.
+TEST_F(DoorPagerTest, ReadFaultInTheDoorFileKeepsTheDoorsSettings) {
+  Start(MakeDat(3, {{2, {{"one=", "1", "First"}, {"two=", "2", "Second"}}}}));
+  run.config.cfg.doorTexts[2] = "[Door 2]\r\none=saved\r\ntwo=saved\r\n";
+  int reads = 0;
+  host.Files().faultHook = [&](const FileStep& f) {
+    // The list read again (4 lines), up to the first setting (9 more), then
+    // the second setting's first line.
+    return f.step == "read" && f.path.ends_with("TARNVIK.DAT") && ++reads == 14 ? kDosReadFault : 0;
+  };
+  std::string held;
+  host.onIdle = [&](ScriptedHost& h) {
+    if (h.Now() > 29 && h.Now() < 30) held = test::MessageRows(h.Screen());
+  };
+  Keys({kRight, kEnter, kEnter});  // door 2, its first setting taken
+  host.At(30).Key(' ', kScanSpace);
+  host.After(1).Key(27, kScanEsc);
+  EXPECT_THROW(DoorMenu(run), ProgramExit);
+  EXPECT_EQ(run.config.cfg.doorTexts[2], "[Door 2]\r\none=saved\r\ntwo=saved\r\n");
+  EXPECT_NE(held.find("C:\\TARNVIK\\TARNVIK.DAT cannot be read (read fault). The door's settings are unchanged."),
+            std::string::npos)
+      << held;
+  EXPECT_NE(Ini().find("[Door 2]\r\none=saved\r\ntwo=saved\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -107,13 +107,13 @@ struct Visit {
     run.config.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
     std::filesystem::create_directories(host.Dir() / "TARNVIK");
     host.WriteFile("TARNVIK/TARNVIK.DAT", HostileDat());
-    ReadDoorList(run.config);
+    if (!ReadDoorList(run.config)) throw std::runtime_error("no door list");
     // The values go through the file, as a sysop's editor would leave them.
     ReadConfig(run.config);
     FillHostile(run.config.cfg);
     if (!WriteConfig(run.config).saved) throw std::runtime_error("no file written");
     run.config.cfg = SetupConfig{};
-    ReadDoorList(run.config);
+    if (!ReadDoorList(run.config)) throw std::runtime_error("no door list");
     ReadConfig(run.config);
     host.landmark = landmark;
     if (artName) {

@@ -890,17 +890,32 @@ TEST_F(NodeScreenTest, TypicalSessionIsSaved) {
   EXPECT_FALSE(host.tones.empty());  // the Done button's sound
 }
 
-TEST_F(NodeScreenTest, AFailedSaveIsHeldAndToldByTheScreen) {
-  host.Files().faultHook = [](const std::string& step) { return step == "write" ? kDosDiskFull : 0; };
+// A failed Done keeps the screen and its edits: the reason stays on rows 23
+// and 24 until a key, the rows are then as before, and Done again saves.
+TEST_F(NodeScreenTest, AFailedSaveStaysOnTheScreenUntilAKeyAndDoneAgainSaves) {
+  int failures = 0;
+  host.Files().faultHook = [&](const FileStep& s) { return s.step == "write" && failures++ == 0 ? kDosDiskFull : 0; };
   host.Key(0, kScanUp).Key(0, kScanDown);  // Total Nodes -> Node -> Done
   Enter(host);
+  host.At(30).Key(' ', kScanSpace);  // the message dismissed, long after three seconds
+  host.After(1).Key(13, kScanEnter);  // Done again, the disk fixed
+  std::string heldRows, rowsAfter;
+  Open(1);
+  const std::string rowsBefore = run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80);
+  host.onIdle = [&](ScriptedHost& h) {
+    const std::string rows = run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80);
+    if (h.Now() > 25 && h.Now() < 30) heldRows = rows;
+    if (h.Now() > 30.2 && h.Now() < 31) rowsAfter = rows;
+  };
   RunNodeSettings(screen);
-  EXPECT_FALSE(screen.save.saved);
-  EXPECT_NE(screen.save.failure.find("the disk is full"), std::string::npos) << screen.save.failure;
-  const std::string rows = run.pc.con.Text(23, 1, 80) + run.pc.con.Text(24, 1, 80);
-  EXPECT_NE(rows.find("TARNVIK.INI not saved"), std::string::npos) << Dump(run.pc.con);
-  EXPECT_EQ(host.ReadFile("TARNVIK/TARNVIK.INI"), savedIni);
+  host.onIdle = nullptr;
+  EXPECT_TRUE(host.ScriptDone());
+  EXPECT_NE(heldRows.find("TARNVIK.INI not saved"), std::string::npos) << heldRows;
+  EXPECT_NE(heldRows.find("the disk is full"), std::string::npos) << heldRows;
+  EXPECT_EQ(rowsAfter, rowsBefore);
   EXPECT_EQ(host.bells, 1);
+  EXPECT_TRUE(screen.save.saved);
+  EXPECT_NE(host.ReadFile("TARNVIK/TARNVIK.INI").find("sysop=Ada Byron\r\n"), std::string::npos);
 }
 
 TEST_F(NodeScreenTest, DoneAlwaysWritesTheFile) {

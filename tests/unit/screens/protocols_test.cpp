@@ -347,5 +347,26 @@ TEST(ProtocolScreen, HeldButtonOnDoneSavesAndLeaves) {
   EXPECT_NE(s.Ini().find("[EXTERNAL PROTOCOLS]"), std::string::npos);
 }
 
+// A failed Done keeps the screen and its edits: the reason stays until a
+// key, and Done again saves them.
+TEST(ProtocolScreen, AFailedSaveStaysOnTheScreenUntilAKeyAndDoneAgainSaves) {
+  ProtocolRun s;
+  int writes = 0;
+  s.host.Files().faultHook = [&](const FileStep& f) { return f.step == "write" && writes++ == 0 ? kDosDiskFull : 0; };
+  s.run.config.cfg.protocols[7].type = "Kermit";
+  s.Press({kEnter, kUp, kUp, kEnter});  // letter 1, batch path, Done, its save
+  s.host.At(30).Key(' ', kScanSpace);
+  s.host.After(1).Key(13, kScanEnter);  // Done again
+  std::string held;
+  s.host.onIdle = [&](ScriptedHost& h) {
+    if (h.Now() > 29 && h.Now() < 30) held = test::MessageRows(s.run.pc.con);
+  };
+  ASSERT_FALSE(s.RunScreen());
+  EXPECT_TRUE(s.host.ScriptDone());
+  EXPECT_NE(held.find("TARNVIK.INI not saved: the disk is full"), std::string::npos) << held;
+  EXPECT_TRUE(s.screen.save.saved);
+  EXPECT_NE(s.Ini().find("protocol type=Kermit\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarn
