@@ -57,7 +57,7 @@ void BM_RenderMainMenuArt(benchmark::State& state) {
 BENCHMARK(BM_RenderMainMenuArt);
 
 OutputOptions Mode(int m) {
-  return OutputOptions{m == 0 ? ColourMode::Ansi16 : m == 1 ? ColourMode::Linux16 : ColourMode::TrueColor, false};
+  return OutputOptions{m == 0 ? ColourMode::Ansi16 : m == 1 ? ColourMode::Linux16 : ColourMode::TrueColor, Charset::Utf8, {}};
 }
 const char* ModeName(int m) { return m == 0 ? "16colour" : m == 1 ? "linux" : "truecolor"; }
 

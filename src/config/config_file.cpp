@@ -216,7 +216,7 @@ Status LockConfig(ConfigDocument& doc) {
   }
   auto lock = doc.lock.Acquire(path);
   if (!lock) return Failure(lock.error().code, lock.error().reason);
-  if (*lock == ConfigLock::State::InUse) return Failure(kDosAccessDenied, ConfigInUseMessage(doc.lock.holder()));
+  if (*lock == ConfigLock::State::InUse) return Failure(kDosAccessDenied, ConfigInUseMessage(doc.lock));
   return {};
 }
 

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <string_view>
 
 #include "base/unique_fd.h"
 #include "host/exit_files.h"
@@ -33,13 +35,29 @@ Status SetLock(int fd, short type) {
   return {};
 }
 
-long ReadHolder(int fd) {
+// The terminal this process runs on, for the lock file: the first of its
+// standard descriptors that is one.
+std::string OwnTerminal() {
+  for (int fd = 0; fd <= 2; ++fd)
+    if (const char* name = ::ttyname(fd)) return name;
+  return "no terminal";
+}
+
+std::string StartedNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
   char buf[32] = {};
-  ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-  if (n <= 0) return 0;
-  long pid = 0;
-  for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9' && pid < 100000000; ++i) pid = pid * 10 + (buf[i] - '0');
-  return pid;
+  if (!::localtime_r(&now, &tm) || std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm) == 0) return {};
+  return buf;
+}
+
+// A line of another process's file, for a message: printable bytes only, and
+// not a novel.
+std::string Tame(std::string_view line) {
+  std::string out;
+  for (char c : line.substr(0, 64))
+    if (c >= 32 && c < 127) out += c;
+  return out;
 }
 
 
@@ -85,18 +103,18 @@ Result<ConfigLock::State> ConfigLock::Acquire(const std::string& iniPath) {
     if (Status locked = SetLock(fd.get(), F_WRLCK); !locked) {
       int e = locked.error().code;
       if (e == EAGAIN || e == EACCES) {
-        holder_ = ReadHolder(fd.get());
+        ReadHolder(fd.get());
         return State::InUse;
       }
       return Failure(e, "No lock can be taken on " + path_ + ": " + std::strerror(e));
     }
     struct stat now;
     if (::lstat(path_.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) continue;
-    std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
-    // The process id only names the holder in the other TARNSET's message;
-    // without it that message says "another TARNSET" alone.
+    std::string who = std::to_string(static_cast<long>(::getpid())) + "\n" + OwnTerminal() + "\n" + StartedNow() + "\n";
+    // These only name the holder in the other TARNSET's message; without
+    // them that message says "another TARNSET" alone.
     if (::ftruncate(fd.get(), 0) == 0) {
-      [[maybe_unused]] ssize_t w = ::pwrite(fd.get(), pid.data(), pid.size(), 0);
+      [[maybe_unused]] ssize_t w = ::pwrite(fd.get(), who.data(), who.size(), 0);
     }
     fd_ = std::move(fd);
     // A SIGTERM or SIGHUP runs no destructor. A path too long to be kept
@@ -124,7 +142,7 @@ Result<ConfigLock::State> ConfigLock::HeldByOtherUser(int openError) {
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   if (::fcntl(fd.get(), F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK) {
-    holder_ = ReadHolder(fd.get());
+    ReadHolder(fd.get());
     return State::InUse;
   }
   return Failure(openError, path_ + " is another user's, left by a TARNSET no longer running, and may not be taken "
@@ -142,9 +160,35 @@ Status ConfigLock::Release() {
   return removed;
 }
 
-std::string ConfigInUseMessage(long holder) {
+void ConfigLock::ReadHolder(int fd) {
+  holder_ = 0;
+  holderTerminal_.clear();
+  holderStarted_.clear();
+  char buf[256] = {};
+  ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+  if (n <= 0) return;
+  std::string_view text(buf, static_cast<size_t>(n));
+  for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && holder_ < 100000000; ++i)
+    holder_ = holder_ * 10 + (text[i] - '0');
+  // Then the terminal and the start time, a line each (a lock file of an
+  // older TARNSET has the process id alone).
+  std::string_view lines[3];
+  for (std::string_view& line : lines) {
+    size_t end = text.find('\n');
+    line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  holderTerminal_ = Tame(lines[1]);
+  holderStarted_ = Tame(lines[2]);
+}
+
+std::string ConfigInUseMessage(long holder, const std::string& terminal, const std::string& started) {
+  std::string where;
+  if (holder > 0) where = "process " + std::to_string(holder);
+  if (!terminal.empty()) where += (where.empty() ? "on " : " on ") + terminal;
+  if (!started.empty()) where += (where.empty() ? "started " : ", started ") + started;
   std::string m = "TARNVIK.INI is in use by another TARNSET";
-  if (holder > 0) m += " (process " + std::to_string(holder) + ")";
+  if (!where.empty()) m += " (" + where + ")";
   return m;
 }
 

@@ -3,7 +3,8 @@
 // TARNVIK.LCK beside the file. It is an open-file-description lock, so it
 // ends with the process however the process ends (a killed run leaves
 // nothing that blocks the next one), and it holds within one process too.
-// The holder's process id is written into the lock file for the message.
+// The holder's process id, terminal and start time are written into the
+// lock file (one a line, the id first) for the message.
 #include <string>
 
 #include "base/result.h"
@@ -40,21 +41,32 @@ class ConfigLock {
 
   bool held() const { return static_cast<bool>(fd_); }
   long holder() const { return holder_; }  // after InUse: process id, 0 when unknown
+  // After InUse: the holder's terminal and when it took the lock, as it wrote
+  // them; empty when the file does not say.
+  const std::string& holderTerminal() const { return holderTerminal_; }
+  const std::string& holderStarted() const { return holderStarted_; }
   const std::string& lockPath() const { return path_; }
 
  private:
   Result<State> HeldByOtherUser(int openError);
 
   UniqueFd fd_;
+  void ReadHolder(int fd);
+
   long holder_ = 0;
+  std::string holderTerminal_, holderStarted_;
   std::string path_;
 };
 
 // The lock file's name beside TARNVIK.INI.
 inline constexpr const char* kConfigLockName = "TARNVIK.LCK";
 
-// "TARNVIK.INI is in use by another TARNSET (process N)"; without the
-// parenthesis when the process is not known.
-std::string ConfigInUseMessage(long holder);
+// "TARNVIK.INI is in use by another TARNSET (process N on /dev/pts/3, started
+// 2026-12-21 08:30:15)", so a sysop finds a detached session; what is not
+// known is left out, the parenthesis too when nothing is.
+std::string ConfigInUseMessage(long holder, const std::string& terminal = {}, const std::string& started = {});
+inline std::string ConfigInUseMessage(const ConfigLock& lock) {
+  return ConfigInUseMessage(lock.holder(), lock.holderTerminal(), lock.holderStarted());
+}
 
 }  // namespace tarn

@@ -43,6 +43,12 @@ int EditTextField(Pc& pc, const FieldEditOptions& options, std::string& value) {
 
   int key = 0;
   for (;;) {
+    // The pointer has its say before a key is taken: a keyboard move that a
+    // resting pointer takes back then costs no keystroke.
+    if (pc.MousePresent && options.hover && options.hover()) {
+      key = 0;
+      break;
+    }
     InputEvent ev = PollFieldInput(pc);
     key = ev.scan;
 
@@ -54,7 +60,6 @@ int EditTextField(Pc& pc, const FieldEditOptions& options, std::string& value) {
     }
     if (ev.scan == kScanUp || ev.scan == kScanDown) break;
     if (Among(options.leaveKeys, ev.scan)) break;
-    if (pc.MousePresent && options.hover && options.hover()) break;
     if (ev.scan == kScanEnter) break;
 
     const int a = ev.ascii;

@@ -23,15 +23,14 @@ struct FieldEditOptions {
   // and no line end written, so the screen can show another record's
   // values (the node screen's Page Up and Page Down).
   std::vector<int> pageKeys;
-  // The screen's hover test, asked on every pass while a mouse is present:
-  // true when the pointer moved the focus to another field, which ends the
-  // edit.
+  // The screen's hover test, asked on every pass while a mouse is present,
+  // before the pass takes a key: true when the pointer moved the focus to
+  // another field, which ends the edit (the keys typed after stay waiting).
   std::function<bool()> hover;
 };
 
-// Edits value in place at the cursor. Returns the scan code of the last
-// poll: the key that ended the edit, or what that poll read (usually 0)
-// when the hover test ended it. Enter with a mouse present also parks the
+// Edits value in place at the cursor. Returns the scan code of the key that
+// ended the edit, or 0 when the hover test ended it. Enter with a mouse present also parks the
 // pointer at row 25, column 40; the screen decides what Enter does to its
 // focus. Escape ends the program.
 int EditTextField(Pc& pc, const FieldEditOptions& options, std::string& value);

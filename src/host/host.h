@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cell_grid.h"
 #include "console/console.h"
 
 namespace tarn {
@@ -27,6 +28,11 @@ class Host {
   // --- console -----------------------------------------------------------
   // The screen model. The host shows it (terminal) or lets tests read it.
   virtual Console& Screen() = 0;
+  // A screen of the whole terminal's size, for a program that lays itself
+  // out to any size (TVKLIST's viewer); null where the host has none. Once
+  // asked for, it is what the host shows instead of the console, and its
+  // size follows the terminal from the poll that noticed a change.
+  virtual CellGrid* Window() { return nullptr; }
 
   // --- keyboard ----------------------------------------------------------
   // Takes one key out of the buffer, never waits for a key. When nothing is

@@ -77,6 +77,15 @@ constexpr std::array<HitRegion, 10> kRegions = {{
     {kDone, 17, 63, 68},
 }};
 
+// "Drive E:" where it fits the field; a longer drive text (OFFLINE, for a
+// record saved without a drive) goes without the word, so it is read whole
+// and not as a drive called OFF.
+std::string DriveShown(const std::string& drive) {
+  const std::string full = "Drive " + drive + ":";
+  const int cells = kDriveShown.lastCol - 44 + 1;
+  return static_cast<int>(full.size()) <= cells ? full : drive + ":";
+}
+
 class CdromScreen {
  public:
   CdromScreen(Session& session, CdromScreenState& state)
@@ -105,6 +114,15 @@ class CdromScreen {
     if (pc_.MousePresent) MoveMouse(pc_, row, col);
   }
   bool Hover() { return CdromHoverTest(pc_, state_.FocusField); }
+  // One pass of a wait: the pointer before a key is taken, and again after
+  // the poll. True when it moved the focus; otherwise ev holds what the
+  // poll read (Escape ends the program there).
+  bool HoverOrPoll(InputEvent& ev) {
+    ev = InputEvent{};
+    if (Hover()) return true;
+    ev = PollFieldInput(pc_);
+    return Hover();
+  }
 
   void DriveField();
   void NumberField();
@@ -146,7 +164,7 @@ void CdromScreen::ShowDrive(bool editing) {
     SetEditColour(pc_);
   else
     SetFieldColour();
-  Show(kDriveShown, "Drive " + Record().driveLetter + ":");
+  Show(kDriveShown, DriveShown(Record().driveLetter));
 }
 
 void CdromScreen::ShowRecord() {
@@ -183,13 +201,25 @@ void CdromScreen::DriveField() {
   ShowPrompt(pc_, "`Enter }CDROM `Drive Letter for this DISK", state_.PromptRowOffset);
   ShowDrive(true);
   for (;;) {
-    InputEvent ev = PollFieldInput(pc_);
-    state_.LastKey = ev.scan;
-    if (int c = StoredKey(RuleOf(&CdromEntry::driveLetter), ev.ascii); c >= 0) {
-      Record().driveLetter = std::string(1, static_cast<char>(c));
-      ShowDrive(true);
-    }
+    // The pointer first, so a key is not taken by a field it leaves at once;
+    // not while the record has no drive.
     bool moved = Hover();
+    if (moved && Record().driveLetter.empty()) {
+      state_.FocusField = kDrive;
+      moved = false;
+    }
+    InputEvent ev;
+    if (!moved) {
+      ev = PollFieldInput(pc_);
+      state_.LastKey = ev.scan;
+      if (int c = StoredKey(RuleOf(&CdromEntry::driveLetter), ev.ascii); c >= 0) {
+        Record().driveLetter = std::string(1, static_cast<char>(c));
+        ShowDrive(true);
+      }
+      moved = Hover();
+    } else {
+      state_.LastKey = 0;
+    }
     if (Record().driveLetter.empty()) {
       // No way out until the record has a drive: not by key, not by pointer.
       state_.FocusField = kDrive;
@@ -206,6 +236,10 @@ void CdromScreen::NumberField() {
   ShowNumber(true);
   int key = 0;
   for (;;) {
+    if (Hover()) {  // before a key is taken
+      key = state_.LastKey = 0;
+      break;
+    }
     key = state_.LastKey = PollFieldInput(pc_).scan;
     MouseState ms;
     bool held = ButtonHeld(pc_, ms);
@@ -267,6 +301,10 @@ void CdromScreen::LabelField() {
   con_.Locate(12, 44, 1);
   int key = 0;
   for (;;) {
+    if (Hover()) {  // before a key is taken
+      key = state_.LastKey = 0;
+      break;
+    }
     key = state_.LastKey = PollFieldInput(pc_).scan;
     bool moved = Hover();
     if (LeavesField(key) || moved) break;
@@ -308,6 +346,10 @@ void CdromScreen::TypeField() {
 
   int key = 0;
   for (;;) {
+    if (Hover()) {  // before a key is taken
+      key = state_.LastKey = 0;
+      break;
+    }
     key = state_.LastKey = PollFieldInput(pc_).scan;
     MouseState ms;
     if (ButtonHeld(pc_, ms)) HoldRepeatPause(pc_);
@@ -390,9 +432,9 @@ void CdromScreen::DeleteField() {
   RenderAt(pc_, 15, 61, ButtonMarks(mark, 10, Block()));
 
   for (;;) {
-    InputEvent ev = PollInput(pc_);
-    if (ev.scan == kScanEsc) QuickExit(pc_);
-    if (Hover()) {
+    InputEvent ev;
+    bool moved = HoverOrPoll(ev);
+    if (moved) {
       state_.LastKey = 0;
       RenderAt(pc_, 15, 61, ButtonMarks(unmark, 10, " "));
       return;
@@ -424,9 +466,8 @@ bool CdromScreen::DoneField() {
                                      : "`Hit ^[{ENTER^]` to Exit", state_.PromptRowOffset);
   RenderAt(pc_, 17, 62, DoneMarksOn());
   for (;;) {
-    InputEvent ev = PollInput(pc_);
-    if (ev.scan == kScanEsc) QuickExit(pc_);
-    bool moved = Hover();
+    InputEvent ev;
+    bool moved = HoverOrPoll(ev);
     if (!moved && (ev.scan == kScanDown || ev.scan == kScanUp)) {
       state_.FocusField = ev.scan == kScanDown ? kDrive : kDelete;
       Park(25, 40);

@@ -50,6 +50,12 @@ struct Choice {
 
 Choice WaitForChoice(DoorPager& pager) {
   for (;;) {
+    // The pointer first: a key is not taken by a cell the pointer leaves.
+    if (pager.pc.MousePresent && DoorHoverTest(pager.pc, pager.FocusField, pager.cfg.doorCount)) {
+      Choice moved;
+      moved.moved = true;
+      return moved;
+    }
     InputEvent ev;
     PollInput(pager.pc, ev, pager.pc.MousePresent);
     if (ev.scan == kScanEsc) QuickExit(pager.pc);

@@ -44,17 +44,22 @@ void ShowMenu(Session& session, int& item) {
 // (0 for a mouse button).
 int ChooseItem(Session& session, int& item) {
   InputEvent ev;
-  MouseState ms;
-  for (;;) {
-    PollInput(session.pc, ev, session.pc.MousePresent);
-    if (session.pc.MousePresent) {
-      ReadMousePosition(session.pc, ms);
-      const HitRegion* hovered = RegionAt(kItems, ms.row, ms.col);
-      if (hovered && hovered->field != item) {
-        item = hovered->field;
-        HighlightMenuItem(session, item);
-      }
+  auto hover = [&] {
+    if (!session.pc.MousePresent) return;
+    MouseState ms;
+    ReadMousePosition(session.pc, ms);
+    const HitRegion* hovered = RegionAt(kItems, ms.row, ms.col);
+    if (hovered && hovered->field != item) {
+      item = hovered->field;
+      HighlightMenuItem(session, item);
     }
+  };
+  for (;;) {
+    // The pointer before and after each poll: a move a resting pointer takes
+    // back is taken back before the next sleep.
+    hover();
+    PollInput(session.pc, ev, session.pc.MousePresent);
+    hover();
     if (ev.scan == kScanDown) {
       item += 2;
       if (item > kMenuDone) item = 1;

@@ -94,6 +94,11 @@ void RunToggleField(NodeScreen& screen, const NodeToggleField& tg) {
   if (screen.pc.MousePresent) ShowMouse(screen.pc);
 
   for (;;) {
+    // The pointer first, so a key is never taken by a field it leaves at once.
+    if (NodeScreenHitTest(screen)) {
+      screen.LastKey = 0;
+      break;
+    }
     InputEvent ev = PollFieldInput(screen.pc);
     screen.LastKey = ev.scan;
     if (LeavesColumnField(ev.scan)) {
@@ -164,6 +169,10 @@ bool NodeDoneStep(NodeScreen& screen) {
   if (screen.pc.MousePresent) ShowMouse(screen.pc);
 
   for (;;) {
+    if (NodeScreenHitTest(screen)) {  // before a key is taken
+      screen.LastKey = 0;
+      break;
+    }
     InputEvent ev = PollFieldInput(screen.pc);
     screen.LastKey = ev.scan;
     if (NodeScreenHitTest(screen)) break;

@@ -136,6 +136,12 @@ void MenuLetterField(ProtocolScreen& screen) {
 
   int key = 0;
   for (;;) {
+    // The pointer first, so a letter typed after a keyboard move it takes
+    // back lands in its row.
+    if (ProtocolHoverTest(screen.pc, screen.FocusField)) {
+      screen.LastKey = key = 0;
+      break;
+    }
     InputEvent ev = PollFieldInput(screen.pc);
     screen.LastKey = ev.scan;
     key = ev.scan;
@@ -174,6 +180,7 @@ void BatchPathField(ProtocolScreen& screen) {
 bool DoneField(ProtocolScreen& screen) {
   RenderAt(screen.pc, 22, 39, DoneMarksOn());
   for (;;) {
+    if (ProtocolHoverTest(screen.pc, screen.FocusField)) break;  // before a key is taken
     InputEvent ev = PollFieldInput(screen.pc);
     screen.LastKey = ev.scan;
     if (ProtocolHoverTest(screen.pc, screen.FocusField)) break;

@@ -343,7 +343,8 @@ void KeyDecoder::Ground(uint8_t b, std::vector<TermEvent>& out) {
   }
   if (b >= 0x80) {
     if (!opt_.utf8) {
-      EmitKey(PcKey{b, 0}, out);  // a CP437 terminal sends the byte itself
+      if (!opt_.byTable) EmitKey(PcKey{b, 0}, out);  // a CP437 terminal sends the byte itself
+      else if (uint8_t cp = opt_.highBytes[b - 128]) EmitKey(PcKey{cp, 0}, out);
       return;
     }
     if (b >= 0xC2 && b <= 0xDF) { utf8Left_ = 1; utf8Code_ = b & 0x1F; }
@@ -416,6 +417,11 @@ void KeyDecoder::DispatchCsi(uint8_t f, std::vector<TermEvent>& out) {
     out.push_back(e);
     return;
   }
+  if (f == 'c' && !s.empty() && s[0] == '>') {  // secondary device attributes: who the terminal is
+    auto id = Params(s.substr(1));
+    if (Param(id, 0, -1) == 0 && Param(id, 1, -1) == 136) opt_.putty = true;
+    return;
+  }
   if (!s.empty() && (s[0] < '0' || s[0] > ';')) return;  // private replies (DA, DECRQM...)
   auto p = Params(s);
   int named = kNone, mod = 1;
@@ -440,8 +446,8 @@ void KeyDecoder::DispatchCsi(uint8_t f, std::vector<TermEvent>& out) {
 void KeyDecoder::DispatchSs3(uint8_t f, std::vector<TermEvent>& out) {
   auto p = Params(seq_);
   int mod = Param(p, p.size() - 1, 1);
-  if (opt_.linuxConsole) {
-    // The Linux console's keypad top row: NumLock, /, *, -.
+  if (opt_.linuxConsole || opt_.putty) {
+    // The Linux console's and PuTTY's keypad top row: NumLock, /, *, -.
     switch (f) {
       case 'P': return;
       case 'Q': EmitKey(PcKey{'/', 53}, out); return;
@@ -451,6 +457,9 @@ void KeyDecoder::DispatchSs3(uint8_t f, std::vector<TermEvent>& out) {
     }
   }
   if (int k = LetterKey(f); k != kNone) {
+    // In normal cursor-key mode an unmodified ESC O C / ESC O D is PuTTY's
+    // Ctrl+Right / Ctrl+Left.
+    if ((k == kLeft || k == kRight) && seq_.empty()) mod = 5;
     EmitKey(NamedKey(k, mod), out);
     return;
   }

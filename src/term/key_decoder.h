@@ -11,6 +11,7 @@
 //    bytes is ever typed;
 //  - UTF-8 characters become their CP437 byte, or nothing when the code page
 //    lacks them.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,9 +35,24 @@ struct TermEvent {
 struct DecoderOptions {
   double escDelay = 0.1;      // seconds a lone Escape waits for the rest of a sequence
   double staleDelay = 1.0;    // seconds after which an unfinished sequence is dropped
-  bool utf8 = true;           // input bytes above 127 are UTF-8 (else CP437 bytes)
+  bool utf8 = true;           // input bytes above 127 are UTF-8 (else CP437 bytes, or by highBytes)
+  // A terminal of another single-byte set: the CP437 byte each of its bytes
+  // 128-255 stands for, 0 where CP437 has none (dropped).
+  bool byTable = false;
+  std::array<uint8_t, 128> highBytes{};
   bool linuxConsole = false;  // ESC O P..S are the keypad's top row, not F1-F4
+  // PuTTY: the same keypad top row in application keypad mode (its F1-F4
+  // send ESC [ 11 ~ ... 14 ~). Set by TERM=putty*, or learned from PuTTY's
+  // answer to the secondary device attributes query (ESC [ > 0 ; 136 ; 0 c).
+  bool putty = false;
 };
+
+// The host keeps the terminal in normal cursor-key mode (DECCKM reset), so
+// plain arrows come as ESC [ A..D and PuTTY's ESC O C / ESC O D are its
+// Ctrl+Right / Ctrl+Left. ESC O A / ESC O B stay Up and Down: nothing here
+// uses Ctrl+Up/Down, and a terminal sending them for its plain arrows keeps
+// working. The host also asks for the secondary device attributes, whose
+// answer the decoder reads (and drops).
 
 class KeyDecoder {
  public:

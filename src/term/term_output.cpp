@@ -1,6 +1,8 @@
 #include "term/term_output.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -9,13 +11,6 @@ namespace {
 
 // PC colour order (blue first) to the ANSI order (red first).
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// A CP437 terminal takes bytes 0-31 and 127 as controls, so their glyphs get
-// the nearest printable stand-in.
-constexpr uint8_t kRawControlGlyph[32] = {
-    ' ', 'o', 'o', '*', '*', '*', '*', 0xF9, 0xDB, 'o', 0xDB, 'o', 'o', 'd', 'd', '*',
-    '>', '<', '|', '!', 'P', 'S', 0xDC, '|', '^', 'v', '>', '<', 0xC0, '-', '^', 'v',
-};
 
 void AppendNumber(std::string& out, int n) {
   char buf[12];
@@ -66,19 +61,17 @@ Picture ComposePicture(const Console& con, const PictureInput& in) {
   return p;
 }
 
-TermWriter::TermWriter(OutputOptions opt) : opt_(opt) {
-  for (int b = 0; b < 256; ++b) {
-    std::string& g = glyphs_[b];
-    if (!opt_.cp437) {
-      AppendUtf8(g, static_cast<uint8_t>(b));
-    } else if (b < 32) {
-      g = static_cast<char>(kRawControlGlyph[b]);
-    } else if (b == 127) {
-      g = '^';
-    } else {
-      g = static_cast<char>(b);
-    }
+TermWriter::TermWriter(OutputOptions opt) : opt_(std::move(opt)) {
+  const std::array<TermGlyph, 256> glyphs = GlyphsFor(opt_.charset, opt_.codeset);
+  for (size_t b = 0; b < 256; ++b) {
+    glyphs_[b] = glyphs[b].bytes;
+    lineDrawing_[b] = glyphs[b].lineDrawing;
+    anyLineDrawing_ = anyLineDrawing_ || glyphs[b].lineDrawing;
   }
+}
+
+std::string TermWriter::Glyph(uint8_t ch) const {
+  return lineDrawing_[ch] ? "\x1b(0" + glyphs_[ch] + "\x1b(B" : glyphs_[ch];
 }
 
 void TermWriter::SetSize(int rows, int cols) {
@@ -95,6 +88,8 @@ void TermWriter::Invalidate() {
   sgr_ = -1;
   cursorVisible_ = -1;
   cursorBlock_ = -1;
+  graphics_ = -1;
+  windowValid_ = false;
 }
 
 void TermWriter::AppendSgr(std::string& out, int from, uint8_t to) const {
@@ -196,12 +191,20 @@ void TermWriter::MoveTo(int r, int c, std::string& out) {
 }
 
 void TermWriter::PutCell(int r, int c, const Cell& cell, std::string& out) {
+  EmitCell(cell, out);
+  shown_[r * kCols + c] = cell;
+}
+
+void TermWriter::EmitCell(const Cell& cell, std::string& out) {
   if (cell.attr != sgr_) {
     AppendSgr(out, sgr_, cell.attr);
     sgr_ = cell.attr;
   }
+  if (anyLineDrawing_ && graphics_ != static_cast<int>(lineDrawing_[cell.ch])) {
+    out += lineDrawing_[cell.ch] ? "\x1b(0" : "\x1b(B";
+    graphics_ = lineDrawing_[cell.ch];
+  }
   out += glyphs_[cell.ch];
-  shown_[r * kCols + c] = cell;
   ++curC_;
   // At the right margin terminals differ (pending wrap): position again.
   if (curC_ >= cols_) curR_ = curC_ = -1;
@@ -233,7 +236,7 @@ void TermWriter::Render(const Picture& p, std::string& out) {
   }
   if (noticeShown_) Invalidate();
   const int left = Left();
-  const int first = FirstRow() - 1, last = first + ShownRows();  // 0-based, last excluded
+  const int first = 0, last = ShownRows();  // 0-based, last excluded
   if (!valid_) {
     out += "\x1b[0m\x1b[H\x1b[2J";
     sgr_ = -1;
@@ -267,15 +270,21 @@ void TermWriter::Render(const Picture& p, std::string& out) {
     }
   }
   valid_ = true;
+  windowValid_ = false;
   // A cursor on the row left out is not shown.
-  if (p.cursorVisible && TermRowOf(p.cursorRow) > 0) {
-    MoveTo(TermRowOf(p.cursorRow) - 1, left + p.cursorCol - 1, out);
-    if (cursorBlock_ != static_cast<int>(p.blockCursor)) {
+  PlaceCursor(p.cursorVisible && TermRowOf(p.cursorRow) > 0, TermRowOf(p.cursorRow) - 1, left + p.cursorCol - 1,
+              p.blockCursor, out);
+}
+
+void TermWriter::PlaceCursor(bool visible, int row, int col, bool block, std::string& out) {
+  if (visible) {
+    MoveTo(row, col, out);
+    if (cursorBlock_ != static_cast<int>(block)) {
       if (opt_.linuxCursor)
-        out += p.blockCursor ? "\x1b[?6c" : "\x1b[?2c";
+        out += block ? "\x1b[?6c" : "\x1b[?2c";
       else
-        out += p.blockCursor ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC's
-      cursorBlock_ = p.blockCursor;
+        out += block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC's
+      cursorBlock_ = block;
     }
     if (cursorVisible_ != 1) out += "\x1b[?25h";
     cursorVisible_ = 1;
@@ -283,6 +292,37 @@ void TermWriter::Render(const Picture& p, std::string& out) {
     out += "\x1b[?25l";
     cursorVisible_ = 0;
   }
+}
+
+void TermWriter::RenderWindow(const std::vector<Cell>& cells, int rows, int cols, bool cursorVisible,
+                              int cursorRow, int cursorCol, std::string& out) {
+  const int shownRows = std::min(rows, rows_), shownCols = std::min(cols, cols_);
+  if (!windowValid_ || windowShown_.size() != cells.size()) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    sgr_ = -1;
+    curR_ = curC_ = 0;
+    windowShown_.assign(cells.size(), Cell{});
+  }
+  const bool all = !windowValid_;
+  for (int r = 0; r < shownRows; ++r) {
+    const size_t base = static_cast<size_t>(r) * static_cast<size_t>(cols);
+    int c = 0;
+    while (c < shownCols) {
+      while (c < shownCols && !all && cells[base + static_cast<size_t>(c)] == windowShown_[base + static_cast<size_t>(c)]) ++c;
+      if (c == shownCols) break;
+      MoveTo(r, c, out);
+      while (c < shownCols && (all || cells[base + static_cast<size_t>(c)] != windowShown_[base + static_cast<size_t>(c)])) {
+        EmitCell(cells[base + static_cast<size_t>(c)], out);
+        windowShown_[base + static_cast<size_t>(c)] = cells[base + static_cast<size_t>(c)];
+        ++c;
+      }
+    }
+  }
+  windowValid_ = true;
+  valid_ = false;  // the console's picture is gone from the terminal
+  noticeShown_ = false;
+  PlaceCursor(cursorVisible && cursorRow >= 1 && cursorRow <= shownRows && cursorCol >= 1 && cursorCol <= shownCols,
+              cursorRow - 1, cursorCol - 1, false, out);
 }
 
 std::string PartingText(const Console& con, const TermWriter& w) {

@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "term/charset.h"
 
 namespace tarn {
 
@@ -19,7 +21,8 @@ enum class ColourMode {
 
 struct OutputOptions {
   ColourMode colours = ColourMode::Ansi16;
-  bool cp437 = false;  // raw CP437 bytes instead of UTF-8
+  Charset charset = Charset::Utf8;  // UTF-8, raw CP437 bytes, or another set
+  std::string codeset;              // iconv's name of that other set
   // The Linux console sets its cursor with CSI ? n c; it would print the
   // DECSCUSR sequence's final letter.
   bool linuxCursor = false;
@@ -60,34 +63,34 @@ class TermWriter {
   void Invalidate();
 
   // The area sits centred. A terminal of 24 rows shows rows 1-24 (the clock
-  // bar on row 25 is left out), or rows 2-25 for a program that keeps its
-  // bottom row in use (a viewer's bar); smaller than 80x24 shows a notice.
+  // bar on row 25 is left out); smaller than 80x24 shows a notice.
   static constexpr int kMinRows = kRows - 1;
   bool TooSmall() const { return rows_ < kMinRows || cols_ < kCols; }
   int ShownRows() const { return rows_ < kRows ? kMinRows : kRows; }
-  int FirstRow() const { return ShownRows() < kRows && keepBottomRow_ ? 2 : 1; }  // area row at Top
   int Top() const { return TooSmall() ? 0 : (rows_ - ShownRows()) / 2; }   // 0-based
   int Left() const { return TooSmall() ? 0 : (cols_ - kCols) / 2; }
   // Terminal row (1-based) of an area row, or 0 when it is not shown.
   int TermRowOf(int areaRow) const {
-    int i = areaRow - FirstRow();
+    int i = areaRow - 1;
     return i >= 0 && i < ShownRows() ? Top() + i + 1 : 0;
   }
   // Area row of a terminal row (1-based) while the area is shown.
-  int AreaRowOf(int termRow) const { return termRow - Top() + FirstRow() - 1; }
-  void SetKeepBottomRow(bool keep) {
-    if (keep != keepBottomRow_) Invalidate();
-    keepBottomRow_ = keep;
-  }
+  int AreaRowOf(int termRow) const { return termRow - Top(); }
 
   // Appends the bytes that make the terminal show `p`.
   void Render(const Picture& p, std::string& out);
+  // Appends the bytes that make the whole terminal show `cells` (rows x
+  // cols, row by row, attributes without blink), a window of the terminal's
+  // size: no centring, no notice; what does not fit is left out.
+  void RenderWindow(const std::vector<Cell>& cells, int rows, int cols, bool cursorVisible, int cursorRow,
+                    int cursorCol, std::string& out);
 
   // Colour change between two attributes (from < 0: unknown), for callers
   // that write outside the area's bookkeeping (the parting screen).
   void AppendSgr(std::string& out, int from, uint8_t to) const;
-  // The glyph of a CP437 byte in the output charset.
-  const std::string& Glyph(uint8_t ch) const { return glyphs_[ch]; }
+  // The glyph of a CP437 byte in the output charset, standing alone: a
+  // line-drawing one shifts the DEC graphics set in and out around itself.
+  std::string Glyph(uint8_t ch) const;
 
   const OutputOptions& Options() const { return opt_; }
 
@@ -95,14 +98,20 @@ class TermWriter {
   void MoveTo(int r, int c, std::string& out);
   std::string MoveBytes(int r, int c) const;
   void PutCell(int r, int c, const Cell& cell, std::string& out);
+  void EmitCell(const Cell& cell, std::string& out);  // at the cursor, which moves on
+  void PlaceCursor(bool visible, int row, int col, bool block, std::string& out);  // 0-based terminal cell
 
   OutputOptions opt_;
   std::array<std::string, 256> glyphs_;
+  std::array<bool, 256> lineDrawing_{};  // sent in the DEC Special Graphics set
+  bool anyLineDrawing_ = false;
+  int graphics_ = -1;  // the DEC graphics set shifted in: 1, 0, -1 unknown
   int rows_ = kRows, cols_ = kCols;
   bool valid_ = false;        // shown_ matches the terminal
   bool noticeShown_ = false;
-  bool keepBottomRow_ = false;
   std::array<Cell, kRows * kCols> shown_{};
+  bool windowValid_ = false;  // windowShown_ matches the terminal
+  std::vector<Cell> windowShown_;
   int curR_ = -1, curC_ = -1;  // terminal cursor (0-based), -1 unknown
   int sgr_ = -1;               // attribute the terminal writes with, -1 unknown
   int cursorVisible_ = -1;     // -1 unknown

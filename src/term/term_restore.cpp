@@ -18,7 +18,7 @@ namespace {
 // What the handlers need, filled before arming. Nothing else is global.
 struct Restore {
   volatile sig_atomic_t armed = 0;
-  int fd = -1;
+  int in = -1, out = -1;
   termios saved{};
   char seq[512];
   size_t seqLen = 0;
@@ -61,20 +61,20 @@ long MonoMs() {
 // Ask for the device attributes and read until the answer: whatever the
 // terminal sent before it (mouse reports, keys) is read with it and dropped.
 // A terminal that does not answer costs half a second at most.
-void Drain(int fd) {
+void Drain(int in, int out) {
   static const char kQuery[] = "\x1b[c";
-  WriteAll(fd, kQuery, sizeof kQuery - 1);
+  WriteAll(out, kQuery, sizeof kQuery - 1);
   long deadline = MonoMs() + 500;
   int st = 0;  // 1 ESC, 2 ESC [, 3 ESC [ ? and parameters
   char buf[256];
   for (;;) {
     long left = deadline - MonoMs();
     if (left <= 0) break;
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{in, POLLIN, 0};
     int r = poll(&p, 1, static_cast<int>(left));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0 || !(p.revents & POLLIN)) break;
-    ssize_t n = read(fd, buf, sizeof buf);
+    ssize_t n = read(in, buf, sizeof buf);
     if (n <= 0) break;
     bool done = false;
     for (ssize_t i = 0; i < n && !done; ++i) {
@@ -89,7 +89,7 @@ void Drain(int fd) {
     }
     if (done) break;
   }
-  tcflush(fd, TCIFLUSH);
+  tcflush(in, TCIFLUSH);
 }
 
 void Unblock(int sig) {
@@ -149,10 +149,11 @@ void AtExit() { RestoreTerminal(true); }
 
 }  // namespace
 
-void ArmRestore(int ttyFd, const termios& saved, std::string_view sequence, int savedStderr) {
+void ArmRestore(int inFd, int outFd, const termios& saved, std::string_view sequence, int savedStderr) {
   g.armed = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  g.fd = ttyFd;
+  g.in = inFd;
+  g.out = outFd;
   g.saved = saved;
   g.seqLen = sequence.size() < sizeof g.seq ? sequence.size() : sizeof g.seq;
   std::memcpy(g.seq, sequence.data(), g.seqLen);
@@ -167,10 +168,10 @@ void RestoreTerminal(bool drain) {
   if (!g.armed) return;
   g.armed = 0;
   int e = errno;
-  WriteAll(g.fd, g.seq, g.seqLen);
-  if (drain) Drain(g.fd);
-  tcflush(g.fd, TCIFLUSH);
-  tcsetattr(g.fd, TCSANOW, &g.saved);
+  WriteAll(g.out, g.seq, g.seqLen);
+  if (drain) Drain(g.in, g.out);
+  tcflush(g.in, TCIFLUSH);
+  tcsetattr(g.in, TCSANOW, &g.saved);
   if (g.savedStderr >= 0) dup2(g.savedStderr, 2);
   errno = e;
 }

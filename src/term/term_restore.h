@@ -14,7 +14,9 @@
 
 namespace tarn::term {
 
-void ArmRestore(int ttyFd, const termios& saved, std::string_view sequence, int savedStderr);
+// The terminal is read from inFd and written to outFd (the same /dev/tty, or
+// standard input and output).
+void ArmRestore(int inFd, int outFd, const termios& saved, std::string_view sequence, int savedStderr);
 // Idempotent; drain waits (briefly) for the terminal to answer a device
 // attributes query, so everything sent before it is read and dropped.
 void RestoreTerminal(bool drain);

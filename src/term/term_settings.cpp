@@ -29,7 +29,8 @@ bool SpeaksXtermMouse(const std::string& term) {
 
 }  // namespace
 
-TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env) {
+TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env,
+                             const std::string& localeCodeset) {
   TermSettings s;
   std::string term = Lower(env("TERM").value_or(""));
   if (term.empty())
@@ -37,9 +38,17 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
   else if (term == "dumb")
     s.refusal = "needs a full-screen terminal; this one is dumb (TERM=dumb)";
   bool linuxConsole = StartsWith(term, "linux");
-  if (Lower(env("TARNVIK_CHARSET").value_or("")) == "cp437") {
-    s.output.cp437 = true;
-    s.decoder.utf8 = false;
+  CharsetChoice charset = ChooseCharset(env("TARNVIK_CHARSET"), localeCodeset);
+  if (!charset.refusal.empty()) {
+    s.refusal = charset.refusal;
+    s.refusalStatus = 2;
+  }
+  s.output.charset = charset.kind;
+  s.output.codeset = charset.codeset;
+  s.decoder.utf8 = charset.kind == Charset::Utf8;
+  if (charset.kind == Charset::Other) {
+    s.decoder.byTable = true;
+    s.decoder.highBytes = TypedHighBytes(charset.codeset);
   }
   std::string ct = Lower(env("COLORTERM").value_or(""));
   if (ct == "truecolor" || ct == "24bit")
@@ -47,6 +56,7 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
   else if (linuxConsole)
     s.output.colours = ColourMode::Linux16;
   s.decoder.linuxConsole = linuxConsole;
+  s.decoder.putty = StartsWith(term, "putty");
   s.output.linuxCursor = linuxConsole;
   if (auto d = env("TARNVIK_ESCDELAY")) {
     char* end = nullptr;
@@ -62,7 +72,11 @@ TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(cons
     s.mouse = false;
   else
     s.mouse = SpeaksXtermMouse(term);
-  s.mouseThroughScreen = s.mouse && !env("STY").value_or("").empty();
+  // GNU screen: STY, or its TERM where sudo, su - or env -i dropped STY; a
+  // tmux inside or outside keeps TMUX and may use screen's TERM too.
+  const bool tmux = !env("TMUX").value_or("").empty() || StartsWith(term, "tmux");
+  const bool screen = !env("STY").value_or("").empty() || (StartsWith(term, "screen") && !tmux);
+  s.mouseThroughScreen = s.mouse && screen;
   s.logFile = env("TARNVIK_LOG").value_or("");
   return s;
 }

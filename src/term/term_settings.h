@@ -16,15 +16,20 @@ struct TermSettings {
   DecoderOptions decoder;
   bool blink = true;
   bool mouse = false;
-  // Under GNU screen (STY set) the mouse modes go to the outer terminal
+  // Under GNU screen (STY set, or TERM=screen* outside tmux) the mouse modes go to the outer terminal
   // through screen's passthrough string: screen itself, once it tracks the
   // mouse, holds a lone Escape until the next key.
   bool mouseThroughScreen = false;
   std::string logFile;
-  // Empty when the terminal can run the program, else why not.
+  // Empty when the terminal can run the program, else why not, and the
+  // exit status that goes with it (2: a setting it does not know).
   std::string refusal;
+  int refusalStatus = 1;
 };
-TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env);
+// localeCodeset: the locale's character set (LocaleCodeset()), used where
+// TARNVIK_CHARSET is not set.
+TermSettings SettingsFromEnv(const std::function<std::optional<std::string>(const std::string&)>& env,
+                             const std::string& localeCodeset = {});
 
 // A variable of this process's environment.
 std::optional<std::string> ProcessEnv(const std::string& name);

@@ -26,16 +26,23 @@ namespace tarn {
 namespace {
 
 // Taking the screen: the alternate screen, no autowrap (the last column is
-// written like any other), application keypad, cursor hidden until placed.
-constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?25l";
+// written like any other), application keypad, normal cursor keys (the
+// decoder's reading of ESC O C / D), cursor hidden until placed; then who
+// the terminal is, which the decoder learns from its answer.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?1l\x1b[?25l\x1b[>c";
 // Any-motion mouse tracking with SGR coordinates; 1000 and 1002 first for
 // terminals that stop short of 1003.
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 // Giving it back: mouse modes off, numeric keypad, the terminal's own cursor
-// shape, cursor shown, colours reset, autowrap on, the normal screen.
+// shape, cursor shown, colours reset, autowrap on, the ASCII set shifted
+// in (after line drawing on a terminal that is not UTF-8), the normal screen. The
+// screen is cleared and the cursor homed before and after leaving the
+// alternate one, so a terminal without it (the Linux console, screen's
+// default altscreen off) is left clean too, the parting text from row 1.
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr char kRestore[] =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b>\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h\x1b[?1049l";
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b>\x1b[0 q\x1b[?25h\x1b[0m\x1b[?7h"
+    "\x1b(B\x1b[H\x1b[2J\x1b[?1049l\x1b[H\x1b[2J";
 
 constexpr double kPollSeconds = 0.010;   // an idle step without a due time; a held button's poll
 constexpr double kLongestSleep = 1.0;    // an empty poll with nothing due wakes this often anyway
@@ -49,15 +56,28 @@ std::string ThroughScreen(const char* seq) { return std::string("\x1bP") + seq +
 
 }  // namespace
 
-TerminalHost::TerminalHost(TerminalParts parts) : settings_(SettingsFromEnv(ProcessEnv)), files_(parts.files) {
+TerminalHost::TerminalHost(TerminalParts parts)
+    : settings_(SettingsFromEnv(ProcessEnv, LocaleCodeset())), files_(parts.files) {
   if (!settings_.refusal.empty()) {
-    std::fprintf(stderr, "tarnset: %s.\n", settings_.refusal.c_str());
-    throw ProgramExit{1};
+    std::fprintf(stderr, "%s: %s.\n", program_invocation_short_name, settings_.refusal.c_str());
+    throw ProgramExit{settings_.refusalStatus};
   }
   // Non-blocking: a read never waits, whatever mode the terminal is in.
   tty_.reset(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-  if (!tty_ || !isatty(tty_.get()) || tcgetattr(tty_.get(), &saved_) != 0) {
-    std::fprintf(stderr, "tarnset: needs a terminal to run in (no /dev/tty).\n");
+  if (tty_ && isatty(tty_.get())) {
+    in_ = out_ = tty_.get();
+  } else if (isatty(0) && isatty(1)) {
+    // No controlling terminal (su, setsid, an ssh forced command), but
+    // standard input and output are one, as dialog and mc take them. Their
+    // file status is shared with whoever started us, so it is left alone:
+    // reads wait for poll instead of being non-blocking.
+    in_ = 0;
+    out_ = 1;
+    sharedFds_ = true;
+  }
+  if (in_ < 0 || tcgetattr(in_, &saved_) != 0) {
+    std::fprintf(stderr, "%s: needs a terminal to run in (no /dev/tty, and standard input and output are none).\n",
+                 program_invocation_short_name);
     throw ProgramExit{1};
   }
   writer_ = TermWriter(settings_.output);
@@ -93,10 +113,10 @@ void TerminalHost::Write(const std::string& bytes) {
   const char* p = bytes.data();
   size_t n = bytes.size();
   while (n > 0) {
-    ssize_t w = write(tty_.get(), p, n);
+    ssize_t w = write(out_, p, n);
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && errno == EAGAIN) {
-      pollfd pf{tty_.get(), POLLOUT, 0};
+      pollfd pf{out_, POLLOUT, 0};
       poll(&pf, 1, 100);
       continue;
     }
@@ -118,8 +138,8 @@ void TerminalHost::EnterFullScreen() {
   // from then on it gives everything back, on every way out. A terminal
   // that refuses raw mode still gets the screen, as no terminal confirms
   // the modes sent below either.
-  tcsetattr(tty_.get(), TCSANOW, &raw);
-  ScopeGuard cooked([this] { tcsetattr(tty_.get(), TCSANOW, &saved_); });
+  tcsetattr(in_, TCSANOW, &raw);
+  ScopeGuard cooked([this] { tcsetattr(in_, TCSANOW, &saved_); });
   SendStderrAway();
   ScopeGuard stderrBack([this] {
     if (savedStderr_) dup2(savedStderr_.get(), 2);
@@ -127,7 +147,7 @@ void TerminalHost::EnterFullScreen() {
   std::string restore = kRestore;
   if (settings_.output.linuxCursor) restore.replace(restore.find("\x1b[0 q"), 5, "\x1b[?0c");
   if (settings_.mouseThroughScreen) restore = ThroughScreen(kMouseOff) + restore;
-  term::ArmRestore(tty_.get(), saved_, restore, savedStderr_.get());
+  term::ArmRestore(in_, out_, saved_, restore, savedStderr_.get());
   stderrBack.Dismiss();
   cooked.Dismiss();
   ScopeGuard restored([] { term::RestoreTerminal(false); });
@@ -168,17 +188,29 @@ void TerminalHost::Shutdown() {
 void TerminalHost::QuerySize() {
   winsize ws{};
   int rows = kRows, cols = kCols;
-  if (ioctl(tty_.get(), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     rows = ws.ws_row;
     cols = ws.ws_col;
   }
   if (rows != writer_.TermRows() || cols != writer_.TermCols()) forceFlush_ = true;
   writer_.SetSize(rows, cols);
+  if (windowOn_ && (window_.Rows() != rows || window_.Cols() != cols)) window_.Resize(rows, cols);
+}
+
+CellGrid* TerminalHost::Window() {
+  if (!windowOn_) {
+    windowOn_ = true;
+    window_.Resize(writer_.TermRows(), writer_.TermCols());
+    forceFlush_ = true;
+  }
+  return &window_;
 }
 
 void TerminalHost::HandleSignals() {
   if (term::TakeResume() && full_) EnterFullScreen();  // back from a stop: everything again
-  if (term::TakeResize() && full_) QuerySize();
+  // Without a controlling terminal no SIGWINCH comes: the size is asked at
+  // every wake-up instead.
+  if ((term::TakeResize() || sharedFds_) && full_) QuerySize();
 }
 
 void TerminalHost::ReadInput() {
@@ -187,7 +219,11 @@ void TerminalHost::ReadInput() {
   char buf[4096];
   // Bounded per call, so a flood cannot keep the program from running.
   for (int i = 0; i < 16; ++i) {
-    ssize_t n = read(tty_.get(), buf, sizeof buf);
+    if (sharedFds_) {  // a blocking descriptor: read only what is there
+      pollfd p{in_, POLLIN, 0};
+      if (poll(&p, 1, 0) == 0) break;
+    }
+    ssize_t n = read(in_, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     // A non-blocking read of a terminal that is there says EAGAIN; end of
     // file or an error means the terminal is gone.
@@ -203,8 +239,8 @@ void TerminalHost::ReadInput() {
 // Decoded keys into the key buffer, mouse reports to the driver.
 void TerminalHost::DispatchEvents() {
   // Behind the too-small notice nothing is seen, so nothing typed is acted
-  // on (Ctrl+C still leaves: it is a signal).
-  if (writer_.TooSmall()) {
+  // on (Ctrl+C still leaves: it is a signal). A window fits any size.
+  if (!windowOn_ && writer_.TooSmall()) {
     events_.clear();
     return;
   }
@@ -227,7 +263,7 @@ void TerminalHost::Wait(double seconds) {
   if (!full_) return;
   if (auto due = decoder_.Deadline()) seconds = std::min(seconds, std::max(0.0, *due - Clock()));
   int ms = static_cast<int>(std::ceil(seconds * 1000));
-  pollfd p{tty_.get(), POLLIN, 0};
+  pollfd p{in_, POLLIN, 0};
   int r = poll(&p, 1, ms);
   HandleSignals();
   if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
@@ -256,7 +292,8 @@ void TerminalHost::HangUp() {
 }
 
 bool TerminalHost::Dirty(double now) {
-  if (forceFlush_ || console_.Version() != flushedVersion_) return true;
+  if (forceFlush_ || (windowOn_ ? window_.Version() != flushedWindow_ : console_.Version() != flushedVersion_))
+    return true;
   bool shown = PointerBlockShown();
   if (shown != pointerShown_) return true;
   if (shown && (mouse_.Row() != pointerRow_ || mouse_.Col() != pointerCol_)) return true;
@@ -266,11 +303,14 @@ bool TerminalHost::Dirty(double now) {
 
 void TerminalHost::Flush(double now) {
   if (!full_) return;
+  if (windowOn_) {
+    FlushWindow(now);
+    return;
+  }
   if (console_.Version() != flushedVersion_ || forceFlush_) {
     hasBlink_ = std::any_of(console_.Cells().begin(), console_.Cells().end(),
                             [](const Cell& c) { return (c.attr & 0x80) != 0; });
   }
-  writer_.SetKeepBottomRow(keepBottomRow);
   PictureInput in;
   in.blinkEnabled = settings_.blink;
   in.blinkOn = std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf;
@@ -285,6 +325,28 @@ void TerminalHost::Flush(double now) {
   pointerShown_ = in.pointerShown;
   pointerRow_ = in.pointerRow;
   pointerCol_ = in.pointerCol;
+  lastFlush_ = now;
+  forceFlush_ = false;
+}
+
+// The window instead of the console: blinking done here as for the console.
+void TerminalHost::FlushWindow(double now) {
+  const bool on = std::fmod(now, 2 * kBlinkHalf) < kBlinkHalf;
+  std::vector<Cell> cells = window_.Cells();
+  hasBlink_ = false;
+  for (Cell& c : cells) {
+    if (!(c.attr & 0x80)) continue;
+    hasBlink_ = true;
+    if (settings_.blink && !on) c.attr = static_cast<uint8_t>((c.attr & 0x70) | ((c.attr >> 4) & 7));
+    c.attr &= 0x7F;
+  }
+  if (forceFlush_) writer_.Invalidate();
+  std::string out;
+  writer_.RenderWindow(cells, window_.Rows(), window_.Cols(), window_.CursorVisible(), window_.CursorRow(),
+                       window_.CursorCol(), out);
+  if (!out.empty()) Write(out);
+  flushedWindow_ = window_.Version();
+  blinkPhase_ = on;
   lastFlush_ = now;
   forceFlush_ = false;
 }
@@ -342,7 +404,8 @@ void TerminalHost::Idle() {
 double TerminalHost::Now() {
   double t = Clock();
   // Long output without a wait point still reaches the screen, a frame at a time.
-  if (full_ && console_.Version() != flushedVersion_ && t - lastFlush_ >= kFlushSeconds) Flush(t);
+  const bool changed = windowOn_ ? window_.Version() != flushedWindow_ : console_.Version() != flushedVersion_;
+  if (full_ && changed && t - lastFlush_ >= kFlushSeconds) Flush(t);
   return t;
 }
 

@@ -21,7 +21,9 @@
 //
 // - The constructor takes the terminal at once: raw mode, the alternate
 //   screen, application keypad, standard error sent away (to /dev/null or the
-//   file TARNVIK_LOG names). With no terminal or TERM=dumb it prints one line
+//   file TARNVIK_LOG names). The terminal is /dev/tty, else (no controlling
+//   terminal: su, setsid) standard input and output where both are one.
+//   With no terminal or TERM=dumb it prints one line
 //   saying so to standard error and throws ProgramExit{1}; whatever else
 //   stops it part-way gives back exactly what it had taken.
 // - The destructor gives everything back and then writes the last screen's
@@ -81,16 +83,9 @@ class TerminalHost : public Host {
   // For a pager such as TVKLIST: each notch of the mouse wheel arrives as
   // three Up or Down arrow keys (after MouseReset has turned reporting on).
   bool wheelAsArrowKeys = false;
-  // For a program that needs its row 25 (a viewer's bar): on a terminal of
-  // 24 rows it shows rows 2-25 instead of 1-24.
-  bool keepBottomRow = false;
-  // How many of the console's 25 rows the terminal shows now: 24 on a
-  // terminal of 24 rows (which ones: keepBottomRow), else 25. Follows a
-  // resize from the poll that noticed it.
-  int ShownRows() const { return writer_.ShownRows(); }
-
   // --- Host ------------------------------------------------------------------
   Console& Screen() override { return console_; }
+  CellGrid* Window() override;
   std::optional<PcKey> ReadKey() override;
   bool KeyWaiting() override;
   int MouseReset() override;
@@ -132,11 +127,14 @@ class TerminalHost : public Host {
   bool Dirty(double now);
   bool PointerBlockShown() const;
   void Flush(double now);
+  void FlushWindow(double now);
   void FlushIfDue(double now);
   void Write(const std::string& bytes);
 
   TermSettings settings_;
-  UniqueFd tty_;
+  UniqueFd tty_;          // /dev/tty when it opens
+  int in_ = -1, out_ = -1;  // the terminal: tty_, or standard input and output
+  bool sharedFds_ = false;  // standard input and output: blocking, and no SIGWINCH
   termios saved_{};
   bool full_ = false;
   bool hungUp_ = false;  // nothing more is written to a terminal that went away
@@ -145,6 +143,8 @@ class TerminalHost : public Host {
   double start_ = 0;
 
   Console console_;
+  CellGrid window_;
+  bool windowOn_ = false;  // the window is shown, not the console
   TermWriter writer_;
   KeyDecoder decoder_;
   std::deque<PcKey> keys_;
@@ -154,6 +154,7 @@ class TerminalHost : public Host {
 
   // What was flushed last.
   uint64_t flushedVersion_ = ~0ull;
+  uint64_t flushedWindow_ = ~0ull;
   double lastFlush_ = -1;
   bool hasBlink_ = false;
   bool blinkPhase_ = true;

@@ -12,217 +12,42 @@
 namespace tarn {
 namespace {
 
-constexpr int kBarRow = 25;
-constexpr int kWidth = 80;
-constexpr int kSideStep = 8;    // columns per Left or Right
-constexpr long kMaxMove = 80;   // a cursor move right goes no further than a screen
+constexpr size_t kSideStep = 8;  // columns per Left or Right
+// Indexed before the first screen: a small file is counted at once, a large
+// one costs a millisecond.
+constexpr uint64_t kHeadStart = 1 << 20;
 
-
-// The parameters of ESC [ ... m applied to a colour. An empty parameter is 0.
-void ApplySgr(std::string_view params, ViewerCell& c) {
-  size_t i = 0;
-  do {
-    long p = 0;
-    while (i < params.size() && params[i] != ';') {
-      if (p < 1000) p = p * 10 + (params[i] - '0');
-      ++i;
-    }
-    ++i;  // past the ';'
-    if (p == 0) {
-      c.fg = 7, c.bg = 0;
-    } else if (p == 1) {
-      c.fg |= 8;
-    } else if (p == 2 || p == 22) {
-      c.fg &= ~8;
-    } else if (p == 5 || p == 6) {
-      c.fg |= 16;
-    } else if (p == 25) {
-      c.fg &= ~16;
-    } else if (p == 7) {
-      c.fg = 0, c.bg = 7;
-    } else if (p == 8) {
-      c.fg = 0, c.bg = 0;
-    } else if (p >= 30 && p <= 37) {
-      c.fg = static_cast<uint8_t>((c.fg & ~7) | kAnsiToPc[p - 30]);
-    } else if (p == 39) {
-      c.fg |= 7;
-    } else if (p >= 40 && p <= 47) {
-      c.bg = static_cast<uint8_t>(kAnsiToPc[p - 40]);
-    } else if (p == 49) {
-      c.bg = 0;
-    } else if (p >= 90 && p <= 97) {
-      c.fg = static_cast<uint8_t>((c.fg & 16) | 8 | kAnsiToPc[p - 90]);
-    } else if (p >= 100 && p <= 107) {
-      c.bg = static_cast<uint8_t>(kAnsiToPc[p - 100]);
-    }
-  } while (i <= params.size());
-}
-
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-size_t FindFolded(const std::string& hay, const std::string& needle, size_t from) {
-  if (needle.empty() || hay.size() < needle.size()) return std::string::npos;
-  for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
-    size_t k = 0;
-    while (k < needle.size() && Fold(hay[i + k]) == Fold(needle[k])) ++k;
-    if (k == needle.size()) return i;
-  }
-  return std::string::npos;
-}
-
-}  // namespace
-
-template <typename F>
-void ViewerText::Walk(Mark& m, F&& cell, bool toLineEnd) const {
-  const size_t n = bytes_.size();
-  size_t i = m.offset;
-  size_t col = 0;
-  bool going = true;
-  ViewerCell cur = m.colour;
-  auto emit = [&](uint8_t ch) {
-    if (going) {
-      ViewerCell c = cur;
-      c.ch = ch;
-      going = cell(col, c);
-    }
-    ++col;
-  };
-  while (i < n) {
-    const uint8_t b = static_cast<uint8_t>(bytes_[i]);
-    if (b == '\n') {
-      ++i;
-      break;
-    }
-    if (b == '\r' && i + 1 < n && bytes_[i + 1] == '\n') {
-      i += 2;
-      break;
-    }
-    if (b == '\t') {
-      do emit(' ');
-      while (col % 8 != 0);
-      ++i;
-      continue;
-    }
-    if (b == 27 && i + 1 < n && bytes_[i + 1] == '[') {
-      // Only a colour or a move right is taken as a sequence.
-      size_t j = i + 2;
-      while (j < n && j - i < 42 && ((bytes_[j] >= '0' && bytes_[j] <= '9') || bytes_[j] == ';')) ++j;
-      if (j < n && (bytes_[j] == 'm' || bytes_[j] == 'C')) {
-        std::string_view params = bytes_.substr(i + 2, j - i - 2);
-        if (bytes_[j] == 'm') {
-          ApplySgr(params, cur);
-        } else {
-          long count = 0;
-          for (char d : params) {
-            if (d == ';') break;
-            if (count < kMaxMove) count = count * 10 + (d - '0');
-          }
-          for (long k = 0; k < std::clamp(count, 1L, kMaxMove); ++k) emit(' ');
-        }
-        i = j + 1;
-        continue;
-      }
-    }
-    emit(b);
-    ++i;
-    // Nothing more is wanted from this line, and the caller needs no next start.
-    if (!going && !toLineEnd) return;
-  }
-  m.offset = i;
-  m.colour = ViewerCell{' ', cur.fg, cur.bg};
-}
-
-ViewerText::ViewerText(std::string_view bytes) : bytes_(bytes) {
-  // DOS text files may end with ^Z, the end-of-file mark: no text.
-  if (!bytes_.empty() && bytes_.back() == 0x1A) bytes_.remove_suffix(1);
-  Mark m{0, ViewerCell{}};
-  while (m.offset < bytes_.size()) {
-    if (lineCount_ % kStride == 0) marks_.push_back(m);
-    Walk(m, [](size_t, const ViewerCell&) { return false; }, true);
-    ++lineCount_;
-  }
-}
-
-ViewerText::Mark ViewerText::Start(size_t line) const {
-  Mark m = marks_[line / kStride];
-  for (size_t l = line - line % kStride; l < line; ++l) Walk(m, [](size_t, const ViewerCell&) { return false; }, true);
-  return m;
-}
-
-std::vector<ViewerCell> ViewerText::Cells(size_t line, size_t from, size_t count) const {
-  std::vector<ViewerCell> out;
-  if (line >= lineCount_ || count == 0) return out;
-  Mark m = Start(line);
-  // Walked to the window's end only: a line of megabytes costs what is shown.
-  Walk(
-      m,
-      [&](size_t col, const ViewerCell& c) {
-        if (col >= from + count) return false;
-        if (col >= from) out.push_back(c);
-        return true;
-      },
-      false);
-  return out;
-}
-
-std::string ViewerText::Plain(size_t line) const {
-  std::string s;
-  if (line >= lineCount_) return s;
-  Mark m = Start(line);
-  Walk(
-      m,
-      [&](size_t, const ViewerCell& c) {
-        s += static_cast<char>(c.ch);
-        return true;
-      },
-      false);
-  return s;
-}
-
-bool ViewerText::Find(const std::string& needle, size_t& line, size_t& col) const {
-  if (needle.empty() || lineCount_ == 0) return false;
-  const size_t first = std::min(line, lineCount_ - 1);
-  Mark m = Start(first);
-  // Line after line from one start; each line's text is built as it is passed.
-  for (size_t step = 0; step <= lineCount_; ++step) {
-    const size_t l = (first + step) % lineCount_;
-    if (l == 0 && step > 0) m = Mark{0, ViewerCell{}};
-    std::string plain;
-    Walk(
-        m,
-        [&](size_t, const ViewerCell& c) {
-          plain += static_cast<char>(c.ch);
-          return true;
-        },
-        true);
-    size_t at = FindFolded(plain, needle, step == 0 ? col : 0);
-    if (at != std::string::npos) {
-      line = l;
-      col = at;
-      return true;
-    }
-  }
-  return false;
-}
-
-namespace {
+// The keys on the bar, longest first: the first that fits is shown, and the
+// last always is (the name gives way to it).
+constexpr const char* kHints[] = {
+    "\x18\x19\x1b\x1a PgUp PgDn Home End / Find n Next w Wrap Esc Quit ",
+    "\x18\x19\x1b\x1a PgUp PgDn / Find n Next w Wrap Esc Quit ",
+    "\x18\x19\x1b\x1a PgUp PgDn / n w Esc ",
+    "/ n w Esc ",
+};
 
 class Viewer {
  public:
-  Viewer(Pc& pc, std::string name, std::string_view bytes, std::function<int()> shownRows)
-      : pc_(pc), con_(pc.con), name_(std::move(name)), text_(bytes), shownRows_(std::move(shownRows)) {}
+  Viewer(Pc& pc, std::string name, ViewerText& text) : pc_(pc), name_(std::move(name)), text_(text) {
+    grid_ = pc.host.Window();
+    if (!grid_) grid_ = &own_;  // a host with the console alone
+  }
 
   void Loop() {
-    Fit();
+    text_.IndexUpTo(kHeadStart);
     Draw();
     InputEvent ev;
     for (;;) {
       PollInput(pc_, ev, false);
       if (ev.scan == 0 && ev.ascii == 0) {
-        if (Fit()) Draw();
+        // A wake-up without a key: the window's size, the file's length.
+        if (Refresh() || Resized()) {
+          Clamp();
+          Draw();
+        }
         continue;
       }
-      Fit();
+      Refresh();
       message_.clear();
       const long page = TextRows();
       switch (ev.scan) {
@@ -231,49 +56,138 @@ class Viewer {
         case kScanDown: Scroll(1); break;
         case kScanPgUp: Scroll(-page); break;
         case kScanPgDn: Scroll(page); break;
-        case kScanLeft: left_ = left_ > kSideStep ? left_ - kSideStep : 0; break;
-        case kScanRight:
-          if (MoreOnTheRight()) left_ += kSideStep;
+        case kScanLeft:
+          if (!wrap_) left_ = left_ > kSideStep ? left_ - kSideStep : 0;
           break;
-        case kScanHome: top_ = 0, left_ = 0; break;
-        case kScanEnd: top_ = MaxTop(); break;
+        case kScanRight:
+          if (!wrap_ && MoreOnTheRight()) left_ += kSideStep;
+          break;
+        case kScanHome: top_ = seg_ = left_ = 0; break;
+        case kScanEnd: ToEnd(); break;
         default:
           if (ev.ascii == 'q' || ev.ascii == 'Q') return;
           if (ev.ascii == ' ') Scroll(page);
           if (ev.ascii == '/') AskAndFind();
           if (ev.ascii == 'n' || ev.ascii == 'N') FindNext();
+          if (ev.ascii == 'w' || ev.ascii == 'W') ToggleWrap();
           break;
       }
+      Clamp();
       Draw();
     }
   }
 
  private:
-  // The text fills the rows the terminal shows above the bar.
-  int TextRows() const { return kBarRow - firstRow_; }
-  // Follows the terminal's rows; true when they changed.
-  bool Fit() {
-    const int shown = shownRows_ ? std::clamp(shownRows_(), 2, kBarRow) : kBarRow;
-    const int first = kBarRow + 1 - shown;
-    if (first == firstRow_) return false;
-    firstRow_ = first;
-    top_ = std::min(top_, MaxTop());
+  int Rows() const { return grid_->Rows(); }
+  size_t Cols() const { return static_cast<size_t>(grid_->Cols()); }
+  // Every row but the last holds text.
+  int TextRows() const { return std::max(0, Rows() - 1); }
+  size_t Page() const { return static_cast<size_t>(TextRows()); }
+
+  // The file again; what changed is counted afresh up to the head start.
+  bool Refresh() {
+    if (!text_.Refresh()) return false;
+    text_.IndexUpTo(kHeadStart);
     return true;
   }
-  size_t MaxTop() const {
-    const size_t rows = static_cast<size_t>(TextRows());
-    return text_.LineCount() > rows ? text_.LineCount() - rows : 0;
+
+  bool Resized() {
+    const bool changed = Rows() != drawnRows_ || grid_->Cols() != drawnCols_;
+    return changed;
+  }
+
+  // --- where the screen starts: line top_, and in wrap mode its row seg_ ---
+
+  size_t MaxTop() {
+    const size_t n = text_.LineCount();
+    return n > Page() ? n - Page() : 0;
+  }
+  // Rows a line takes when folded (at least one).
+  size_t Segments(size_t line) {
+    const size_t width = text_.Plain(line).size();
+    return width == 0 ? 1 : (width + Cols() - 1) / Cols();
+  }
+  bool RowDown() {
+    if (seg_ + 1 < Segments(top_)) {
+      ++seg_;
+      return true;
+    }
+    if (!text_.HasLine(top_ + 1)) return false;
+    ++top_;
+    seg_ = 0;
+    return true;
+  }
+  bool RowUp() {
+    if (seg_ > 0) {
+      --seg_;
+      return true;
+    }
+    if (top_ == 0) return false;
+    --top_;
+    seg_ = Segments(top_) - 1;
+    return true;
+  }
+  // Whether a full page of rows follows the start, in either mode.
+  bool FullPageBelow() {
+    if (Page() == 0) return true;
+    if (!wrap_) return text_.HasLine(top_ + Page() - 1);
+    size_t rows = Segments(top_) - seg_;
+    for (size_t l = top_ + 1; rows < Page() && text_.HasLine(l); ++l) rows += Segments(l);
+    return rows >= Page();
+  }
+  // The last page: the start that shows the file's end on the last row.
+  void ToEnd() {
+    if (!wrap_) {
+      top_ = MaxTop();
+      return;
+    }
+    const size_t n = text_.LineCount();
+    top_ = n > 0 ? n - 1 : 0;
+    seg_ = n > 0 ? Segments(top_) - 1 : 0;
+    for (size_t rows = 1; rows < Page() && RowUp(); ++rows) {
+    }
+  }
+  // Not past the last page (after a scroll, a resize, a file that shrank).
+  void Clamp() {
+    if (!text_.HasLine(top_)) {
+      ToEnd();
+      return;
+    }
+    if (wrap_ && seg_ >= Segments(top_)) seg_ = Segments(top_) - 1;
+    if (!FullPageBelow()) {
+      const size_t t = top_, s = seg_;
+      ToEnd();
+      if (t < top_ || (t == top_ && s < seg_)) top_ = t, seg_ = s;  // a short file stays at its top
+    }
   }
   void Scroll(long by) {
-    long t = static_cast<long>(top_) + by;
-    top_ = static_cast<size_t>(std::clamp(t, 0L, static_cast<long>(MaxTop())));
+    if (wrap_) {
+      for (long i = 0; i < by && RowDown(); ++i) {
+      }
+      for (long i = 0; i > by && RowUp(); --i) {
+      }
+      return;
+    }
+    if (by < 0) {
+      top_ = top_ > static_cast<size_t>(-by) ? top_ - static_cast<size_t>(-by) : 0;
+    } else {
+      top_ += static_cast<size_t>(by);
+      // Clamp pulls it back from past the end.
+    }
+  }
+  void ToggleWrap() {
+    wrap_ = !wrap_;
+    seg_ = 0;
+    left_ = 0;
   }
   // Whether a row on the screen goes on past its right edge.
-  bool MoreOnTheRight() const {
-    for (size_t r = 0; r < static_cast<size_t>(TextRows()); ++r)
-      if (!text_.Cells(top_ + r, left_ + kWidth, 1).empty()) return true;
+  bool MoreOnTheRight() {
+    for (size_t r = 0; r < Page(); ++r)
+      if (!text_.Cells(top_ + r, left_ + Cols(), 1).empty()) return true;
     return false;
   }
+
+  // --- drawing ---------------------------------------------------------------
 
   uint8_t Look(const ViewerCell& c) const {
     if (pc_.ColorMode) return MakeAttr(c.fg, c.bg);
@@ -283,52 +197,103 @@ class Viewer {
     return MakeAttr(0, 7);
   }
 
-  void Bar(const std::string& left, const std::string& right) {
-    std::string bar = left;
-    if (bar.size() + right.size() < static_cast<size_t>(kWidth))
-      bar += std::string(kWidth - bar.size() - right.size(), ' ') + right;
-    bar.resize(kWidth, ' ');
+  // One text row: `cells` from the line's column `first`.
+  void DrawRow(int row, size_t line, size_t first, const ViewerCell* cells, size_t n) {
+    const uint8_t mark = pc_.ColorMode ? MakeAttr(14, 4) : MakeAttr(15, 0);
+    for (size_t c = 0; c < Cols(); ++c) {
+      const int col = static_cast<int>(c) + 1;
+      if (c >= n) {
+        grid_->Set(row, col, ' ', MakeAttr(7, 0));
+        continue;
+      }
+      const size_t at = first + c;
+      const bool marked = matching_ && line == matchLine_ && at >= matchCol_ && at < matchCol_ + find_.size();
+      grid_->Set(row, col, cells[c].ch, marked ? mark : Look(cells[c]));
+    }
+  }
+
+  void Bar(std::string left, const std::string& right) {
+    const size_t width = Cols();
+    // The keys stay: the name and position give way first.
+    if (left.size() + right.size() > width) left.resize(width > right.size() ? width - right.size() : 0);
+    std::string bar = left + std::string(width > left.size() + right.size() ? width - left.size() - right.size() : 0, ' ') + right;
+    bar.resize(width, ' ');
     const uint8_t attr = pc_.ColorMode ? MakeAttr(0, 3) : MakeAttr(0, 7);
-    for (int c = 1; c <= kWidth; ++c) con_.SetCell(25, c, static_cast<uint8_t>(bar[c - 1]), attr);
+    for (size_t c = 0; c < width; ++c) grid_->Set(Rows(), static_cast<int>(c) + 1, static_cast<uint8_t>(bar[c]), attr);
+  }
+
+  std::string Position() {
+    char pos[96];
+    if (!text_.HasLine(0)) return "(empty)";
+    const size_t last = BottomLine() + 1;
+    if (text_.Complete())
+      std::snprintf(pos, sizeof pos, "%zu-%zu of %zu", top_ + 1, last, text_.KnownLines());
+    else
+      std::snprintf(pos, sizeof pos, "%zu-%zu of %zu+", top_ + 1, last, text_.KnownLines());
+    std::string s = pos;
+    if (wrap_) return s + "  Wrap";
+    std::snprintf(pos, sizeof pos, "  Col %zu", left_ + 1);
+    return s + pos;
+  }
+  // The last line with a row on the screen.
+  size_t BottomLine() {
+    if (!wrap_) {
+      size_t last = top_;
+      while (last + 1 < top_ + Page() && text_.HasLine(last + 1)) ++last;
+      return last;
+    }
+    return bottom_;
   }
 
   void Draw() {
-    const uint8_t mark = pc_.ColorMode ? MakeAttr(14, 4) : MakeAttr(15, 0);
-    // Rows the terminal leaves out stay blank.
-    for (int r = 1; r < firstRow_; ++r)
-      for (int c = 1; c <= kWidth; ++c) con_.SetCell(r, c, ' ', MakeAttr(7, 0));
-    for (int r = firstRow_; r < kBarRow; ++r) {
-      const size_t line = top_ + static_cast<size_t>(r - firstRow_);
-      std::vector<ViewerCell> cells = text_.Cells(line, left_, kWidth);
-      for (int c = 1; c <= kWidth; ++c) {
-        if (c <= static_cast<int>(cells.size())) {
-          const ViewerCell& cell = cells[c - 1];
-          con_.SetCell(r, c, cell.ch, Look(cell));
-        } else {
-          con_.SetCell(r, c, ' ', MakeAttr(7, 0));
-        }
+    drawnRows_ = Rows();
+    drawnCols_ = grid_->Cols();
+    int row = 1;
+    bottom_ = top_;
+    if (!wrap_) {
+      for (; row <= TextRows(); ++row) {
+        const size_t line = top_ + static_cast<size_t>(row - 1);
+        const std::vector<ViewerCell> cells = text_.Cells(line, left_, Cols());
+        DrawRow(row, line, left_, cells.data(), cells.size());
       }
-      if (matching_ && line == matchLine_) {
-        for (size_t k = 0; k < find_.size(); ++k) {
-          size_t at = matchCol_ + k;
-          if (at < left_ || at >= left_ + kWidth) continue;
-          int col = static_cast<int>(at - left_) + 1;
-          con_.SetCell(r, col, con_.At(r, col).ch, mark);
-        }
+    } else {
+      // A folded line is walked once for all its rows on the screen.
+      for (size_t line = top_, seg = seg_; row <= TextRows() && text_.HasLine(line); ++line, seg = 0) {
+        const size_t rowsLeft = static_cast<size_t>(TextRows() - row + 1);
+        const std::vector<ViewerCell> cells = text_.Cells(line, seg * Cols(), rowsLeft * Cols());
+        size_t k = 0;
+        do {
+          const size_t n = std::min(Cols(), cells.size() - std::min(cells.size(), k));
+          DrawRow(row++, line, seg * Cols() + k, cells.data() + std::min(k, cells.size()), n);
+          k += Cols();
+        } while (k < cells.size() && row <= TextRows());
+        bottom_ = line;
       }
+      for (; row <= TextRows(); ++row) DrawRow(row, static_cast<size_t>(-1), 0, nullptr, 0);
     }
-    const size_t n = text_.LineCount();
-    char pos[96];
-    if (n == 0)
-      std::snprintf(pos, sizeof pos, "(empty)");
-    else
-      std::snprintf(pos, sizeof pos, "%zu-%zu of %zu  Col %zu", top_ + 1, std::min(n, top_ + TextRows()), n,
-                    left_ + 1);
-    std::string left = " " + name_ + "  " + pos;
+    std::string left = " " + name_ + "  " + Position();
     if (!message_.empty()) left += "  " + message_;
-    Bar(left, "\x18\x19\x1b\x1a PgUp PgDn Home End / Find n Next Esc Quit ");
-    con_.Locate(25, kWidth, 0);
+    if (!text_.ReadError().empty()) left += "  Read error: " + text_.ReadError();
+    const char* hints = kHints[std::size(kHints) - 1];
+    for (const char* h : kHints)
+      if (left.size() + std::char_traits<char>::length(h) + 1 <= Cols()) {
+        hints = h;
+        break;
+      }
+    Bar(left, hints);
+    grid_->Cursor(Rows(), grid_->Cols(), false);
+    Show();
   }
+
+  // Without a window of the host's own, the picture goes onto the console.
+  void Show() {
+    if (grid_ != &own_) return;
+    for (int r = 1; r <= own_.Rows(); ++r)
+      for (int c = 1; c <= own_.Cols(); ++c) pc_.con.SetCell(r, c, own_.At(r, c).ch, own_.At(r, c).attr);
+    pc_.con.Locate(own_.CursorRow(), own_.CursorCol(), own_.CursorVisible() ? 1 : 0);
+  }
+
+  // --- search ----------------------------------------------------------------
 
   // The search text typed on the bar; Enter searches, Escape gives up.
   void AskAndFind() {
@@ -336,7 +301,8 @@ class Viewer {
     InputEvent ev;
     for (;;) {
       Bar(" Find: " + typed, "Enter Search  Esc Cancel ");
-      con_.Locate(25, std::min(kWidth, 8 + static_cast<int>(typed.size())), 1);
+      grid_->Cursor(Rows(), static_cast<int>(std::min(Cols(), 8 + typed.size())), true);
+      Show();
       do PollInput(pc_, ev, false);
       while (ev.scan == 0 && ev.ascii == 0);
       if (ev.scan == kScanEsc) return;
@@ -367,18 +333,27 @@ class Viewer {
     matching_ = true;
     matchLine_ = line;
     matchCol_ = col;
-    if (line < top_ || line >= top_ + TextRows()) top_ = std::min(line > 2 ? line - 2 : 0, MaxTop());
+    if (wrap_) {
+      top_ = line;
+      seg_ = col / Cols();
+      for (int i = 0; i < 2 && RowUp(); ++i) {
+      }
+      return;
+    }
+    if (line < top_ || line >= top_ + Page()) top_ = line > 2 ? line - 2 : 0;
     const size_t end = col + find_.size();
-    if (col < left_ || end > left_ + kWidth) left_ = end <= kWidth ? 0 : col - std::min<size_t>(col, 20);
+    if (col < left_ || end > left_ + Cols()) left_ = end <= Cols() ? 0 : col - std::min<size_t>(col, 20);
   }
 
   Pc& pc_;
-  Console& con_;
   std::string name_;
-  ViewerText text_;
-  std::function<int()> shownRows_;
-  int firstRow_ = 1;  // the first text row the terminal shows
-  size_t top_ = 0, left_ = 0;
+  ViewerText& text_;
+  CellGrid* grid_ = nullptr;
+  CellGrid own_;
+  int drawnRows_ = 0, drawnCols_ = 0;
+  size_t top_ = 0, seg_ = 0, left_ = 0;
+  size_t bottom_ = 0;  // wrap mode: the last line drawn
+  bool wrap_ = false;
   std::string find_, message_;
   bool matching_ = false;
   size_t matchLine_ = 0, matchCol_ = 0;
@@ -386,9 +361,8 @@ class Viewer {
 
 }  // namespace
 
-void RunTextViewer(Pc& pc, const std::string& name, std::string_view fileBytes,
-                   std::function<int()> shownRows) {
-  Viewer v(pc, name, fileBytes, std::move(shownRows));
+void RunTextViewer(Pc& pc, const std::string& name, ViewerText& text) {
+  Viewer v(pc, name, text);
   v.Loop();
 }
 

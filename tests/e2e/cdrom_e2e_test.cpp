@@ -1,6 +1,7 @@
 // The CD-ROM editor end to end: the real program in a pseudo-terminal adds a
 // record whose label is read from an ISO image mapped as drive E, saves, and
-// the [CDROMS] section is on disk.
+// the [CDROMS] section is on disk; the record without its drive shows
+// OFFLINE whole.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,6 +92,21 @@ TEST(CdromE2E, RecordWithLabelFromIsoImageIsSaved) {
 
   p.Send(key::kEsc);
   EXPECT_EQ(p.WaitExit(15), 0);
+
+  // The same record without a drive, as a door saves it: OFFLINE shown whole,
+  // inside the frame, not as a drive called OFF.
+  const std::string drive = "cdrom drive letter=E\r\n";
+  ini.replace(ini.find(drive), drive.size(), "cdrom drive letter=OFFLINE\r\n");
+  tmp.Write("TARNVIK/TARNVIK.INI", ini);
+  Pty q({"TITLE OFF", "SOUND OFF"}, {"TARNVIK_DRIVE_C=" + root.string(), "TARNVIK=C:\\TARNVIK\\TARNVIK.INI"}, opt);
+  ASSERT_TRUE(q.WaitFor("Add or Edit CDROM Filebase Information", 10)) << q.Dump();
+  for (int i = 0; i < 3; ++i) q.Send(key::kDown);
+  q.Send(key::kEnter);
+  ASSERT_TRUE(q.WaitFor("Night Owl 12")) << q.Dump();
+  EXPECT_EQ(q.Text(6, 43, 10), " OFFLINE: ") << q.Dump();
+  EXPECT_NE(q.Text(6, 53, 20).find("Disk Number"), std::string::npos) << q.Dump();
+  q.Send(key::kEsc);
+  EXPECT_EQ(q.WaitExit(15), 0);
 }
 
 }  // namespace

@@ -491,7 +491,9 @@ TEST_F(Cli, ImportWaitsForNoOneAndSavesNothingWhileTarnsetIsOpen) {
   const std::string before = Ini();
   Result r = Run({"--import", "-"}, Run({"--export"}).out);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("TARNVIK.INI is in use by another TARNSET (process " + std::to_string(getpid()) + ")"),
+  EXPECT_NE(r.err.find("TARNVIK.INI is in use by another TARNSET (process " + std::to_string(getpid()) + " on " +
+                       (ttyname(0) ? ttyname(0) : ttyname(1) ? ttyname(1) : ttyname(2) ? ttyname(2) : "no terminal") +
+                       ", started "),
             std::string::npos)
       << r.err;
   EXPECT_EQ(Ini(), before);

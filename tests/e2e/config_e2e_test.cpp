@@ -86,7 +86,8 @@ TEST_F(ConfigE2E, SecondTarnsetOnTheSameFileIsTurnedAway) {
   Pty a({"TITLE OFF", "SOUND OFF"}, Env());
   ASSERT_TRUE(a.WaitFor("Configure Your BBS Node Settings", 10)) << a.Dump();
   const std::string before = Ini();
-  const std::string message = "TARNVIK.INI is in use by another TARNSET (process " + std::to_string(a.Pid()) + ")";
+  // Its process, its terminal (the first one's pseudo-terminal) and since when.
+  const std::string message = "TARNVIK.INI is in use by another TARNSET (process " + std::to_string(a.Pid()) + " on /dev/pts/";
   // The same file by the same name, on the picked-door path, and by its
   // DOS name on a drive mapped to the folder.
   const std::vector<std::string> dosName = {"TARNVIK_DRIVE_C=" + dir.Str(), "TARNVIK=C:\\TARNVIK.INI"};
@@ -97,7 +98,12 @@ TEST_F(ConfigE2E, SecondTarnsetOnTheSameFileIsTurnedAway) {
     o.cwd = dir.Str();
     Pty b(args, env, o);
     EXPECT_EQ(b.WaitExit(10), 1) << b.Dump();
-    EXPECT_NE(b.Terminal().Dump().find(message), std::string::npos) << b.Terminal().Dump();
+    // The words as read, wherever the message breaks its rows.
+    std::string words;
+    for (char c : b.Terminal().Dump())
+      if (!((c == ' ' || c == '\n') && (words.empty() || words.back() == ' '))) words += c == '\n' ? ' ' : c;
+    EXPECT_NE(words.find(message), std::string::npos) << words;
+    EXPECT_NE(words.find(", started 20"), std::string::npos) << words;
     EXPECT_FALSE(b.Terminal().AltScreen());
   }
   EXPECT_EQ(Ini(), before);

@@ -22,6 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Drive C is a temporary folder; C:\TARNVIK holds the demo door file.
+// What was written after the last `seq`.
+std::string AfterLast(const std::string& out, const std::string& seq) {
+  size_t at = out.rfind(seq);
+  return at == std::string::npos ? out : out.substr(at);
+}
+
 class SysopTerminals : public DriveCE2E {
  protected:
   SysopTerminals() { WithDemoDoorFile(); }
@@ -221,9 +227,109 @@ TEST_F(SysopTerminals, ATapActsOnceOnEveryKindOfScreen) {
   EXPECT_NE(Ini().find(" irq=1\r\n"), std::string::npos) << Ini();
 }
 
+// The pointer left resting on BBS Name: Down is taken back at once, and the
+// name typed right behind it lands in BBS Name whole, not a letter short.
+TEST_F(SysopTerminals, ARestingPointerNeverEatsAKeystroke) {
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), Options());
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
+  p.MouseMove(6, 40);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(6, 30).bg == 4; })) << "BBS Name never took the focus\n" << p.Dump();
+  const std::string sysop = p.Text(8, 48, 25);
+  p.Send(std::string(key::kDown) + "Bob");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Text(6, 26, 3) == "Bob"; })) << p.Dump();
+  ASSERT_TRUE(p.WaitInputRead());
+  EXPECT_EQ(p.Text(6, 26, 4), "Bob ") << p.Dump();
+  EXPECT_EQ(p.Text(8, 48, 25), sysop) << p.Dump();
+  EXPECT_EQ(p.Cell(6, 30).bg, 4) << "the focus left BBS Name\n" << p.Dump();
+}
+
+// The Linux console and GNU screen with altscreen off keep no alternate
+// screen: leaving must clear it all the same. The quick exit's words stand
+// at row 1, column 1 on an otherwise clean screen, and after the exit
+// sequence the shell goes on at row 1.
+TEST_F(SysopTerminals, WithoutAnAlternateScreenTheProgramLeavesACleanScreen) {
+  PtyOptions o = Options();
+  o.term = "linux";
+  o.altScreen = false;
+  {
+    Pty p({"TITLE OFF", "SOUND OFF"}, Env(), o);
+    ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+    p.Send(key::kEnter);
+    ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
+    p.Escape();
+    EXPECT_EQ(p.WaitExit(5), 0);
+    const VtermScreen& t = p.Terminal();
+    EXPECT_EQ(t.Text(1, 1, 40), "  ESC Key Pressed - Quick Exit To DOS!  ") << t.Dump();
+    for (int r = 2; r <= t.Rows(); ++r) EXPECT_EQ(t.Text(r, 1, 80), std::string(80, ' ')) << "row " << r << "\n" << t.Dump();
+    EXPECT_EQ(t.CursorRow(), 3);
+    EXPECT_EQ(t.CursorCol(), 1);
+  }
+  Pty p({"TITLE OFF", "SOUND OFF"}, Env(), o);
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+  p.Send("D");
+  EXPECT_EQ(p.WaitExit(15), 0);
+  const VtermScreen& t = p.Terminal();
+  for (int r = 1; r <= t.Rows(); ++r) EXPECT_EQ(t.Text(r, 1, 80), std::string(80, ' ')) << "row " << r << "\n" << t.Dump();
+  EXPECT_EQ(t.CursorRow(), 1);
+  EXPECT_EQ(t.CursorCol(), 1);
+}
+
+// su bbs -c tarnset, setsid, an ssh forced command: standard input and output
+// are the terminal, but there is no controlling terminal (no /dev/tty). The
+// program runs there all the same, and a terminal that goes away still ends
+// it as a hang-up.
+TEST_F(SysopTerminals, RunsWithoutAControllingTerminal) {
+  PtyOptions o = Options();
+  o.binary = "/usr/bin/setsid";  // util-linux: a new session, no controlling terminal
+  o.onTerminalHost = false;
+  if (access(o.binary.c_str(), X_OK) != 0) GTEST_SKIP() << "setsid (util-linux) is not installed";
+  Pty p({"--wait", TARNSET_BINARY, "TITLE OFF", "SOUND OFF"}, Env(), o);
+  ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump() << p.Output();
+  p.Send(key::kDown);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(8, 20).bg == 2; })) << p.Dump();
+  p.Send(key::kUp);
+  p.Send(key::kEnter);
+  ASSERT_TRUE(p.WaitFor("Enter The Total Number of BBS NODES", 10)) << p.Dump();
+  p.Send("7");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Text(4, 26, 2) == "17"; })) << p.Dump();  // typed after the 1 there
+  const std::string ini = Ini();
+  p.CloseTerminal();
+  EXPECT_EQ(p.WaitExit(2.0), 128 + SIGHUP) << "still running after the terminal went away";
+  EXPECT_EQ(Ini(), ini);
+}
+
+// A Latin-1 terminal (an older PuTTY profile), told by the locale: the menu
+// is drawn in what it shows, line drawing through its DEC graphics set and
+// never a UTF-8 byte (a C1 control there). The locale is made for the test
+// when the machine lacks it. An unknown TARNVIK_CHARSET is said and refused
+// before the screen is taken.
+TEST_F(SysopTerminals, ANonUtf8TerminalGetsItsOwnSetAndAnUnknownCharsetIsRefused) {
+  fs::path locales = root / "locales";
+  fs::create_directories(locales);
+  const std::string make = "localedef -i en_US -f ISO-8859-1 " + (locales / "en_US.ISO-8859-1").string() + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no Latin-1 locale can be made here (localedef en_US ISO-8859-1 failed)";
+  {
+    Pty p({"TITLE OFF", "SOUND OFF"}, Env({"LOCPATH=" + locales.string(), "LC_ALL=en_US.ISO-8859-1"}), Options());
+    ASSERT_TRUE(p.WaitFor(kMenu, 10)) << p.Dump();
+    const std::string& out = p.Output();
+    EXPECT_NE(out.find("\x1b(0"), std::string::npos) << "no line drawing from the terminal's own set";
+    for (unsigned char c : out) ASSERT_FALSE(c >= 0x80 && c < 0xA0) << "a C1 byte (UTF-8 sent?): " << int(c);
+    p.Send("D");
+    EXPECT_EQ(p.WaitExit(15), 0);
+    EXPECT_NE(AfterLast(p.Output(), "\x1b[?1049h").find("\x1b(B"), std::string::npos) << "left in line drawing";
+  }
+  Pty p({"TITLE OFF"}, Env({"TARNVIK_CHARSET=klingon"}), Options());
+  EXPECT_EQ(p.WaitExit(5), 2);
+  EXPECT_NE(p.Output().find("TARNVIK_CHARSET=klingon"), std::string::npos) << p.Output();
+  EXPECT_EQ(p.Output().find("\x1b["), std::string::npos) << "the screen was taken";
+}
+
 // GNU screen 4.9 with its default settings: one Escape ends the menu while
 // the mouse still works (screen holds a lone Escape once it tracks the mouse
-// itself, so the program asks the outer terminal through screen instead).
+// itself, so the program asks the outer terminal through screen instead);
+// also where sudo, su - or env -i took STY away and only TERM tells.
 TEST_F(SysopTerminals, UnderGnuScreenOneEscapeWorksWithTheMouseOn) {
   const std::string screen = "/usr/bin/screen";
   if (access(screen.c_str(), X_OK) != 0) GTEST_SKIP() << "GNU screen is not installed";
@@ -231,20 +337,29 @@ TEST_F(SysopTerminals, UnderGnuScreenOneEscapeWorksWithTheMouseOn) {
   fs::create_directories(sockets);
   fs::permissions(sockets, fs::perms::owner_all);
   std::ofstream(root / "screenrc").close();  // screen's defaults, nothing of the machine's
-  PtyOptions o = Options();
-  o.binary = screen;
-  o.onTerminalHost = false;
-  Pty p({"-q", "-c", (root / "screenrc").string(), TARNSET_BINARY, "TITLE OFF", "SOUND OFF"},
-        Env({"SCREENDIR=" + sockets.string(), "-STY"}), o);
-  ASSERT_TRUE(p.WaitFor(kMenu, 15)) << p.Dump();
-  EXPECT_EQ(p.Terminal().MouseMode(), 3) << "the outer terminal was not asked to report the mouse";
-  p.MouseMove(10, 30);
-  ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(10, 20).bg == 2 && p.Cell(10, 20).fg == 15; })) << p.Dump();
-  p.Send(key::kEsc);  // one press (screen reads the terminal, so only its effect can be waited for)
-  ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!", 5)) << "a single Escape was held back\n" << p.Dump();
-  p.Send(" ");
-  EXPECT_EQ(p.WaitExit(15), 0);
-  EXPECT_EQ(p.Terminal().MouseMode(), 0) << "mouse reporting left on in the outer terminal";
+  const std::pair<std::vector<std::string>, const char*> runs[] = {
+      {{TARNSET_BINARY}, "STY set"},
+      {{"/usr/bin/env", "-u", "STY", TARNSET_BINARY}, "STY removed"},
+  };
+  for (const auto& [command, name] : runs) {
+    SCOPED_TRACE(name);
+    PtyOptions o = Options();
+    o.binary = screen;
+    o.onTerminalHost = false;
+    std::vector<std::string> args = {"-q", "-c", (root / "screenrc").string()};
+    args.insert(args.end(), command.begin(), command.end());
+    args.insert(args.end(), {"TITLE OFF", "SOUND OFF"});
+    Pty p(args, Env({"SCREENDIR=" + sockets.string(), "-STY"}), o);
+    ASSERT_TRUE(p.WaitFor(kMenu, 15)) << p.Dump();
+    EXPECT_EQ(p.Terminal().MouseMode(), 3) << "the outer terminal was not asked to report the mouse";
+    p.MouseMove(10, 30);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Cell(10, 20).bg == 2 && p.Cell(10, 20).fg == 15; })) << p.Dump();
+    p.Send(key::kEsc);  // one press (screen reads the terminal, so only its effect can be waited for)
+    ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!", 5)) << "a single Escape was held back\n" << p.Dump();
+    p.Send(" ");
+    EXPECT_EQ(p.WaitExit(15), 0);
+    EXPECT_EQ(p.Terminal().MouseMode(), 0) << "mouse reporting left on in the outer terminal";
+  }
 }
 
 }  // namespace

@@ -93,6 +93,28 @@ TEST(TerminalHostE2E, LinuxConsoleKeypadAndFunctionKeys) {
   EXPECT_EQ(p.Output().find(" q"), std::string::npos);  // no DECSCUSR: the console would print its q
 }
 
+// PuTTY under its default TERM=xterm: its answer to the secondary device
+// attributes query names it, and from then on its keypad top row and its
+// Ctrl+arrows read as it means them; the cursor keys were set to normal mode.
+TEST(TerminalHostE2E, PuttysKeysOnceItHasSaidWhoItIs) {
+  Pty p({}, {}, Probe());
+  ASSERT_TRUE(p.WaitFor("TERM PROBE")) << p.Dump();
+  EXPECT_NE(p.Output().find("\x1b[?1l"), std::string::npos) << "cursor-key mode not set";
+  EXPECT_NE(p.Output().find("\x1b[>c"), std::string::npos) << "the terminal was not asked who it is";
+  p.Send("\x1b[>0;136;0c");  // what PuTTY answers
+  const std::pair<const char*, std::pair<int, int>> keys[] = {
+      {"\x1bOS", {'-', 74}}, {"\x1bOl", {'+', 78}}, {"\x1bOQ", {'/', 53}},
+      {"\x1bOD", {0, 115}},  {"\x1bOC", {0, 116}},  {"\x1b[D", {0, 75}},
+  };
+  int count = 0;
+  for (const auto& [bytes, key] : keys) {
+    p.Send(bytes);
+    ASSERT_TRUE(p.WaitFor(Key(key.first, key.second, ++count))) << bytes + 1 << "\n" << p.Dump();
+  }
+  p.Send("\x11");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
 TEST(TerminalHostE2E, EscapeAloneAndEscapeStartingASequence) {
   Pty p({}, {}, Probe());
   ASSERT_TRUE(p.WaitFor("TERM PROBE"));

@@ -116,8 +116,9 @@ TEST(TvklistE2E, ShowsTheTextAsWrittenInColourAndSideways) {
   for (bool mono : {false, true}) {
     Pty p({dir.Str("A.TXT")}, mono ? std::vector<std::string>{"NO_COLOR=1"} : std::vector<std::string>{}, Viewer());
     ASSERT_TRUE(p.WaitFor("sysop@bbs {name} ~`^| \\\\ C:\\DOOR")) << p.Dump();
-    // The clear, the form feed and the bell are glyphs; the tab stops at column 17.
-    EXPECT_EQ(p.Text(2, 1, 19), "red " + Utf8("\x1b[2J\x0c\x07") + "      end") << p.Dump();
+    // The clear is left out; the form feed and the bell are glyphs; the tab
+    // stops at column 9.
+    EXPECT_EQ(p.Text(2, 1, 13), "red " + Utf8("\x0c\x07") + "  end  ") << p.Dump();
     EXPECT_EQ(p.Cell(2, 1).fg, mono ? 15 : 12);  // bold red: bright white without colour
     EXPECT_EQ(p.Cell(2, 5).fg, 7);
     EXPECT_EQ(p.Text(3, 80, 1), "-");
@@ -136,6 +137,71 @@ TEST(TvklistE2E, ShowsTheTextAsWrittenInColourAndSideways) {
     p.Send("q");
     EXPECT_EQ(p.WaitExit(), 0);
   }
+}
+
+// A BBS screen in a 132x50 window: the whole window is used (rows and
+// columns), the screen's cursor sequences are acted on or left out, never
+// shown as text, the keys stay on the bar from page to page, and w folds a
+// line longer than the window to its end.
+TEST(TvklistE2E, UsesTheWholeWindowAndReadsBbsScreens) {
+  TempDir dir;
+  std::string ans = "\x1b[2J\x1b[H\x1b[1;33;44m WELCOME \x1b[K\x1b[0m\r\n"
+                    "\x1b[s\x1b[10Cmoved right\x1b[u\x1b[A\x1b[1B\r\n" +
+                    std::string(120, '=') + "|\r\n" + std::string(200, '#') + "END\r\n";
+  for (int i = 1; i <= 150; ++i) ans += "\x1b[3" + std::to_string(i % 8) + "mrow " + std::to_string(i) + "\x1b[0m\r\n";
+  dir.Write("WELCOME.ANS", ans);
+  PtyOptions o = Viewer();
+  o.rows = 50;
+  o.cols = 132;
+  Pty p({dir.Str("WELCOME.ANS")}, {}, o);
+  const VtermScreen& vt = p.Terminal();
+  auto row = [&](int r) {
+    std::string s = vt.Text(r, 1, 132);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  ASSERT_TRUE(p.WaitUntil([&] { return row(50).find(" WELCOME.ANS  1-49 of 154") == 0; })) << p.Dump();
+  EXPECT_EQ(row(1), " WELCOME");
+  EXPECT_EQ(vt.Cell(1, 2).fg, 14);
+  EXPECT_EQ(vt.Cell(1, 2).bg, 1);
+  EXPECT_EQ(row(2), std::string(10, ' ') + "moved right");
+  EXPECT_EQ(row(3), std::string(120, '=') + "|");  // wider than 80, whole
+  EXPECT_EQ(row(4), std::string(132, '#'));
+  EXPECT_EQ(row(49), "row 45");
+  for (int r = 1; r <= 50; ++r) EXPECT_EQ(row(r).find("[2J"), std::string::npos) << r << "\n" << p.Dump();
+  EXPECT_NE(row(50).find("PgUp PgDn Home End / Find n Next w Wrap Esc Quit"), std::string::npos) << row(50);
+  p.Send(key::kPgDn);
+  ASSERT_TRUE(p.WaitUntil([&] { return row(50).find(" WELCOME.ANS  50-98 of 154") == 0; })) << p.Dump();
+  EXPECT_NE(row(50).find("Esc Quit"), std::string::npos) << row(50);
+  p.Send(key::kHome);
+  p.Send("w");
+  ASSERT_TRUE(p.WaitUntil([&] { return row(5) == std::string(68, '#') + "END"; })) << p.Dump();
+  EXPECT_NE(row(50).find("  Wrap"), std::string::npos) << row(50);
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+  EXPECT_FALSE(vt.AltScreen());
+}
+
+// A log another program writes on, then cuts to nothing, then starts again,
+// while TVKLIST shows it: followed each time, the viewer never ends.
+TEST(TvklistE2E, AFileThatGrowsOrShrinksWhileShownNeverEndsTheViewer) {
+  TempDir dir;
+  dir.Write("BBS.LOG", "first caller\r\n");
+  Pty p({dir.Str("BBS.LOG")}, {}, Viewer());
+  ASSERT_TRUE(p.WaitFor(" BBS.LOG  1-1 of 1")) << p.Dump();
+  std::ofstream(dir.Str("BBS.LOG"), std::ios::app) << "second caller\r\nthird caller\r\n";
+  ASSERT_TRUE(p.WaitFor(" BBS.LOG  1-3 of 3", 5)) << p.Dump();
+  EXPECT_EQ(p.Text(3, 1, 12), "third caller");
+  p.Send(key::kEnd);
+  ASSERT_TRUE(truncate(dir.Str("BBS.LOG").c_str(), 0) == 0);
+  ASSERT_TRUE(p.WaitFor(" BBS.LOG  (empty)", 5)) << p.Dump();
+  EXPECT_EQ(p.Row(1), "");
+  std::ofstream(dir.Str("BBS.LOG"), std::ios::app) << "after the cut\r\n";
+  ASSERT_TRUE(p.WaitFor(" BBS.LOG  1-1 of 1", 5)) << p.Dump();
+  EXPECT_EQ(p.Text(1, 1, 13), "after the cut");
+  EXPECT_FALSE(p.Exited());
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
 }
 
 // Numbered lines, "Line 001" on.

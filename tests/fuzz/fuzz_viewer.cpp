@@ -1,6 +1,7 @@
 // The viewer's layout on arbitrary bytes: it never crashes, a window of a
-// line is that part of the whole line, colours stay in range, and a piece of
-// any line is found again.
+// line is that part of the whole line, colours stay in range, a piece of any
+// line is found again, and the lazy index read in small blocks, last line
+// first, gives the lines of the whole one.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -46,5 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   Check(text.Cells(text.LineCount(), 0, 80).empty());
+  tarn::MemorySource source(bytes);
+  tarn::ViewerText lazy(source, 1 + size % 29);
+  for (size_t i = text.LineCount(); i-- > 0;) Check(lazy.Plain(i) == text.Plain(i));
+  Check(lazy.LineCount() == text.LineCount());
   return 0;
 }

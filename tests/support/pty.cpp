@@ -50,7 +50,7 @@ double TimeScale() {
 }
 
 Pty::Pty(std::vector<std::string> args, std::vector<std::string> env, PtyOptions opt)
-    : vt_(opt.rows, opt.cols), onTerminalHost_(opt.onTerminalHost) {
+    : vt_(opt.rows, opt.cols), onTerminalHost_(opt.onTerminalHost), altScreen_(opt.altScreen) {
   std::string binary = opt.binary;
 #ifdef TARNSET_BINARY
   if (binary.empty()) binary = TARNSET_BINARY;
@@ -135,7 +135,7 @@ void Pty::ReadOutput() {
     ssize_t n = read(master_, buf, sizeof buf);
     if (n > 0) {
       output_.append(buf, static_cast<size_t>(n));
-      vt_.Feed(std::string_view(buf, static_cast<size_t>(n)));
+      FeedTerminal(std::string_view(buf, static_cast<size_t>(n)));
       // The emulated terminal's answers (device attributes) go back.
       std::string reply = vt_.TakeReplies();
       if (holdReplies_) heldReplies_ += reply;
@@ -177,6 +177,28 @@ void Pty::Pump(double seconds) {
   while (PumpOnce(end) || MonotonicSeconds() < end) {
     if (exited_ && eof_) return;
   }
+}
+
+void Pty::FeedTerminal(std::string_view bytes) {
+  if (altScreen_) {
+    vt_.Feed(bytes);
+    return;
+  }
+  static constexpr std::string_view kOn = "\x1b[?1049h", kOff = "\x1b[?1049l";
+  std::string s = carry_ + std::string(bytes);
+  carry_.clear();
+  for (std::string_view seq : {kOn, kOff})
+    for (size_t at; (at = s.find(seq)) != std::string::npos;) s.erase(at, seq.size());
+  // A read that ends inside one of them keeps its start for the next.
+  for (size_t keep = std::min(s.size(), kOn.size() - 1); keep > 0; --keep) {
+    std::string_view tail(s.data() + s.size() - keep, keep);
+    if (kOn.substr(0, keep) == tail || kOff.substr(0, keep) == tail) {
+      carry_ = std::string(tail);
+      s.resize(s.size() - keep);
+      break;
+    }
+  }
+  vt_.Feed(s);
 }
 
 // As the program places its area: centred, and on 24 rows rows 1-24 from the top.

@@ -71,6 +71,9 @@ struct PtyOptions {
   // the probe), so waits can see it at rest. Off for a shell or GNU screen
   // started around the program.
   bool onTerminalHost = true;
+  // A terminal without an alternate screen (the Linux console, GNU screen's
+  // default altscreen off): ESC [ ? 1049 h / l never reach the emulator.
+  bool altScreen = true;
 };
 
 class Pty {
@@ -154,6 +157,7 @@ class Pty {
   // monotonic time) passes; reads what came. False when nothing did.
   bool PumpOnce(double until);
   void Pump(double seconds);
+  void FeedTerminal(std::string_view bytes);
   bool Wait(const std::function<bool()>& done, double seconds, bool atRest);
   bool AtRest();
   void ReadOutput();
@@ -177,6 +181,8 @@ class Pty {
   long long restSwitches_ = -1;  // sleeps so far, when last seen in a short poll
   size_t restOutput_ = 0;        // output then
   std::string output_;
+  bool altScreen_ = true;
+  std::string carry_;  // the start of a sequence the last read cut off, while ?1049 is filtered
 };
 
 }  // namespace tarn::test

@@ -101,12 +101,21 @@ ScriptedHost& ScriptedHost::Click(int row, int col) {
   return Button(0);
 }
 
+bool ScriptedHost::WindowShows(const std::string& text) const {
+  for (int r = 1; r <= window_.Rows(); ++r) {
+    std::string row;
+    for (int c = 1; c <= window_.Cols(); ++c) row += static_cast<char>(window_.At(r, c).ch);
+    if (row.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 void ScriptedHost::Deliver() {
   while (!steps_.empty()) {
     Step& s = steps_.front();
     if (s.at >= 0 && now_ < s.at) return;
     if (s.after >= 0 && now_ < lastStepTime_ + s.after) return;
-    if (!s.when.empty() && !console_.Find(s.when)) return;
+    if (!s.when.empty() && !console_.Find(s.when) && !WindowShows(s.when)) return;
     switch (s.kind) {
       case Kind::Key: keys_.push_back(s.key); break;
       case Kind::Move: {

@@ -72,6 +72,13 @@ class ScriptedHost : public Host {
 
   // --- Host -------------------------------------------------------------------
   Console& Screen() override { return console_; }
+  // A window of windowRows x windowCols (set them before the first call;
+  // a change is followed at the next call).
+  CellGrid* Window() override {
+    if (window_.Rows() != windowRows || window_.Cols() != windowCols) window_.Resize(windowRows, windowCols);
+    return &window_;
+  }
+  int windowRows = kRows, windowCols = kCols;
   std::optional<PcKey> ReadKey() override;
   bool KeyWaiting() override;
   int MouseReset() override;
@@ -111,10 +118,12 @@ class ScriptedHost : public Host {
     double after = -1;        // due this long after the previous step happened
   };
   void Deliver();  // moves due steps into the buffers
+  bool WindowShows(const std::string& text) const;
   void ReportButtons(int bits);
   ScriptedHost& Push(Step s);
 
   Console console_;
+  CellGrid window_;
   std::filesystem::path dir_;
   std::unique_ptr<DosFs> fs_;
   std::deque<Step> steps_;

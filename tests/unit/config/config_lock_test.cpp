@@ -40,9 +40,13 @@ TEST(ConfigLock, SecondHolderIsToldWhoHasIt) {
   EXPECT_EQ(Answer(b.Acquire(ini)), "in use");
   EXPECT_FALSE(b.held());
   EXPECT_EQ(b.holder(), static_cast<long>(getpid()));
-  EXPECT_EQ(ConfigInUseMessage(b.holder()),
-            "TARNVIK.INI is in use by another TARNSET (process " + std::to_string(getpid()) + ")");
-  EXPECT_EQ(ConfigInUseMessage(0), "TARNVIK.INI is in use by another TARNSET");
+  // Where it runs and since when, as the holder wrote them under its id.
+  const char* tty = ttyname(0) ? ttyname(0) : ttyname(1) ? ttyname(1) : ttyname(2) ? ttyname(2) : "no terminal";
+  EXPECT_EQ(b.holderTerminal(), tty);
+  EXPECT_EQ(t.Read("TARNVIK.LCK").substr(0, t.Read("TARNVIK.LCK").find('\n')), std::to_string(getpid()));
+  EXPECT_EQ(b.holderStarted().size(), 19u) << b.holderStarted();  // 2026-12-21 08:30:15
+  EXPECT_EQ(ConfigInUseMessage(b), "TARNVIK.INI is in use by another TARNSET (process " + std::to_string(getpid()) +
+                                       " on " + tty + ", started " + b.holderStarted() + ")");
   // Let go: the lock file goes, and the next one takes the lock.
   EXPECT_TRUE(a.Release().ok());
   EXPECT_FALSE(t.Has("TARNVIK.LCK"));
@@ -51,6 +55,28 @@ TEST(ConfigLock, SecondHolderIsToldWhoHasIt) {
   // Another directory's TARNVIK.INI is another lock.
   t.Mkdir("OTHER");
   EXPECT_EQ(Answer(a.Acquire(t.Str("OTHER/TARNVIK.INI"))), "held");
+}
+
+TEST(ConfigLock, TheMessageSaysWhatTheLockFileTells) {
+  struct Case {
+    std::string file, message;
+  } cases[] = {
+      {"4242\n/dev/pts/3\n2026-12-21 08:30:15\n", " (process 4242 on /dev/pts/3, started 2026-12-21 08:30:15)"},
+      {"4242\n", " (process 4242)"},  // an older TARNSET's file
+      {"", ""},
+      {"4242\n/dev/\x1b[2Jpts/3\n\n", " (process 4242 on /dev/[2Jpts/3)"},  // control bytes dropped
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    ConfigLock a, b;
+    ASSERT_EQ(Answer(a.Acquire(t.Str("TARNVIK.INI"))), "held");
+    int fd = open(t.Str("TARNVIK.LCK").c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, c.file.data(), c.file.size()), static_cast<ssize_t>(c.file.size()));
+    close(fd);
+    ASSERT_EQ(Answer(b.Acquire(t.Str("TARNVIK.INI"))), "in use");
+    EXPECT_EQ(ConfigInUseMessage(b), "TARNVIK.INI is in use by another TARNSET" + c.message) << c.file;
+  }
 }
 
 // Starts a child that takes the lock and waits; returns its pid once held.
@@ -86,7 +112,7 @@ TEST(ConfigLock, HeldByAnotherProcessUntilItIsKilled) {
     // Nothing stale is left to block the next run, though the file stays.
     EXPECT_TRUE(t.Has("TARNVIK.LCK"));
     EXPECT_EQ(Answer(mine.Acquire(ini)), "held") << strsignal(sig);
-    EXPECT_EQ(t.Read("TARNVIK.LCK"), std::to_string(getpid()) + "\n");
+    EXPECT_EQ(t.Read("TARNVIK.LCK").rfind(std::to_string(getpid()) + "\n", 0), 0u) << t.Read("TARNVIK.LCK");
   }
 }
 
@@ -199,7 +225,8 @@ TEST(ConfigLock, TheRunsLockIsNeverSkippedInSilence) {
   Session& second = p.NextRun();
   Status inUse = LockConfig(second.config);
   ASSERT_FALSE(inUse.ok());
-  EXPECT_EQ(inUse.error().reason, ConfigInUseMessage(getpid()));
+  EXPECT_EQ(inUse.error().reason, ConfigInUseMessage(second.config.lock));
+  EXPECT_EQ(second.config.lock.holder(), static_cast<long>(getpid()));
   (void)p.run.config.lock.Release();
   // What cannot be a lock file ends the run with its reason.
   Session& third = p.NextRun();

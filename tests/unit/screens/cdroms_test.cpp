@@ -256,7 +256,7 @@ TEST(CdromScreen, RecordSavedWithoutDriveComesBackOffline) {
   EXPECT_EQ(s.Reset().config.cfg.cdroms[2].driveLetter, "OFFLINE");
   bool shown = false;
   s.host.probe = [&] {
-    if (s.Screen().Text(6, 43, 25) == " Drive OFF    Disk Number" && s.Screen().Text(8, 44, 6) == "Disc 2")
+    if (s.Screen().Text(6, 43, 25) == " OFFLINE:     Disk Number" && s.Screen().Text(8, 44, 6) == "Disc 2")
       shown = true;
   };
   s.Press({kRight, kPadPlus});
@@ -282,16 +282,22 @@ TEST(CdromScreen, ShorterValuesLeaveNothingOfLongerOnesBehind) {
   // Record 1, record 2, record 1 again.
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], " Drive E:     Disk Number | C:\\CD\\1" + std::string(26, ' '));
-  EXPECT_EQ(rows[1], " Drive OFF    Disk Number | " + std::string(30, 'P') + "   ");
+  EXPECT_EQ(rows[1], " OFFLINE:     Disk Number | " + std::string(30, 'P') + "   ");
   EXPECT_EQ(rows[2], rows[0]);
 }
 
-TEST(CdromScreen, ADriveLongerThanItsFieldIsCutAtTheField) {
+TEST(CdromScreen, ADriveLongerThanItsFieldIsShownWithoutTheWordAndCutAtTheField) {
   struct Case {
     int colour;
     const char* drive;
+    const char* shown;  // columns 43-52
   };
-  const Case cases[] = {{1, "OFFLINE"}, {0, "OFFLINE"}, {1, "A DRIVE TEXT FROM A HAND-EDITED FILE"}};
+  const Case cases[] = {
+      {1, "OFFLINE", " OFFLINE: "},
+      {0, "OFFLINE", " OFFLINE: "},
+      {1, "AB", " Drive AB:"},
+      {1, "A DRIVE TEXT FROM A HAND-EDITED FILE", " A DRIVE T"},
+  };
   test::ForEachCase(
       cases, [](const Case& c) { return std::string(c.colour ? "colour, " : "monochrome, ") + c.drive; },
       [](const Case& c) {
@@ -303,7 +309,7 @@ TEST(CdromScreen, ADriveLongerThanItsFieldIsCutAtTheField) {
         s.run.config.cfg.cdroms[1].driveLetter = c.drive;
         std::optional<Console> shown = FirstShown(s);
         ASSERT_TRUE(art && shown);
-        EXPECT_EQ(shown->Text(6, 43, 10), " " + ("Drive " + std::string(c.drive)).substr(0, 9));
+        EXPECT_EQ(shown->Text(6, 43, 10), c.shown);
         // Beyond column 52 the row is the art's, the Disk Number label whole.
         EXPECT_EQ(test::Region(*shown, 6, 6, 53, 80), test::Region(*art, 6, 6, 53, 80));
         EXPECT_EQ(s.run.config.cfg.cdroms[1].driveLetter, c.drive);  // kept whole

@@ -258,10 +258,12 @@ TEST(MainMenu, RestingThePointerHighlightsWithoutAClick) {
   s.host.When("Tarnvik Door Set Up System").After(0.2).Key(27, kScanEsc);
   s.Play();
   // A click anywhere opens what the pointer highlighted, even off the entries.
+  // The pointer resting on entry 5 as the menu shows has the highlight before
+  // the first wait; the menu drawn again afterwards starts at entry 1.
   EXPECT_EQ(s.opened, std::vector<int>{5});
   ASSERT_GE(s.highlights.size(), 2u);
-  EXPECT_EQ(s.highlights[0], 1);
-  EXPECT_EQ(s.highlights[1], 5);
+  EXPECT_EQ(s.highlights[0], 5);
+  EXPECT_EQ(s.highlights[1], 1);
 }
 
 struct HoverCase {

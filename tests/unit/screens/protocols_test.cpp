@@ -296,17 +296,35 @@ TEST(ProtocolScreen, TrailingBackslashInPathDoublesBeforeEachName) {
   EXPECT_NE(s.Ini().find("protocol batchname=D:\\X\\\\EXTSX.BAT\r\n"), std::string::npos) << s.Ini();
 }
 
-TEST(ProtocolScreen, PointerMovedInOpeningEditStillVisitsLetterOne) {
+TEST(ProtocolScreen, PointerMovedInOpeningEditTakesTheFocusBeforeTheKeysBehindIt) {
   ProtocolRun s(1);
-  // The pointer comes to rest on protocol 5's name while the path is edited.
-  // The poll that ends the edit takes the first key; the second reaches the
-  // first menu letter before the pointer takes the focus on to the name.
+  // The pointer comes to rest on protocol 5's name while the path is edited,
+  // with keys right behind the move: the pointer has its say first, and the
+  // keys go to the name, none lost.
   s.host.When("Path to Batch Files").After(0.2).Mouse(12, 30).Key('q', ScanCodeFor('q'));
   s.host.Key('r', ScanCodeFor('r')).Key(27, kScanEsc);
+  const std::string path = s.run.config.cfg.batchDirectory;
+  const std::string letter = s.run.config.cfg.protocols[1].menuLetter;
+  const std::string name = s.run.config.cfg.protocols[5].type;
   ASSERT_TRUE(s.RunScreen());
-  EXPECT_EQ(s.run.config.cfg.batchDirectory.substr(0, 10), "C:\\TARNVIK");
-  EXPECT_EQ(s.run.config.cfg.protocols[1].menuLetter, "R");
+  EXPECT_EQ(s.run.config.cfg.batchDirectory, path);
+  EXPECT_EQ(s.run.config.cfg.protocols[1].menuLetter, letter);
+  EXPECT_EQ(s.run.config.cfg.protocols[5].type.substr(0, name.size() + 2), name + "qr");  // Escape left it padded
   EXPECT_EQ(s.screen.FocusField, Name(5));
+}
+
+// A keyboard move under a resting pointer is taken back before the next key
+// is taken: the letter typed right after Down lands in the pointer's row.
+TEST(ProtocolScreen, AKeyTypedAfterAMoveTheRestingPointerTakesBackLandsInThePointersRow) {
+  ProtocolRun s(1);
+  s.Press({kEnter});  // the opening path edit to letter 1
+  s.host.When("Path to Batch Files").After(0.2).Mouse(8, 15);  // rests on letter 3
+  s.host.After(0.2).Key(0, kScanDown).Key('x', ScanCodeFor('x'));
+  s.host.After(0.3).Key(27, kScanEsc);
+  const std::string fourth = s.run.config.cfg.protocols[4].menuLetter;
+  ASSERT_TRUE(s.RunScreen());
+  EXPECT_EQ(s.run.config.cfg.protocols[3].menuLetter, "X");
+  EXPECT_EQ(s.run.config.cfg.protocols[4].menuLetter, fourth);
 }
 
 TEST(ProtocolScreen, HoverFollowsThePointerInEveryRegion) {

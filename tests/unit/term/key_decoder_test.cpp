@@ -100,11 +100,12 @@ TEST(KeyDecoder, CursorAndEditingKeysOfEveryTerminalFamily) {
       {"xterm left", "\x1b[D", {kLeft}},
       {"xterm home", "\x1b[H", {kHome}},
       {"xterm end", "\x1b[F", {kEnd}},
-      // application cursor mode (also rxvt with DECCKM, PuTTY)
+      // SS3 arrows: in the normal cursor-key mode the host sets, PuTTY's
+      // Ctrl+Left/Right; Up and Down stay themselves
       {"ss3 up", "\x1bOA", {kUp}},
       {"ss3 down", "\x1bOB", {kDown}},
-      {"ss3 right", "\x1bOC", {kRight}},
-      {"ss3 left", "\x1bOD", {kLeft}},
+      {"putty ctrl+right", "\x1bOC", {kCtrlRight}},
+      {"putty ctrl+left", "\x1bOD", {kCtrlLeft}},
       {"ss3 home", "\x1bOH", {kHome}},
       {"ss3 end", "\x1bOF", {kEnd}},
       // VT220, Linux console, tmux, screen, rxvt
@@ -219,6 +220,36 @@ TEST(KeyDecoder, ApplicationKeypad) {
                  {"linux F1 still", "\x1b[[A", {F(1)}},
              },
              linux);
+}
+
+// PuTTY's defaults: application keypad (its top row as the Linux console's),
+// F-keys as ESC [ n ~, Ctrl+arrows as SS3 in normal cursor mode. Known by
+// TERM=putty, or by its answer to the secondary device attributes query
+// under TERM=xterm.
+TEST(KeyDecoder, PuttysDefaultKeys) {
+  const std::vector<Case> putty = {
+      {"keypad plus", "\x1bOl", {kPadPlus}},
+      {"keypad minus", "\x1bOS", {kPadMinus}},
+      {"keypad slash", "\x1bOQ", {PcKey{'/', 53}}},
+      {"keypad star", "\x1bOR", {PcKey{'*', 55}}},
+      {"numlock", "\x1bOP", {}},
+      {"F1", "\x1b[11~", {F(1)}},
+      {"F4", "\x1b[14~", {F(4)}},
+      {"ctrl+left", "\x1bOD", {kCtrlLeft}},
+      {"ctrl+right", "\x1bOC", {kCtrlRight}},
+      {"left", "\x1b[D", {kLeft}},
+      {"right", "\x1b[C", {kRight}},
+  };
+  DecoderOptions byTerm;
+  byTerm.putty = true;
+  CheckTable(putty, byTerm);
+  // TERM=xterm: F4 until the answer says PuTTY, then keypad minus.
+  EXPECT_EQ(Show(Decode("\x1bOS")), Keys({F(4)}));
+  EXPECT_EQ(Show(Decode("\x1b[>0;136;0c\x1bOS\x1bOQ")), Keys({kPadMinus, PcKey{'/', 53}}));
+  EXPECT_EQ(Show(DecodeByteByByte("\x1b[>0;136;0c\x1bOS")), Keys({kPadMinus}));
+  // xterm's own answer (VT420, patch 379) and screen's change nothing.
+  EXPECT_EQ(Show(Decode("\x1b[>41;379;0c\x1bOS")), Keys({F(4)}));
+  EXPECT_EQ(Show(Decode("\x1b[>83;40900;0c\x1bOS")), Keys({F(4)}));
 }
 
 TEST(KeyDecoder, AltKeysAsThePcReportsThem) {

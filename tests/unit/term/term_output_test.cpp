@@ -60,24 +60,21 @@ TEST(TermWriter, EmulatorShowsEveryChangeInEveryModeAndSize) {
   struct Setup {
     ColourMode mode;
     int rows, cols;
-    bool keepBottomRow = false;
   };
   const Setup setups[] = {
       {ColourMode::Ansi16, 25, 80},      {ColourMode::Linux16, 25, 80},
       {ColourMode::TrueColor, 25, 80},   {ColourMode::Ansi16, 30, 100},
       {ColourMode::TrueColor, 26, 81},   {ColourMode::Linux16, 40, 133},
       {ColourMode::Ansi16, 24, 80},      {ColourMode::TrueColor, 24, 100},
-      {ColourMode::Ansi16, 24, 80, true}, {ColourMode::Linux16, 24, 90, true},
+      {ColourMode::Linux16, 24, 90},
   };
   for (const Setup& s : setups) {
-    SCOPED_TRACE(testing::Message() << "mode " << int(s.mode) << " " << s.cols << "x" << s.rows
-                                    << (s.keepBottomRow ? " keeping row 25" : ""));
+    SCOPED_TRACE(testing::Message() << "mode " << int(s.mode) << " " << s.cols << "x" << s.rows);
     std::mt19937 rng(7);
     // A draw below n (the generator's 32 bits taken modulo n, as before).
     auto below = [&rng](size_t n) { return static_cast<int>(rng() % n); };
-    TermWriter w(OutputOptions{s.mode, false});
+    TermWriter w(OutputOptions{s.mode, Charset::Utf8, {}});
     w.SetSize(s.rows, s.cols);
-    w.SetKeepBottomRow(s.keepBottomRow);
     VtermScreen vt(s.rows, s.cols);
     Picture p = Blank();
     for (int frame = 0; frame < 60; ++frame) {
@@ -151,7 +148,7 @@ TEST(TermWriter, ColourChangesSendOnlyWhatChanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.mode) << " attr " << std::hex << int(c.attr));
-    TermWriter w(OutputOptions{c.mode, false});
+    TermWriter w(OutputOptions{c.mode, Charset::Utf8, {}});
     Picture p = Blank();
     std::string out;
     w.Render(p, out);
@@ -161,7 +158,7 @@ TEST(TermWriter, ColourChangesSendOnlyWhatChanged) {
     EXPECT_EQ(Visible(out), c.bytes);
   }
   // Back from bright to normal on the Linux console: bold off, colour kept.
-  TermWriter w(OutputOptions{ColourMode::Linux16, false});
+  TermWriter w(OutputOptions{ColourMode::Linux16, Charset::Utf8, {}});
   Picture p = Blank(0x0F);
   std::string out;
   w.Render(p, out);
@@ -214,28 +211,56 @@ TEST(TermWriter, SmallTerminalGetsANoticeUntilResized) {
   ExpectShows(vt, w, p);
 }
 
-// 24 rows: rows 1-24 fill the terminal and row 25 is left out; a program
-// that keeps its bottom row gets rows 2-25. One row fewer is too small.
+// 24 rows: rows 1-24 fill the terminal and row 25 is left out. One row
+// fewer is too small.
 TEST(TermWriter, TwentyFourRowsShowTheRowsThatMatter) {
   Picture p = Blank();
   for (int r = 1; r <= kRows; ++r) At(p, r, 1) = Cell{static_cast<uint8_t>('A' + r - 1), 0x1F};
-  for (bool keep : {false, true}) {
-    SCOPED_TRACE(keep ? "keeping row 25" : "rows 1-24");
-    TermWriter w;
-    w.SetSize(24, 80);
-    w.SetKeepBottomRow(keep);
-    ASSERT_FALSE(w.TooSmall());
-    VtermScreen vt(24, 80);
-    std::string out;
-    w.Render(p, out);
-    vt.Feed(out);
-    EXPECT_EQ(vt.Cell(1, 1).text, keep ? "B" : "A");
-    EXPECT_EQ(vt.Cell(24, 1).text, keep ? "Y" : "X");
-    EXPECT_EQ(w.AreaRowOf(24), keep ? 25 : 24);  // where a click on the last row lands
-  }
   TermWriter w;
+  w.SetSize(24, 80);
+  ASSERT_FALSE(w.TooSmall());
+  VtermScreen vt(24, 80);
+  std::string out;
+  w.Render(p, out);
+  vt.Feed(out);
+  EXPECT_EQ(vt.Cell(1, 1).text, "A");
+  EXPECT_EQ(vt.Cell(24, 1).text, "X");
+  EXPECT_EQ(w.AreaRowOf(24), 24);  // where a click on the last row lands
   w.SetSize(23, 80);
   EXPECT_TRUE(w.TooSmall());
+}
+
+// A window of the terminal's own size (TVKLIST's): drawn from the top left
+// corner, whole; then only what changed; the console's picture after it is
+// drawn whole again.
+TEST(TermWriter, AWindowFillsTheTerminalAndSendsOnlyItsChanges) {
+  const int rows = 30, cols = 100;
+  TermWriter w;
+  w.SetSize(rows, cols);
+  std::vector<Cell> cells(static_cast<size_t>(rows * cols), Cell{' ', 0x07});
+  for (int c = 0; c < cols; ++c) cells[static_cast<size_t>(c)] = Cell{static_cast<uint8_t>('a' + c % 26), 0x1E};
+  cells.back() = Cell{'Z', 0x4F};
+  VtermScreen vt(rows, cols);
+  std::string out;
+  w.RenderWindow(cells, rows, cols, false, 1, 1, out);
+  vt.Feed(out);
+  EXPECT_EQ(vt.Text(1, 1, 5), "abcde");
+  EXPECT_EQ(vt.Cell(1, 100).text, "v");
+  EXPECT_EQ(vt.Cell(1, 1).fg, 14);
+  EXPECT_EQ(vt.Cell(30, 100).text, "Z");
+  EXPECT_EQ(vt.Cell(30, 100).bg, 4);
+  cells[static_cast<size_t>(15 * cols + 50)] = Cell{'!', 0x07};
+  out.clear();
+  w.RenderWindow(cells, rows, cols, true, 16, 51, out);
+  vt.Feed(out);
+  EXPECT_LT(out.size(), 30u) << Visible(out);
+  EXPECT_EQ(vt.Cell(16, 51).text, "!");
+  EXPECT_TRUE(vt.CursorVisible());
+  EXPECT_EQ(vt.CursorRow(), 16);
+  EXPECT_EQ(vt.CursorCol(), 51);
+  out.clear();
+  w.Render(Blank(), out);
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << "the console's picture drawn over the window's leftovers";
 }
 
 TEST(TermWriter, TinyTerminalNoticeIsCutToFit) {
@@ -270,7 +295,7 @@ TEST(TermWriter, CursorShapesForXtermAndTheLinuxConsole) {
 }
 
 TEST(TermWriter, RawCp437OutputNeverSendsControlBytes) {
-  TermWriter w(OutputOptions{ColourMode::Ansi16, true});
+  TermWriter w(OutputOptions{ColourMode::Ansi16, Charset::Cp437, {}});
   Picture p = Blank();
   for (int i = 0; i < 256; ++i) p.cells[i] = Cell{static_cast<uint8_t>(i), 0x07};
   std::string out;
@@ -290,6 +315,36 @@ TEST(TermWriter, RawCp437OutputNeverSendsControlBytes) {
   }
   for (unsigned char c : stripped) EXPECT_TRUE(c >= 32 && c != 127) << int(c);
   EXPECT_NE(stripped.find("\xdb\xdc\xdd"), std::string::npos);  // high glyphs are raw bytes
+}
+
+// A Latin-1 terminal: its own characters for what Latin-1 has, line drawing
+// through the DEC Special Graphics set shifted in and out only where the
+// glyph kind changes, ASCII stand-ins for the rest, and never a byte that is
+// a control there (the C1 range 128-159 included).
+TEST(TermWriter, Latin1TerminalGetsItsSetLineDrawingAndAsciiForTheRest) {
+  TermWriter w(OutputOptions{ColourMode::Ansi16, Charset::Other, "ISO-8859-1"});
+  Picture p = Blank();
+  const std::string row = "\xda\xc4\xbf\xc9\xcd\xbb\x82\x9c\xf8\xdb\x01\xb1" "Ab";  // ┌─┐╔═╗é£°█☺▒Ab
+  for (size_t i = 0; i < row.size(); ++i) p.cells[i] = Cell{static_cast<uint8_t>(row[i]), 0x07};
+  std::string out;
+  w.Render(p, out);
+  EXPECT_NE(out.find("\x1b(0lqklqk\x1b(B\xe9\xa3\xb0#o\x1b(0a\x1b(BAb"), std::string::npos) << Visible(out);
+  for (unsigned char c : out) EXPECT_FALSE(c >= 0x80 && c < 0xA0) << int(c);
+  for (int b = 0; b < 256; ++b) {
+    std::string g = w.Glyph(static_cast<uint8_t>(b));
+    ASSERT_FALSE(g.empty()) << b;
+    if (g[0] != 27) {
+      EXPECT_EQ(g.size(), 1u) << b;
+    }
+    for (unsigned char c : g) EXPECT_TRUE(c == 27 || (c >= 32 && c != 127 && (c < 0x80 || c >= 0xA0))) << b;
+  }
+  // The set is said once per change, not per cell; a repaint after losing
+  // track says it again.
+  Picture q = p;
+  q.cells[0] = Cell{0xC4, 0x07};
+  out.clear();
+  w.Render(q, out);
+  EXPECT_EQ(Visible(out).find("ESC(B"), std::string::npos) << Visible(out);
 }
 
 TEST(ComposePicture, BlinkPointerAndCursor) {

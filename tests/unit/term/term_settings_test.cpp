@@ -41,10 +41,21 @@ TEST(TermSettings, MouseWhereTheTerminalSpeaksXtermReporting) {
   EXPECT_FALSE(From({{"TERM", "xterm"}, {"TARNVIK_MOUSE", "off"}}).mouse);
   EXPECT_FALSE(From({{"TERM", "xterm"}, {"TARNVIK_MOUSE", "OFF"}}).mouse);
   // Under GNU screen the mouse modes go through to the outer terminal.
-  EXPECT_TRUE(From({{"TERM", "screen"}, {"STY", "123.pts-0.host"}}).mouseThroughScreen);
-  EXPECT_FALSE(From({{"TERM", "screen"}}).mouseThroughScreen);
-  EXPECT_FALSE(From({{"TERM", "tmux-256color"}, {"STY", ""}}).mouseThroughScreen);
-  EXPECT_FALSE(From({{"TERM", "screen"}, {"STY", "1.x"}, {"TARNVIK_MOUSE", "off"}}).mouseThroughScreen);
+  // Under GNU screen the mouse modes go through to the outer terminal: by
+  // STY, or by TERM where sudo or env -i dropped STY, but not inside tmux.
+  const std::pair<std::map<std::string, std::string>, bool> screens[] = {
+      {{{"TERM", "screen"}, {"STY", "123.pts-0.host"}}, true},
+      {{{"TERM", "screen"}}, true},
+      {{{"TERM", "screen.xterm-256color"}}, true},
+      {{{"TERM", "xterm-256color"}, {"STY", "123.pts-0.host"}}, true},
+      {{{"TERM", "screen-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, false},
+      {{{"TERM", "tmux-256color"}, {"STY", ""}}, false},
+      {{{"TERM", "xterm-256color"}}, false},
+      {{{"TERM", "screen"}, {"STY", "1.x"}, {"TARNVIK_MOUSE", "off"}}, false},
+  };
+  for (const auto& [vars, through] : screens)
+    EXPECT_EQ(From(vars).mouseThroughScreen, through) << vars.at("TERM") << (vars.count("STY") ? " STY" : "")
+                                                      << (vars.count("TMUX") ? " TMUX" : "");
 }
 
 TEST(TermSettings, ColoursCharsetBlinkAndEscapeDelay) {
@@ -53,13 +64,15 @@ TEST(TermSettings, ColoursCharsetBlinkAndEscapeDelay) {
   EXPECT_TRUE(From({{"TERM", "linux"}}).decoder.linuxConsole);
   EXPECT_TRUE(From({{"TERM", "linux"}}).output.linuxCursor);
   EXPECT_FALSE(From({{"TERM", "xterm"}}).output.linuxCursor);
+  EXPECT_TRUE(From({{"TERM", "putty-256color"}}).decoder.putty);
+  EXPECT_FALSE(From({{"TERM", "xterm"}}).decoder.putty);
   EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "truecolor"}}).output.colours, ColourMode::TrueColor);
   EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "24bit"}}).output.colours, ColourMode::TrueColor);
   EXPECT_EQ(From({{"TERM", "xterm"}, {"COLORTERM", "yes"}}).output.colours, ColourMode::Ansi16);
 
-  EXPECT_FALSE(From({{"TERM", "xterm"}}).output.cp437);
+  EXPECT_EQ(From({{"TERM", "xterm"}}).output.charset, Charset::Utf8);
   TermSettings raw = From({{"TERM", "xterm"}, {"TARNVIK_CHARSET", "CP437"}});
-  EXPECT_TRUE(raw.output.cp437);
+  EXPECT_EQ(raw.output.charset, Charset::Cp437);
   EXPECT_FALSE(raw.decoder.utf8);
 
   EXPECT_TRUE(From({{"TERM", "xterm"}}).blink);
@@ -71,6 +84,61 @@ TEST(TermSettings, ColoursCharsetBlinkAndEscapeDelay) {
   for (const char* bad : {"", "soon", "-5", "999999"})
     EXPECT_DOUBLE_EQ(From({{"TERM", "xterm"}, {"TARNVIK_ESCDELAY", bad}}).decoder.escDelay, 0.1) << bad;
   EXPECT_EQ(From({{"TERM", "xterm"}, {"TARNVIK_LOG", "/tmp/x.log"}}).logFile, "/tmp/x.log");
+}
+
+TermSettings WithLocale(const std::string& codeset, std::map<std::string, std::string> vars = {}) {
+  vars["TERM"] = "xterm";
+  return SettingsFromEnv(
+      [&](const std::string& n) -> std::optional<std::string> {
+        auto it = vars.find(n);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+      },
+      codeset);
+}
+
+// UTF-8 where the locale says nothing or says UTF-8; the set it names or
+// TARNVIK_CHARSET asks for otherwise; an unknown TARNVIK_CHARSET refused
+// with status 2, an unknown locale set taken as saying nothing.
+TEST(TermSettings, CharsetFromTheSettingOrTheLocale) {
+  struct Case {
+    std::string locale, setting;
+    Charset kind;
+    std::string refusal;  // a piece of it
+  } cases[] = {
+      {"", "", Charset::Utf8, ""},
+      {"ANSI_X3.4-1968", "", Charset::Utf8, ""},
+      {"UTF-8", "", Charset::Utf8, ""},
+      {"ISO-8859-1", "", Charset::Other, ""},
+      {"ISO-8859-15", "", Charset::Other, ""},
+      {"KOI8-R", "", Charset::Other, ""},
+      {"NO-SUCH-SET", "", Charset::Utf8, ""},
+      {"ISO-8859-1", "utf-8", Charset::Utf8, ""},
+      {"UTF-8", "latin1", Charset::Other, ""},
+      {"UTF-8", "cp437", Charset::Cp437, ""},
+      {"UTF-8", "ascii", Charset::Other, ""},
+      {"UTF-8", "klingon", Charset::Utf8, "TARNVIK_CHARSET=klingon"},
+      {"UTF-8", "UTF-16", Charset::Utf8, "TARNVIK_CHARSET=UTF-16"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("locale " + c.locale + ", TARNVIK_CHARSET " + c.setting);
+    std::map<std::string, std::string> vars;
+    if (!c.setting.empty()) vars["TARNVIK_CHARSET"] = c.setting;
+    TermSettings s = WithLocale(c.locale, vars);
+    EXPECT_EQ(s.output.charset, c.kind);
+    EXPECT_EQ(s.decoder.utf8, c.kind == Charset::Utf8);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(s.refusal, "");
+    } else {
+      EXPECT_NE(s.refusal.find(c.refusal), std::string::npos) << s.refusal;
+      EXPECT_EQ(s.refusalStatus, 2);
+    }
+  }
+  // Typed Latin-1 bytes become their CP437 characters, or nothing.
+  TermSettings latin = WithLocale("ISO-8859-1");
+  EXPECT_TRUE(latin.decoder.byTable);
+  EXPECT_EQ(latin.decoder.highBytes[0xE9 - 128], 0x82);  // é
+  EXPECT_EQ(latin.decoder.highBytes[0xA4 - 128], 0);     // ¤: CP437 has none
 }
 
 class FindOnPathTest : public ::testing::Test {
