@@ -296,15 +296,25 @@ void OpenDoorPager(DoorPager& pager) {
   }
 }
 
+// A prompt on row 17, from its column: the one naming the click where there
+// is a mouse, else the one naming the key alone.
+struct ButtonPrompt {
+  int col;
+  std::string_view text;
+};
+
+void ShowButtonPrompt(DoorPager& pager, ButtonPrompt withMouse, ButtonPrompt keysOnly) {
+  pager.DoorTextMode = false;
+  ClearDoorMessages(pager.pc);
+  const ButtonPrompt& p = pager.pc.MousePresent ? withMouse : keysOnly;
+  RenderAt(pager.pc, 17, p.col, p.text);
+}
+
 // Next Page focused: Enter or a click turns the page (after the last, the
 // first again); a key moves the focus on.
 void NextPageButton(DoorPager& pager) {
-  pager.DoorTextMode = false;
-  ClearDoorMessages(pager.pc);
-  if (pager.pc.MousePresent)
-    RenderAt(pager.pc, 17, 19, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} for Next Page");
-  else
-    RenderAt(pager.pc, 17, 31, "}Hit ^[{ENTER^]} to Next Page");
+  ShowButtonPrompt(pager, {19, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} for Next Page"},
+                   {31, "}Hit ^[{ENTER^]} to Next Page"});
   RenderAt(pager.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, Block()));
   Choice c = WaitForChoice(pager);
   RenderAt(pager.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, " "));
@@ -326,12 +336,7 @@ void NextPageButton(DoorPager& pager) {
 enum class DoneResult { Saved, NotSaved, Moved };
 
 DoneResult DoneButton(DoorPager& pager) {
-  pager.DoorTextMode = false;
-  ClearDoorMessages(pager.pc);
-  if (pager.pc.MousePresent)
-    RenderAt(pager.pc, 17, 24, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} to Exit");
-  else
-    RenderAt(pager.pc, 17, 30, "}Hit ^[{ENTER^]} to Exit");
+  ShowButtonPrompt(pager, {24, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} to Exit"}, {30, "}Hit ^[{ENTER^]} to Exit"});
   int from = pager.cfg.doorCount > kCells ? 17 : 4;
   RenderAt(pager.pc, kButtonRow, from, std::string(69 - from, ' ') + DoneMarksOn());
   Choice c = WaitForChoice(pager);
