@@ -55,12 +55,24 @@ test-asan:
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The fuzz targets and what they link, under clang and libFuzzer; each runs
-# FUZZ_SECONDS (60 by default).
+# FUZZ_SECONDS (60 by default) from its seeds in tests/fuzz/corpus/TARGET and
+# the crashes kept in tests/fuzz/regressions/TARGET. What it finds grows
+# $(FUZZDIR)/fuzz-corpus/TARGET; a crash is left as $(FUZZDIR)/crashes/TARGET-*,
+# to be kept in tests/fuzz/regressions/TARGET once fixed.
 fuzz:
 	@./scripts/deps.sh fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZDIR) -G Ninja -DTARNSET_FUZZ=ON -DTARNSET_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZDIR) -j $(JOBS) --target fuzz_targets
-	cd $(FUZZDIR) && for f in tests/fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 || exit 1; done
+	@mkdir -p $(FUZZDIR)/crashes
+	@for f in $(FUZZDIR)/tests/fuzz/fuzz_*; do \
+	  [ -f "$$f" ] && [ -x "$$f" ] || continue; t=$$(basename $$f); \
+	  mkdir -p $(FUZZDIR)/fuzz-corpus/$$t; \
+	  regress=; [ -d tests/fuzz/regressions/$$t ] && regress=tests/fuzz/regressions/$$t; \
+	  echo "== $$t: $${FUZZ_SECONDS:-60} s"; \
+	  "$$f" -max_total_time=$${FUZZ_SECONDS:-60} -rss_limit_mb=2048 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZDIR)/crashes/$$t- $(FUZZDIR)/fuzz-corpus/$$t tests/fuzz/corpus/$$t $$regress \
+	    || exit 1; \
+	done
 
 bench:
 	@./scripts/deps.sh bench

@@ -27,17 +27,15 @@ int main(int argc, char** argv) {
   }
   switch (opt.verb) {
     case tarn::Verb::Version:
-      std::printf("tarnset %s\n", TARNSET_VERSION);
-      return 0;
+      return tarn::WriteStdout(std::string("tarnset ") + TARNSET_VERSION + "\n") ? 0 : 2;
     case tarn::Verb::Help:
-      std::fputs(tarn::UsageText(), stdout);
-      return 0;
+      return tarn::WriteStdout(tarn::UsageText()) ? 0 : 2;
     case tarn::Verb::Check:
-      return tarn::RunCheck();
+      return tarn::RunCheck(opt.checkFile);
     case tarn::Verb::Export:
       return tarn::RunExport();
     case tarn::Verb::Import:
-      return tarn::RunImport(opt.importFrom);
+      return tarn::RunImport(opt.importFrom, opt.dryRun);
     case tarn::Verb::Screens:
       break;
   }

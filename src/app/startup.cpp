@@ -41,23 +41,27 @@ void ApplyOptions(Session& session, const std::string& commandLine) {
   }
 }
 
-void StartUp(Session& session) {
+namespace {
+
+// Start-up cannot go on: the reason alone on the screen, white on black, a
+// beep where a drive or file is at fault, status 1. `whole` stays on one row.
+[[noreturn]] void EndStartUp(Session& session, bool beep, std::string_view reason, std::string_view whole = {}) {
   Console& con = session.pc.con;
-  // Drives other than the doors' would read and write the wrong files.
-  if (Status drives = session.pc.host.Files().DrivesRead(); !drives) {
-    con.SetColour(kWhite, kBlack);
-    con.ClearText();
-    session.pc.host.Bell();
-    WriteWrapped(con, drives.error().reason);
-    EndProgram(1);
-  }
-  // Step 3: the installer returns only when TARNVIK is set.
+  con.SetColour(kWhite, kBlack);
+  con.ClearText();
+  if (beep) session.pc.host.Bell();
+  WriteWrapped(con, reason, whole);
+  EndProgram(1);
+}
+
+// Step 3: the installer returns only when TARNVIK is set. Step 4: the
+// program directory is everything before TARNVIK.INI.
+void FindProgramDir(Session& session) {
   InstallIntoAutoexec(session.pc);
   auto tarnvik = session.pc.host.GetEnv("TARNVIK");
-
-  // Step 4: the program directory is everything before TARNVIK.INI.
   const std::string dir = ProgramDirOf(*tarnvik);
   if (UpperAscii(*tarnvik).find("TARNVIK.INI") == std::string::npos) {
+    Console& con = session.pc.con;
     con.SetColour(kWhite, kBlack);
     con.ClearText();
     WriteWrapped(con, "TARNVIK=" + *tarnvik, *tarnvik);  // the variable as set, controls shown, not obeyed
@@ -66,43 +70,38 @@ void StartUp(Session& session) {
   }
   session.config.ProgramDir = dir;
   session.config.ConfigPath = session.config.ProgramDir + "TARNVIK.INI";
+}
 
+// What every later step needs of the program directory: TARNVIK.INI locked
+// for this run, the files all plain files, TARNVIK.DAT there and its door
+// list read. The screen is left cleared.
+void OpenProgramFiles(Session& session) {
   // One TARNSET per TARNVIK.INI, the picked-door path included: a second one
   // would save over the first one's changes from its own stale copy.
   // The lock is never skipped: what keeps it from being taken ends the run.
-  if (Status locked = LockConfig(session.config); !locked) {
-    con.SetColour(kWhite, kBlack);
-    con.ClearText();
-    WriteWrapped(con, locked.error().reason);
-    EndProgram(1);
-  }
+  if (Status locked = LockConfig(session.config); !locked) EndStartUp(session, false, locked.error().reason);
 
   // A FIFO or a device in place of one of the program's files would block
   // start-up or be read without end.
-  if (std::string why = NonRegularConfigFile(session.config); !why.empty()) {
-    session.pc.host.Bell();
-    con.SetColour(kWhite, kBlack);
-    con.ClearText();
-    WriteWrapped(con, why);
-    EndProgram(1);
-  }
+  if (std::string why = NonRegularConfigFile(session.config); !why.empty()) EndStartUp(session, true, why);
 
   // Steps 5 and 6: nothing runs without the door settings description file.
-  con.ClearText();
-  if (!session.pc.host.Files().Exists(session.config.ProgramDir + "TARNVIK.DAT")) {
-    session.pc.host.Bell();
-    const std::string file = session.config.ProgramDir + "TARNVIK.DAT";
-    WriteWrapped(con, "Missing file: " + file, file);
-    EndProgram(1);
-  }
+  session.pc.con.ClearText();
+  const std::string doorFile = session.config.ProgramDir + "TARNVIK.DAT";
+  if (!session.pc.host.Files().Exists(doorFile)) EndStartUp(session, true, "Missing file: " + doorFile, doorFile);
 
   // Step 7: the door list, before the command line is looked at. A list cut
   // short would hide doors whose settings the sysop then could not reach.
-  if (Status doors = ReadDoorList(session.config); !doors) {
-    session.pc.host.Bell();
-    WriteWrapped(con, doors.error().reason, session.config.ProgramDir + "TARNVIK.DAT");
-    EndProgram(1);
-  }
+  if (Status doors = ReadDoorList(session.config); !doors) EndStartUp(session, true, doors.error().reason, doorFile);
+}
+
+}  // namespace
+
+void StartUp(Session& session) {
+  // Drives other than the doors' would read and write the wrong files.
+  if (Status drives = session.pc.host.Files().DrivesRead(); !drives) EndStartUp(session, true, drives.error().reason);
+  FindProgramDir(session);
+  OpenProgramFiles(session);
 
   // Step 8: the options (the door list of step 7 is read before them).
   ApplyOptions(session, session.CommandLine);

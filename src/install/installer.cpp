@@ -1,5 +1,6 @@
 #include "install/installer.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -249,110 +250,132 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
   AskToRestartDosbox(pc, a);
 }
 
+// A failed step, told on its own row; then ENTER tries again (see RetryOrQuit).
+void InstallError(Pc& pc, const std::string& message, const Attempt* linuxHint = nullptr) {
+  pc.con.SetColour(kWhite, kBlack);
+  Line(pc);
+  Line(pc, "INSTALL ERROR: " + message);
+  RetryOrQuit(pc, linuxHint);
+}
+
+// The install for the working directory. A directory on no DOS drive ends
+// the program: C:\ would stand in for one DOS cannot see at all.
+Attempt AttemptHere(Pc& pc) {
+  DosFs& files = pc.host.Files();
+  if (!files.WorkingDirMapped()) {
+    pc.con.ClearText();
+    pc.host.Bell();
+    const std::string& here = files.WorkingDir();
+    WriteWrapped(pc.con, here + " is on no DOS drive; map one with TARNVIK_DRIVES or TARNVIK_DRIVE_C", here);
+    EndProgram(1);
+  }
+  Attempt a;
+  a.programDir = std::string(1, files.CurrentDrive()) + ":" + files.CurrentDir();
+  a.setLine = "SET TARNVIK=" + a.programDir + "\\TARNVIK.INI";
+  a.pathEntry = a.programDir + ";";
+  return a;
+}
+
+// The AUTOEXEC.BAT of the drive the user names, when it is a file there;
+// nullopt when it is not, said and asked to try again.
+std::optional<std::string> AskForAutoexec(Pc& pc, const Attempt& a) {
+  DosFs& files = pc.host.Files();
+  pc.con.ClearText();
+  Show(pc, "}I need to modify your {AUTOEXEC.BAT} file.");
+  ShowPlannedChange(pc, a);
+  Show(pc, "Please enter drive letter where {AUTOEXEC.BAT} is located : ", 0);
+  const std::string letter = Ask(pc, 1);
+  const std::string file = letter + ":\\AUTOEXEC.BAT";
+  const bool isLetter = letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z';
+  if (!isLetter || !files.DriveRoot(letter[0]) || !files.Exists(file)) {
+    InstallError(pc, file + " not found...", &a);
+    return std::nullopt;
+  }
+  // A FIFO would block the read and a device never end it.
+  if (std::string kind = files.NonRegularKind(file); !kind.empty()) {
+    InstallError(pc, file + " is " + kind + ", not a file; it is unchanged.");
+    return std::nullopt;
+  }
+  return file;
+}
+
+// The file's lines; nullopt when it cannot be read, said and asked to try again.
+std::optional<std::vector<std::string>> ReadAutoexec(Pc& pc, const std::string& file) {
+  std::vector<std::string> lines;
+  Status read;
+  if (auto in = pc.host.Files().Open(file, OpenMode::Read)) {
+    std::string line;
+    while ((*in)->ReadLine(line)) lines.push_back(line);
+    read = (*in)->Close();
+  } else {
+    read = in.error();
+  }
+  if (!read) {
+    InstallError(pc, file + " could not be read (" + DosErrorText(read.code()) + "); it is unchanged.");
+    return std::nullopt;
+  }
+  return lines;
+}
+
+// The new file whole: the SET line after line one (alone in an empty file),
+// the program directory in each PATH line.
+std::string NewAutoexec(Pc& pc, const std::vector<std::string>& lines, const Attempt& a) {
+  std::string contents;
+  for (size_t i = 0; i < lines.size() || i == 0; ++i) {
+    if (i < lines.size()) {
+      const std::string& line = lines[i];
+      auto list = PathList(line);
+      contents += (list ? NewPathLine(pc, line, *list, a) : line) + "\r\n";
+    }
+    if (i == 0) contents += a.setLine + "\r\n";
+  }
+  return contents;
+}
+
+// One attempt on AUTOEXEC.BAT. Returns to try again; ends the program otherwise.
+void InstallIntoAutoexecBat(Pc& pc, const Attempt& a) {
+  Console& con = pc.con;
+  std::optional<std::string> file = AskForAutoexec(pc, a);
+  if (!file) return;
+  std::optional<std::vector<std::string>> lines = ReadAutoexec(pc, *file);
+  if (!lines) return;
+  if (std::any_of(lines->begin(), lines->end(),
+                  [](const std::string& l) { return l.find("SET TARNVIK=") != std::string::npos; })) {
+    con.ClearText();
+    AskForReboot(pc, a);
+  }
+  // The new file replaces the old one in one step; the old file stays as AUTOEXEC.TVK.
+  const std::string contents = NewAutoexec(pc, *lines, a);
+  if (auto saved = pc.host.Files().SafeReplace(*file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
+    con.SetColour(kWhite, kBlack);
+    Line(pc);
+    const std::string root = file->substr(0, 3);  // "C:\", the reason names the file
+    WriteWrapped(con, "INSTALL ERROR: " + root + saved.error().reason + ".");
+    RetryOrQuit(pc);
+    return;
+  }
+  con.SetColour(kWhite, kBlack);
+  con.ClearText();
+  con.Locate(9, 1);
+  Line(pc, "                             AUTOEXEC.BAT updated.");
+  Line(pc);
+  Line(pc, "      A copy of your old AUTOEXEC.BAT has been copied to AUTOEXEC.TVK");
+  Line(pc);
+  AskForReboot(pc, a);
+}
+
 }  // namespace
 
 void InstallIntoAutoexec(Pc& pc) {
-  Console& con = pc.con;
-  DosFs& files = pc.host.Files();
   for (;;) {
-    con.SetColour(kWhite, kBlack);
+    pc.con.SetColour(kWhite, kBlack);
     pc.ColorMode = true;
     if (auto v = pc.host.GetEnv("TARNVIK"); v && !v->empty()) return;
-    // C:\ would stand in for a directory DOS cannot see at all.
-    if (!files.WorkingDirMapped()) {
-      con.ClearText();
-      pc.host.Bell();
-      const std::string& here = files.WorkingDir();
-      WriteWrapped(con, here + " is on no DOS drive; map one with TARNVIK_DRIVES or TARNVIK_DRIVE_C", here);
-      EndProgram(1);
-    }
-
-    Attempt a;
-    a.programDir = std::string(1, files.CurrentDrive()) + ":" + files.CurrentDir();
-    a.setLine = "SET TARNVIK=" + a.programDir + "\\TARNVIK.INI";
-    a.pathEntry = a.programDir + ";";
-    if (!files.EmulatorConfig().empty()) {
+    const Attempt a = AttemptHere(pc);
+    if (!pc.host.Files().EmulatorConfig().empty())
       InstallIntoDosboxConfig(pc, a);
-      continue;
-    }
-    con.ClearText();
-
-    Show(pc, "}I need to modify your {AUTOEXEC.BAT} file.");
-    ShowPlannedChange(pc, a);
-    Show(pc, "Please enter drive letter where {AUTOEXEC.BAT} is located : ", 0);
-    std::string letter = Ask(pc, 1);
-
-    const std::string file = letter + ":\\AUTOEXEC.BAT";
-    const bool isLetter = letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z';
-    if (!isLetter || !files.DriveRoot(letter[0]) || !files.Exists(file)) {
-      con.SetColour(kWhite, kBlack);
-      Line(pc);
-      Line(pc, "INSTALL ERROR: " + file + " not found...");
-      RetryOrQuit(pc, &a);
-      continue;
-    }
-
-    // A FIFO would block the read and a device never end it.
-    if (std::string kind = files.NonRegularKind(file); !kind.empty()) {
-      con.SetColour(kWhite, kBlack);
-      Line(pc);
-      Line(pc, "INSTALL ERROR: " + file + " is " + kind + ", not a file; it is unchanged.");
-      RetryOrQuit(pc);
-      continue;
-    }
-
-    std::vector<std::string> lines;
-    bool hasSet = false;
-    Status read;
-    if (auto in = files.Open(file, OpenMode::Read)) {
-      std::string line;
-      while ((*in)->ReadLine(line)) {
-        if (line.find("SET TARNVIK=") != std::string::npos) hasSet = true;
-        lines.push_back(line);
-      }
-      read = (*in)->Close();
-    } else {
-      read = in.error();
-    }
-    if (!read) {
-      con.SetColour(kWhite, kBlack);
-      Line(pc);
-      Line(pc, "INSTALL ERROR: " + file + " could not be read (" + DosErrorText(read.code()) + "); it is unchanged.");
-      RetryOrQuit(pc);
-      continue;
-    }
-    if (hasSet) {
-      con.ClearText();
-      AskForReboot(pc, a);
-    }
-
-    // The new file is made whole in memory, then replaces the old one in one
-    // step; the old file stays as AUTOEXEC.TVK. An empty file gets the SET line alone.
-    std::string contents;
-    for (size_t i = 0; i < lines.size() || i == 0; ++i) {
-      if (i < lines.size()) {
-        const std::string& line = lines[i];
-        auto list = PathList(line);
-        contents += (list ? NewPathLine(pc, line, *list, a) : line) + "\r\n";
-      }
-      if (i == 0) contents += a.setLine + "\r\n";
-    }
-    if (auto saved = files.SafeReplace(file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
-      con.SetColour(kWhite, kBlack);
-      Line(pc);
-      WriteWrapped(con, "INSTALL ERROR: " + letter + ":\\" + saved.error().reason + ".");
-      RetryOrQuit(pc);
-      continue;
-    }
-
-    con.SetColour(kWhite, kBlack);
-    con.ClearText();
-    con.Locate(9, 1);
-    Line(pc, "                             AUTOEXEC.BAT updated.");
-    Line(pc);
-    Line(pc, "      A copy of your old AUTOEXEC.BAT has been copied to AUTOEXEC.TVK");
-    Line(pc);
-    AskForReboot(pc, a);
+    else
+      InstallIntoAutoexecBat(pc, a);
   }
 }
 

@@ -130,6 +130,8 @@ class CdromScreen {
   void LabelField();
   void TypeField();
   void DeleteField();
+  void DrawDeleteButton(bool pressed);
+  void DeleteRecord();
   bool DoneField();
 
   Session& session_;
@@ -377,6 +379,50 @@ void CdromScreen::TypeField() {
   ClearPromptRow(21);
 }
 
+// Delete up or, while D is held, pressed: on the monochrome screen reversed
+// and drawn back plain over the marks beside it; in colour moved into its
+// shadow.
+void CdromScreen::DrawDeleteButton(bool pressed) {
+  if (!pc_.ColorMode) {
+    con_.SetColour(pressed ? kBlack : kWhite, pressed ? kWhite : kBlack);
+    con_.Locate(15, pressed ? 62 : 61);
+    con_.Write(pressed ? " Delete " : "  Delete  ");
+    return;
+  }
+  if (pressed) {
+    con_.SetColour(kBlue, kBlue);
+    con_.Locate(15, 61);
+    con_.Write(" ");
+    con_.SetColour(kYellow, kCyan);
+    con_.Write("  Delete  ");
+    con_.SetColour(kBlue, kBlue);
+    con_.Locate(16, 62);
+    con_.Write(std::string(10, ' '));
+  } else {
+    con_.SetColour(kYellow, kCyan);
+    con_.Locate(15, 61);
+    con_.Write("  Delete  ");
+    con_.SetColour(kBlack, kBlue);
+    con_.Write("▄"_cp);
+    con_.Locate(16, 62);
+    std::string shadow;
+    for (int i = 0; i < 10; ++i) shadow += "▀"_cp;
+    con_.Write(shadow);
+  }
+}
+
+// The records after the current one move up a place and the last becomes
+// empty; the number steps back to the record before, unless it is the first.
+void CdromScreen::DeleteRecord() {
+  auto& table = cfg_.cdroms;
+  for (int n = CurrentDisk; n < kMaxCdroms; ++n) table[n] = table[n + 1];
+  table[kMaxCdroms] = CdromEntry{};
+  if (CurrentDisk > 1) {
+    --CurrentDisk;
+    ShowNumber(true);
+  }
+}
+
 void CdromScreen::DeleteField() {
   const bool colour = pc_.ColorMode;
   // Marks and their removal; without colour plain blocks, which show there.
@@ -384,36 +430,6 @@ void CdromScreen::DeleteField() {
   const std::string_view unmark = colour ? kSgrYellowOnCyan : kSgrWhiteOnBlack;
   ShowPrompt(pc_, "`Hit ^[{D^]` to ^*DELETE* }CDROM RECORD " + std::to_string(CurrentDisk), state_.PromptRowOffset);
   RenderAt(pc_, 15, 61, ButtonMarks(mark, 10, Block()));
-
-  auto drawButton = [&](bool pressed) {
-    if (!colour) {
-      // Reverse while pressed; drawn back plain over the marks beside it.
-      con_.SetColour(pressed ? kBlack : kWhite, pressed ? kWhite : kBlack);
-      con_.Locate(15, pressed ? 62 : 61);
-      con_.Write(pressed ? " Delete " : "  Delete  ");
-      return;
-    }
-    if (pressed) {
-      con_.SetColour(kBlue, kBlue);
-      con_.Locate(15, 61);
-      con_.Write(" ");
-      con_.SetColour(kYellow, kCyan);
-      con_.Write("  Delete  ");
-      con_.SetColour(kBlue, kBlue);
-      con_.Locate(16, 62);
-      con_.Write(std::string(10, ' '));
-    } else {
-      con_.SetColour(kYellow, kCyan);
-      con_.Locate(15, 61);
-      con_.Write("  Delete  ");
-      con_.SetColour(kBlack, kBlue);
-      con_.Write("▄"_cp);
-      con_.Locate(16, 62);
-      std::string shadow;
-      for (int i = 0; i < 10; ++i) shadow += "▀"_cp;
-      con_.Write(shadow);
-    }
-  };
 
   for (;;) {
     InputEvent ev;
@@ -436,19 +452,13 @@ void CdromScreen::DeleteField() {
     }
     if (ev.scan == kScanD) {
       state_.LastKey = 0;
-      drawButton(true);
+      DrawDeleteButton(true);
       Pause(pc_, 1);
-      auto& table = cfg_.cdroms;
-      for (int n = CurrentDisk; n < kMaxCdroms; ++n) table[n] = table[n + 1];
-      table[kMaxCdroms] = CdromEntry{};
-      if (CurrentDisk > 1) {
-        --CurrentDisk;
-        ShowNumber(true);
-      }
+      DeleteRecord();
       break;
     }
   }
-  drawButton(false);
+  DrawDeleteButton(false);
 }
 
 bool CdromScreen::DoneField() {

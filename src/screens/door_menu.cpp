@@ -274,19 +274,18 @@ bool DoorCell(DoorPager& pager) {
 
 namespace {
 
-bool RunDoorMenu(DoorPager& pager) {
-  Console& con = pager.pc.con;
-  con.SetColour(kYellow, kBlack);
+// The pager drawn on the page of the picked door, else the page kept from
+// the last visit when it still exists, else the first; the focus on cell 1.
+void OpenDoorPager(DoorPager& pager) {
+  pager.pc.con.SetColour(kYellow, kBlack);
   // The list read at start-up goes on where the file cannot be read now.
   if (Status doors = ReadDoorList(pager.session.config); !doors)
     ShowFileMessage(pager.pc, pager.session.sound, doors.error().reason, pager.session.config.ProgramDir + "TARNVIK.DAT");
-  // A picked door is shown on its own page.
+  int& base = pager.session.DoorPageBase;
   if (pager.session.PickedDoor >= 1 && pager.session.PickedDoor <= pager.cfg.doorCount)
-    pager.session.DoorPageBase = (pager.session.PickedDoor - 1) / kCells * kCells;
-  // The page kept from the last visit must still exist.
-  if (pager.session.DoorPageBase < 0 || pager.session.DoorPageBase % kCells != 0 ||
-      (pager.session.DoorPageBase > 0 && pager.session.DoorPageBase >= pager.cfg.doorCount) || pager.session.DoorPageBase + kCells > kMaxDoors)
-    pager.session.DoorPageBase = 0;
+    base = (pager.session.PickedDoor - 1) / kCells * kCells;
+  if (base < 0 || base % kCells != 0 || (base > 0 && base >= pager.cfg.doorCount) || base + kCells > kMaxDoors)
+    base = 0;
 
   DrawDoorScreen(pager);
   DrawDoorPage(pager);
@@ -295,66 +294,85 @@ bool RunDoorMenu(DoorPager& pager) {
     ShowMouse(pager.pc);
     MoveMouse(pager.pc, 24, 40);
   }
+}
+
+// A prompt on row 17, from its column: the one naming the click where there
+// is a mouse, else the one naming the key alone.
+struct ButtonPrompt {
+  int col;
+  std::string_view text;
+};
+
+void ShowButtonPrompt(DoorPager& pager, ButtonPrompt withMouse, ButtonPrompt keysOnly) {
+  pager.DoorTextMode = false;
+  ClearDoorMessages(pager.pc);
+  const ButtonPrompt& p = pager.pc.MousePresent ? withMouse : keysOnly;
+  RenderAt(pager.pc, 17, p.col, p.text);
+}
+
+// Next Page focused: Enter or a click turns the page (after the last, the
+// first again); a key moves the focus on.
+void NextPageButton(DoorPager& pager) {
+  ShowButtonPrompt(pager, {19, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} for Next Page"},
+                   {31, "}Hit ^[{ENTER^]} to Next Page"});
+  RenderAt(pager.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, Block()));
+  Choice c = WaitForChoice(pager);
+  RenderAt(pager.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, " "));
+  ClearDoorMessages(pager.pc);
+  if (c.Activates()) {
+    pager.session.DoorPageBase += kCells;
+    if (pager.session.DoorPageBase >= pager.cfg.doorCount) pager.session.DoorPageBase = 0;
+    DrawDoorPage(pager);
+    pager.FocusField = 1;
+    if (c.button) WaitButtonsUp(pager.pc);
+  } else if (!c.moved) {
+    pager.FocusField = DoorFocusFromNextPage(pager.FocusField, c.scan);
+  }
+}
+
+// What Done came to: saved (the pager ends), not saved (the pager stays with
+// the doors' edits, for Done again or a deliberate Escape), or the focus
+// moved on.
+enum class DoneResult { Saved, NotSaved, Moved };
+
+DoneResult DoneButton(DoorPager& pager) {
+  ShowButtonPrompt(pager, {24, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} to Exit"}, {30, "}Hit ^[{ENTER^]} to Exit"});
+  int from = pager.cfg.doorCount > kCells ? 17 : 4;
+  RenderAt(pager.pc, kButtonRow, from, std::string(69 - from, ' ') + DoneMarksOn());
+  Choice c = WaitForChoice(pager);
+  RenderAt(pager.pc, kButtonRow, 69, DoneMarksOff(kSgrBlinkWhiteOnRed));
+  ClearDoorMessages(pager.pc);
+  if (!c.Activates()) {
+    if (!c.moved) pager.FocusField = DoorFocusFromDone(pager.FocusField, c.scan, pager.cfg.doorCount);
+    return DoneResult::Moved;
+  }
+  if (!pager.session.sound.SoundOff) PlaySoundEffect(pager.session.sound, 9);
+  pager.save = WriteConfig(pager.session.config);
+  bool saved = ShowSaveResult(pager.pc, pager.session.sound, pager.save);
+  if (c.button) WaitButtonsUp(pager.pc);
+  if (!saved) return DoneResult::NotSaved;
+  if (pager.pc.MousePresent) HideMouse(pager.pc);
+  return DoneResult::Saved;
+}
+
+bool RunDoorMenu(DoorPager& pager) {
+  OpenDoorPager(pager);
   if (pager.session.PickedDoor != 0) {
     pager.FocusField = pager.session.PickedDoor;
     PlaceDoorCursor(pager);
     return DoorCell(pager);
   }
-
   for (;;) {
     if (pager.cfg.doorCount <= kCells && pager.FocusField == kNextPage) pager.FocusField = kDone;
-
-    if (pager.FocusField == kNextPage) {
-      pager.DoorTextMode = false;
-      ClearDoorMessages(pager.pc);
-      if (pager.pc.MousePresent)
-        RenderAt(pager.pc, 17, 19, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} for Next Page");
-      else
-        RenderAt(pager.pc, 17, 31, "}Hit ^[{ENTER^]} to Next Page");
-      RenderAt(pager.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, Block()));
-      Choice c = WaitForChoice(pager);
-      RenderAt(pager.pc, kButtonRow, 4, ButtonMarks(kSgrBlinkWhiteOnGreen, 13, " "));
-      ClearDoorMessages(pager.pc);
-      if (c.Activates()) {
-        pager.session.DoorPageBase += kCells;
-        if (pager.session.DoorPageBase >= pager.cfg.doorCount) pager.session.DoorPageBase = 0;  // the pages cycle
-        DrawDoorPage(pager);
-        pager.FocusField = 1;
-        if (c.button) WaitButtonsUp(pager.pc);
-      } else if (!c.moved) {
-        pager.FocusField = DoorFocusFromNextPage(pager.FocusField, c.scan);
-      }
-    }
-
+    if (pager.FocusField == kNextPage) NextPageButton(pager);
     if (pager.FocusField == kDone) {
-      pager.DoorTextMode = false;
-      ClearDoorMessages(pager.pc);
-      if (pager.pc.MousePresent)
-        RenderAt(pager.pc, 17, 24, "}Hit ^[{ENTER^]} or ^[{CLICK MOUSE^]} to Exit");
-      else
-        RenderAt(pager.pc, 17, 30, "}Hit ^[{ENTER^]} to Exit");
-      int from = pager.cfg.doorCount > kCells ? 17 : 4;
-      RenderAt(pager.pc, kButtonRow, from, std::string(69 - from, ' ') + DoneMarksOn());
-      Choice c = WaitForChoice(pager);
-      RenderAt(pager.pc, kButtonRow, 69, DoneMarksOff(kSgrBlinkWhiteOnRed));
-      ClearDoorMessages(pager.pc);
-      if (c.Activates()) {
-        if (!pager.session.sound.SoundOff) PlaySoundEffect(pager.session.sound, 9);
-        pager.save = WriteConfig(pager.session.config);
-        bool saved = ShowSaveResult(pager.pc, pager.session.sound, pager.save);
-        if (c.button) WaitButtonsUp(pager.pc);
-        // Not saved: the pager stays with the doors' edits, for Done again
-        // or a deliberate Escape.
-        if (!saved) continue;
-        if (pager.pc.MousePresent) HideMouse(pager.pc);
-        return true;
-      }
-      if (!c.moved) pager.FocusField = DoorFocusFromDone(pager.FocusField, c.scan, pager.cfg.doorCount);
+      DoneResult done = DoneButton(pager);
+      if (done == DoneResult::Saved) return true;
+      if (done == DoneResult::NotSaved) continue;
     }
-
     ShowMovePrompt(pager);
     if (pager.FocusField >= 1 && pager.FocusField <= kCells) {
-      con.Locate(DoorCellRow(pager.FocusField), DoorCellCol(pager.FocusField));
+      pager.pc.con.Locate(DoorCellRow(pager.FocusField), DoorCellCol(pager.FocusField));
       DoorCell(pager);
     }
   }

@@ -18,6 +18,31 @@ void FloatLoop(float from, float to, float step, Body body) {
   for (float x = from; step > 0 ? x <= to : x >= to; x = static_cast<float>(x + step)) body(static_cast<double>(x));
 }
 
+// Two tones a step over x from 10.2 down to 8.2: a tangent's and a sine's,
+// each scale * f(x) + base.
+void TangentSineSweep(ToneQueue& q, double tanScale, double tanBase, double sinScale, double sinBase) {
+  FloatLoop(10.2f, 8.2f, -0.2f, [&](double x) {
+    q.Play(Hz(tanScale * std::tan(x) + tanBase), 0.8);
+    q.Play(Hz(sinScale * std::sin(x) + sinBase), 0.4);
+  });
+}
+
+// x^4 + 120 hertz over x, each tone followed by a rest as long.
+void QuarticSweep(ToneQueue& q, float from, float to, float step) {
+  FloatLoop(from, to, step, [&](double x) {
+    q.Play(Hz(x * x * x * x + 120), 0.1);
+    q.Play(0, 0.1);
+  });
+}
+
+// Two tones in turn, `times` times.
+void Alternate(ToneQueue& q, int times, double first, double second, double ticks) {
+  for (int i = 0; i < times; ++i) {
+    q.Play(first, ticks);
+    q.Play(second, ticks);
+  }
+}
+
 }  // namespace
 
 void PlaySoundEffect(Sound& sound, int effect) {
@@ -27,45 +52,15 @@ void PlaySoundEffect(Sound& sound, int effect) {
     case 1:
       for (int f = 10000; f >= 500; f -= 500) q.Play(f, 0.2);
       break;
-    case 2:
-      FloatLoop(10.2f, 8.2f, -0.2f, [&](double x) {
-        q.Play(Hz(25 * std::tan(x) + 900), 0.8);
-        q.Play(Hz(50 * std::sin(x) + 1000), 0.4);
-      });
-      break;
-    case 3:
-      FloatLoop(10.2f, 8.2f, -0.2f, [&](double x) {
-        q.Play(Hz(10 * std::tan(x) + 360), 0.8);
-        q.Play(Hz(20 * std::sin(x) + 400), 0.4);
-      });
-      break;
+    case 2: TangentSineSweep(q, 25, 900, 50, 1000); break;
+    case 3: TangentSineSweep(q, 10, 360, 20, 400); break;
     case 4:
       FloatLoop(10.8f, 8.0f, -0.1f, [&](double x) { q.Play(Hz(25 * std::tan(x) + 1250), 0.4); });
       break;
-    case 5:
-      for (int i = 0; i < 10; ++i) {
-        q.Play(1195, 0.4);
-        q.Play(2571, 0.4);
-      }
-      break;
-    case 6:
-      for (int i = 0; i < 3; ++i) {
-        q.Play(550, 9);
-        q.Play(400, 9);
-      }
-      break;
-    case 7:
-      FloatLoop(3.0f, 9.0f, 0.2f, [&](double x) {
-        q.Play(Hz(x * x * x * x + 120), 0.1);
-        q.Play(0, 0.1);
-      });
-      break;
-    case 8:
-      FloatLoop(9.0f, 3.0f, -0.1f, [&](double x) {
-        q.Play(Hz(x * x * x * x + 120), 0.1);
-        q.Play(0, 0.1);
-      });
-      break;
+    case 5: Alternate(q, 10, 1195, 2571, 0.4); break;
+    case 6: Alternate(q, 3, 550, 400, 9); break;
+    case 7: QuarticSweep(q, 3.0f, 9.0f, 0.2f); break;
+    case 8: QuarticSweep(q, 9.0f, 3.0f, -0.1f); break;
     case 9:
       for (int m = 40; m >= 15; --m)
         for (int k = 90; k >= 50; k -= 10) q.Play(k * m, 0.1);

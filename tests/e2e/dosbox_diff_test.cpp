@@ -161,6 +161,49 @@ std::string Lines(const std::vector<std::string>& v) {
   return s;
 }
 
+// DOSBox, headless, runs DOSPROBE.COM on the script with the configuration
+// written in t; `answers` gets what it printed, case by case.
+void AskDosbox(TempDir& t, const std::string& script, std::map<std::string, std::string>& answers) {
+  t.Write("p/IN.TXT", script);
+  {
+    std::ifstream probe(DOSPROBE_COM, std::ios::binary);
+    std::stringstream bytes;
+    bytes << probe.rdbuf();
+    ASSERT_FALSE(bytes.str().empty()) << DOSPROBE_COM;
+    t.Write("p/DOSPROBE.COM", bytes.str());
+  }
+  // Headless, in its own home, from the folder relative paths start in,
+  // and never longer than a minute.
+  std::string cmd = "cd '" + t.Str("start") + "' && HOME='" + t.Str("home") +
+                    "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 60 dosbox -conf '" +
+                    t.Str("dosbox.conf") + "' >'" + t.Str("dosbox.log") + "' 2>&1";
+  ASSERT_EQ(Shell(cmd), 0) << t.Read("dosbox.log");
+  ASSERT_TRUE(t.Exists("p/OUT.TXT")) << t.Read("dosbox.log");
+  if (std::getenv("TARNSET_DIFF_SHOW")) std::fputs(t.Read("p/OUT.TXT").c_str(), stderr);  // what DOSBox answered
+  answers = ScriptCases(t.Read("p/OUT.TXT"));
+}
+
+// Each case TARNSET answered as DOSBox did (or as the case says instead),
+// and the label TARNSET stores is the one the doors read.
+void ExpectSameAnswers(const DosboxRun& run, DosFs& fs, std::map<std::string, std::string>& tarnset,
+                       std::map<std::string, std::string>& dosbox) {
+  for (const Case& c : run.cases) {
+    if (c.script.empty()) continue;
+    SCOPED_TRACE(c.name + "\n" + Lines(c.lines));
+    if (!c.tarnsetInstead.empty()) {
+      EXPECT_EQ(tarnset[c.name], c.tarnsetInstead);
+      EXPECT_NE(dosbox[c.name], c.tarnsetInstead) << "DOSBox cannot read it either";
+      continue;
+    }
+    EXPECT_EQ(tarnset[c.name], dosbox[c.name]);
+    for (const std::string& s : c.script) {
+      if (s.rfind("F 17 1 ", 0) != 0) continue;
+      EXPECT_EQ(ReadDiscLabel(fs, std::string(1, s[7]), "Night Owl 12"),
+                DoorsLabel(dosbox[c.name], s[7], "Night Owl 12"));
+    }
+  }
+}
+
 void RunAgainstDosbox(const DosboxRun& run) {
   SCOPED_TRACE(run.name);
   TempDir t;
@@ -190,23 +233,8 @@ void RunAgainstDosbox(const DosboxRun& run) {
     autoexec.replace(at, end - at + 1, *dos);
   }
   writeConf();
-  t.Write("p/IN.TXT", script);
-  {
-    std::ifstream probe(DOSPROBE_COM, std::ios::binary);
-    std::stringstream bytes;
-    bytes << probe.rdbuf();
-    ASSERT_FALSE(bytes.str().empty()) << DOSPROBE_COM;
-    t.Write("p/DOSPROBE.COM", bytes.str());
-  }
-  // Headless, in its own home, from the folder relative paths start in,
-  // and never longer than a minute.
-  std::string cmd = "cd '" + t.Str("start") + "' && HOME='" + t.Str("home") +
-                    "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -k 5 60 dosbox -conf '" + t.Str("dosbox.conf") +
-                    "' >'" + t.Str("dosbox.log") + "' 2>&1";
-  ASSERT_EQ(Shell(cmd), 0) << t.Read("dosbox.log");
-  ASSERT_TRUE(t.Exists("p/OUT.TXT")) << t.Read("dosbox.log");
-  if (std::getenv("TARNSET_DIFF_SHOW")) std::fputs(t.Read("p/OUT.TXT").c_str(), stderr);  // what DOSBox answered
-  std::map<std::string, std::string> dosbox = ScriptCases(t.Read("p/OUT.TXT"));
+  std::map<std::string, std::string> dosbox;
+  ASSERT_NO_FATAL_FAILURE(AskDosbox(t, script, dosbox));
 
   DosFs fs(getenv, t.Str("start"));
   ASSERT_TRUE(fs.DrivesRead().ok()) << fs.DrivesRead().error().reason;
@@ -221,21 +249,7 @@ void RunAgainstDosbox(const DosboxRun& run) {
     }
     tarnset[c.name] = ScriptCases(RunDosScript(fs, "# " + c.name + "\n" + Lines(c.script), getenv))[c.name];
   }
-  for (const Case& c : run.cases) {
-    if (c.script.empty()) continue;
-    SCOPED_TRACE(c.name + "\n" + Lines(c.lines));
-    if (!c.tarnsetInstead.empty()) {
-      EXPECT_EQ(tarnset[c.name], c.tarnsetInstead);
-      EXPECT_NE(dosbox[c.name], c.tarnsetInstead) << "DOSBox cannot read it either";
-      continue;
-    }
-    EXPECT_EQ(tarnset[c.name], dosbox[c.name]);
-    // The label TARNSET stores is the one the doors read.
-    for (const std::string& s : c.script) {
-      if (s.rfind("F 17 1 ", 0) != 0) continue;
-      EXPECT_EQ(ReadDiscLabel(fs, std::string(1, s[7]), "Night Owl 12"), DoorsLabel(dosbox[c.name], s[7], "Night Owl 12"));
-    }
-  }
+  ExpectSameAnswers(run, fs, tarnset, dosbox);
 }
 
 bool DosboxAround() {

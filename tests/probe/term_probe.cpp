@@ -28,6 +28,90 @@ void Line(tarn::Console& con, int row, const std::string& text, int fg = 7, int 
   for (int c = 0; c < 80; ++c) con.SetCell(row, c + 1, static_cast<uint8_t>(t[c]), tarn::MakeAttr(fg, bg));
 }
 
+// The mouse state on row 7, written only when it changed: a waiting
+// screen writes nothing.
+struct MouseLine {
+  int presses[3] = {0, 0, 0};
+  std::string shown;
+  void Update(tarn::TerminalHost& host, tarn::Console& con) {
+    int x, y;
+    host.MousePixel(&x, &y);
+    for (int b = 0; b < 3; ++b) presses[b] += host.MousePresses(b);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "POS %d %d CELL %d %d BTN %d PRESS %d %d %d", x, y, y / 8 + 1, x / 8 + 1,
+                  host.MouseButtons(), presses[0], presses[1], presses[2]);
+    if (buf != shown) Line(con, 7, shown = buf);
+  }
+};
+
+// The key shown on row 3, the last ones on row 4.
+struct KeyLines {
+  std::string log;
+  int count = 0;
+  void Show(tarn::Console& con, const tarn::PcKey& k) {
+    ++count;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "KEY %d %d COUNT %d", k.ascii, k.scan, count);
+    Line(con, 3, buf);
+    log += std::to_string(k.ascii) + "/" + std::to_string(k.scan) + " ";
+    if (log.size() > 160) log.erase(0, log.size() - 160);
+    Line(con, 4, log.size() > 80 ? log.substr(log.size() - 80) : log);
+  }
+};
+
+// What a control key asks for (see the top of this file). Returns true when
+// the probe ends.
+bool Act(tarn::TerminalHost& host, tarn::Console& con, int ascii) {
+  switch (ascii) {
+    case 17:  // Ctrl+Q
+      con.SetColour(7, 0);
+      con.ClearText();
+      con.Write("BYE\r");
+      return true;
+    case 5:  // Ctrl+E
+      con.SetColour(14, 0);
+      con.ClearText();
+      con.SetColour(15, 1);
+      con.Write("  ESC Key Pressed - Quick Exit To DOS!  \r");
+      con.Write("\r");
+      throw tarn::ProgramExit{3};
+    case 2:  // Ctrl+B
+      con.Put(7);
+      break;
+    case 15:  // Ctrl+O
+      if (con.Shape().start <= 4)
+        con.SetCursorShape(6, 7);
+      else
+        con.SetCursorShape(1, 7);
+      break;
+    case 16:  // Ctrl+P
+      host.MouseMoveTo(40 * 8 - 5, 25 * 8 - 5);
+      break;
+    case 18: {  // Ctrl+R
+      const char* name = std::getenv("PROBE_RUN");
+      std::string path = host.FindProgram(name ? name : "");
+      int status = path.empty() ? -2 : host.RunProgram(path, {});
+      Line(con, 8, "RAN " + path + " " + std::to_string(status));
+      break;
+    }
+    case 12:  // Ctrl+L: a library talking on standard error
+      std::fprintf(stderr, "probe stderr line\n");
+      break;
+    case 24:  // Ctrl+X
+      std::raise(SIGSEGV);
+      break;
+    case 23: {  // Ctrl+W: half a second of output with no wait point
+      double end = host.Now() + 0.5;
+      int n = 0;
+      while (host.Now() < end) con.SetCell(20, 1 + (n++ / 1000) % 80, '#', 0x0E);
+      Line(con, 21, "WIPED");
+      break;
+    }
+    default: break;
+  }
+  return false;
+}
+
 int Run(int argc, char** argv) {
   tarn::TerminalHost host;
   tarn::Console& con = host.Screen();
@@ -46,76 +130,16 @@ int Run(int argc, char** argv) {
   if (blink) con.SetCell(10, 1, 'B', tarn::MakeAttr(16 + 14, 1));
   con.Locate(12, 10, 1);
   con.SetCursorShape(6, 7);
-  std::string log, shown;
-  int count = 0;
-  int presses[3] = {0, 0, 0};
+  MouseLine mouseLine;
+  KeyLines keyLines;
   for (;;) {
     auto k = host.ReadKey();
     if (!k) {
-      if (buttons) {
-        int x, y;
-        host.MousePixel(&x, &y);
-        for (int b = 0; b < 3; ++b) presses[b] += host.MousePresses(b);
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "POS %d %d CELL %d %d BTN %d PRESS %d %d %d", x, y, y / 8 + 1, x / 8 + 1,
-                      host.MouseButtons(), presses[0], presses[1], presses[2]);
-        if (buf != shown) Line(con, 7, shown = buf);  // a waiting screen writes nothing
-      }
+      if (buttons) mouseLine.Update(host, con);
       continue;
     }
-    ++count;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "KEY %d %d COUNT %d", k->ascii, k->scan, count);
-    Line(con, 3, buf);
-    log += std::to_string(k->ascii) + "/" + std::to_string(k->scan) + " ";
-    if (log.size() > 160) log.erase(0, log.size() - 160);
-    Line(con, 4, log.size() > 80 ? log.substr(log.size() - 80) : log);
-    switch (k->ascii) {
-      case 17:  // Ctrl+Q
-        con.SetColour(7, 0);
-        con.ClearText();
-        con.Write("BYE\r");
-        return 0;
-      case 5:  // Ctrl+E
-        con.SetColour(14, 0);
-        con.ClearText();
-        con.SetColour(15, 1);
-        con.Write("  ESC Key Pressed - Quick Exit To DOS!  \r");
-        con.Write("\r");
-        throw tarn::ProgramExit{3};
-      case 2:  // Ctrl+B
-        con.Put(7);
-        break;
-      case 15:  // Ctrl+O
-        if (con.Shape().start <= 4) con.SetCursorShape(6, 7);
-        else con.SetCursorShape(1, 7);
-        break;
-      case 16:  // Ctrl+P
-        host.MouseMoveTo(40 * 8 - 5, 25 * 8 - 5);
-        break;
-      case 18: {  // Ctrl+R
-        const char* name = std::getenv("PROBE_RUN");
-        std::string path = host.FindProgram(name ? name : "");
-        int status = path.empty() ? -2 : host.RunProgram(path, {});
-        Line(con, 8, "RAN " + path + " " + std::to_string(status));
-        break;
-      }
-      case 12:  // Ctrl+L: a library talking on standard error
-        std::fprintf(stderr, "probe stderr line\n");
-        break;
-      case 24:  // Ctrl+X
-        std::raise(SIGSEGV);
-        break;
-      case 23: {  // Ctrl+W: half a second of output with no wait point
-        double end = host.Now() + 0.5;
-        int n = 0;
-        while (host.Now() < end) con.SetCell(20, 1 + (n++ / 1000) % 80, '#', 0x0E);
-        Line(con, 21, "WIPED");
-        break;
-      }
-      default:
-        break;
-    }
+    keyLines.Show(con, *k);
+    if (Act(host, con, k->ascii)) return 0;
   }
 }
 
