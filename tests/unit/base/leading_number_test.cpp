@@ -53,7 +53,11 @@ TEST(LeadingNumber, Table) {
       {"99999999999999999999", kWhole, 1000000000},
       {"-99999999999999999999", kWhole, -1000000000},
       {"40000", kSmall, 32767},
+      {"-40000", kSmall, -32767},
       {"32767.4", kSmall, 32767},
+      {"999999999", kWhole, 999999999},
+      {"1000000001", kWhole, 1000000000},
+      {"-0", kWhole, 0},
       // The parts a caller leaves out.
       {"-3", kNoSign, 0},
       {"+3", kNoSign, 0},
