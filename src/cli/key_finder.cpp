@@ -14,12 +14,15 @@ unsigned char Fold(char c) {
 }  // namespace
 
 int KeyFinder::Child(int node, unsigned char c) const {
-  for (const auto& [ch, to] : nodes_[static_cast<size_t>(node)].next)
-    if (ch == c) return to;
+  for (int to = nodes_[static_cast<size_t>(node)].child; to >= 0; to = nodes_[static_cast<size_t>(to)].sibling)
+    if (nodes_[static_cast<size_t>(to)].c == c) return to;
   return -1;
 }
 
 KeyFinder::KeyFinder(const std::vector<std::string_view>& keys) {
+  size_t letters = 0;
+  for (std::string_view key : keys) letters += key.size();
+  nodes_.reserve(letters + 1);
   nodes_.emplace_back();
   node_.reserve(keys.size());
   for (std::string_view key : keys) {
@@ -28,9 +31,10 @@ KeyFinder::KeyFinder(const std::vector<std::string_view>& keys) {
       int next = Child(at, Fold(c));
       if (next < 0) {
         next = static_cast<int>(nodes_.size());
-        nodes_.emplace_back();
-        nodes_.back().depth = nodes_[static_cast<size_t>(at)].depth + 1;
-        nodes_[static_cast<size_t>(at)].next.emplace_back(Fold(c), next);
+        const Node& parent = nodes_[static_cast<size_t>(at)];
+        Node child{.sibling = parent.child, .c = Fold(c), .depth = parent.depth + 1};
+        nodes_.push_back(child);
+        nodes_[static_cast<size_t>(at)].child = next;
       }
       at = next;
     }
@@ -42,10 +46,12 @@ KeyFinder::KeyFinder(const std::vector<std::string_view>& keys) {
   }
   // Failure links breadth first: each node's longest proper suffix in the trie.
   std::vector<int> queue;
-  for (const auto& [ch, to] : nodes_[0].next) queue.push_back(to);
+  queue.reserve(nodes_.size());
+  for (int to = nodes_[0].child; to >= 0; to = nodes_[static_cast<size_t>(to)].sibling) queue.push_back(to);
   for (size_t q = 0; q < queue.size(); ++q) {
     const int u = queue[q];
-    for (const auto& [ch, v] : nodes_[static_cast<size_t>(u)].next) {
+    for (int v = nodes_[static_cast<size_t>(u)].child; v >= 0; v = nodes_[static_cast<size_t>(v)].sibling) {
+      const unsigned char ch = nodes_[static_cast<size_t>(v)].c;
       int f = nodes_[static_cast<size_t>(u)].fail;
       int w = Child(f, ch);
       while (w < 0 && f != 0) {

@@ -7,7 +7,6 @@
 // hundred times.
 #include <cstddef>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tarn {
@@ -32,8 +31,12 @@ class KeyFinder {
  private:
   int Child(int node, unsigned char c) const;
 
+  // The children of a node are a list through `sibling`, all in the one
+  // vector: a trie of many keys costs no allocation per node.
   struct Node {
-    std::vector<std::pair<unsigned char, int>> next;
+    int child = -1;    // first child
+    int sibling = -1;  // next child of the same parent
+    unsigned char c = 0;  // the (folded) character that leads here
     int fail = 0;
     int dict = 0;  // the longest proper suffix that is a key; 0: none
     int depth = 0;
