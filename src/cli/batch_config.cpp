@@ -17,13 +17,6 @@ namespace tarn {
 
 namespace {
 
-// The lines of the file's bytes as a DOS file reads them: one Ctrl-Z as the
-// very last byte is the old end-of-text mark, not part of the text.
-ConfigLines LinesOf(std::string_view bytes) {
-  if (!bytes.empty() && bytes.back() == '\x1a') bytes.remove_suffix(1);
-  return SplitConfigLines(bytes);
-}
-
 bool ReadDosFile(DosFs& fs, const std::string& path, std::string& bytes, std::string* error) {
   auto opened = fs.Open(path, OpenMode::Read);
   if (!opened) {
@@ -125,7 +118,7 @@ bool LoadBatchConfig(ConfigDocument& doc, IniText& ini, bool iniRequired, std::s
     *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(kDosFileNotFound);
     return false;
   }
-  ini.lines = ini.exists ? LinesOf(ini.bytes) : DefaultConfigLines(fs.CurrentDrive());
+  ini.lines = ini.exists ? SplitConfigLines(WithoutEndOfText(ini.bytes)) : DefaultConfigLines(fs.CurrentDrive());
   ReadConfigLines(doc.cfg, ini.lines, from);
   // What a save compares the file with, to tell another program's change.
   if (ini.exists && !candidate) {

@@ -11,24 +11,22 @@
 
 namespace tarn {
 
-DoorFileIndex::DoorFileIndex(ConfigDocument& doc) {
-  LineSource file = OpenDoorFile(doc);
-  for (std::string line; file(line);) lines_.push_back(line);
-  for (size_t k = 0; k < lines_.size(); ++k) at_[UpperAscii(lines_[k])].push_back(k);
+DoorFileIndex::DoorFileIndex(ConfigDocument& doc)
+    : bytes_(ReadDoorFile(doc)), lines_(SplitLineViews(WithoutEndOfText(bytes_))) {
+  // A door's header and "[END]" both begin with "[", whatever their case.
+  for (size_t k = 0; k < lines_.size(); ++k)
+    if (!lines_[k].empty() && lines_[k][0] == '[') headers_[UpperAscii(lines_[k])].push_back(k);
 }
 
-const std::string& DoorFileIndex::FirstLine() const {
-  static const std::string kNone;
-  return lines_.empty() ? kNone : lines_.front();
-}
+std::string_view DoorFileIndex::FirstLine() const { return lines_.empty() ? std::string_view() : lines_.front(); }
 
 LineSource DoorFileIndex::Source(std::string_view doorName) const {
   static const std::vector<size_t> kNowhere;
   // The reader stops at "[END]" exactly; the upper-cased key also holds
   // "[end]" and the like, so the exact ones are picked out.
   auto places = [&](const std::string& upper) -> const std::vector<size_t>& {
-    auto it = at_.find(upper);
-    return it == at_.end() ? kNowhere : it->second;
+    auto it = headers_.find(upper);
+    return it == headers_.end() ? kNowhere : it->second;
   };
   std::vector<size_t> ends;
   for (size_t k : places("[END]"))
@@ -43,7 +41,7 @@ LineSource DoorFileIndex::Source(std::string_view doorName) const {
   return [this, st, &headers, ends = std::move(ends)](std::string& line) {
     if (st->countNext) {
       if (st->pos >= lines_.size()) return false;
-      line = lines_[st->pos++];
+      line.assign(lines_[st->pos++]);
       st->countNext = false;
       st->pending = 3 * std::max(0L, DoorNumber(line));
       return true;
@@ -51,7 +49,7 @@ LineSource DoorFileIndex::Source(std::string_view doorName) const {
     if (st->pending > 0) {
       if (st->pos >= lines_.size()) return false;
       --st->pending;
-      line = lines_[st->pos++];
+      line.assign(lines_[st->pos++]);
       return true;
     }
     // Top level: only the door's own header or "[END]" matters to the reader.
@@ -59,7 +57,7 @@ LineSource DoorFileIndex::Source(std::string_view doorName) const {
     auto e = std::lower_bound(ends.begin(), ends.end(), st->pos);
     size_t next = std::min(h == headers.end() ? lines_.size() : *h, e == ends.end() ? lines_.size() : *e);
     if (next >= lines_.size()) return false;
-    line = lines_[next];
+    line.assign(lines_[next]);
     st->pos = next + 1;
     st->countNext = h != headers.end() && *h == next;
     return true;
@@ -73,15 +71,18 @@ std::vector<DoorFileIndex::Section> DoorFileIndex::Settings(std::string_view doo
   while (reader.NextSection(header)) {
     sections.push_back({header, {}});
     DoorSetting s;
-    while (reader.NextSetting(s)) sections.back().settings.push_back(s);
+    while (reader.NextSetting(s)) sections.back().settings.push_back(std::move(s));
   }
   return sections;
 }
 
 std::vector<DoorSetting> DoorFileIndex::AllSettings(std::string_view doorName) const {
   std::vector<DoorSetting> all;
-  for (Section& sec : Settings(doorName))
-    for (DoorSetting& s : sec.settings) all.push_back(std::move(s));
+  DoorSectionReader reader(Source(doorName), doorName);
+  std::string header;
+  DoorSetting s;
+  while (reader.NextSection(header))
+    while (reader.NextSetting(s)) all.push_back(std::move(s));
   return all;
 }
 

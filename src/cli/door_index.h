@@ -19,9 +19,12 @@ struct ConfigDocument;
 class DoorFileIndex {
  public:
   explicit DoorFileIndex(ConfigDocument& doc);
+  // The lines are views into the index's own copy of the file.
+  DoorFileIndex(const DoorFileIndex&) = delete;
+  DoorFileIndex& operator=(const DoorFileIndex&) = delete;
 
   // The first line of the file (the door count); empty when there is none.
-  const std::string& FirstLine() const;
+  std::string_view FirstLine() const;
   // A source for DoorSectionReader(source, doorName).
   LineSource Source(std::string_view doorName) const;
 
@@ -35,8 +38,11 @@ class DoorFileIndex {
   std::vector<DoorSetting> AllSettings(std::string_view doorName) const;
 
  private:
-  std::vector<std::string> lines_;
-  std::unordered_map<std::string, std::vector<size_t>> at_;  // upper-cased line -> its places
+  std::string bytes_;
+  std::vector<std::string_view> lines_;  // as DosFile::ReadLine gives them
+  // Upper-cased header line ("[...]") -> its places: the only lines the
+  // reader looks for at the top level.
+  std::unordered_map<std::string, std::vector<size_t>> headers_;
 };
 
 // What LookUpInSection finds for each setting in a door's saved section (its

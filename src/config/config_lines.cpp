@@ -284,17 +284,33 @@ void FindKeyValue(std::string_view line, std::string_view key, std::string& targ
   FindKeyValueIn(line, LowerAscii(line), key, target);
 }
 
-ConfigLines SplitConfigLines(std::string_view bytes) {
-  ConfigLines lines;
+std::vector<std::string_view> SplitLineViews(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  // The next CR and the next LF, each looked for again only once passed.
+  size_t cr = bytes.find('\r'), lf = bytes.find('\n');
   size_t start = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-    lines.emplace_back(bytes.substr(start, i - start));
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    start = i + 1;
+  while (start < bytes.size()) {
+    const size_t end = std::min(cr, lf);
+    if (end == std::string_view::npos) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + (end == cr && end + 1 == lf ? 2 : 1);
+    if (cr < start) cr = bytes.find('\r', start);
+    if (lf < start) lf = bytes.find('\n', start);
   }
-  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
   return lines;
+}
+
+ConfigLines SplitConfigLines(std::string_view bytes) {
+  const std::vector<std::string_view> views = SplitLineViews(bytes);
+  return ConfigLines(views.begin(), views.end());
+}
+
+std::string_view WithoutEndOfText(std::string_view bytes) {
+  if (!bytes.empty() && bytes.back() == '\x1a') bytes.remove_suffix(1);
+  return bytes;
 }
 
 ConfigLines DefaultConfigLines(char drive) {

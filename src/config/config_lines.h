@@ -17,6 +17,11 @@ using ConfigLines = std::vector<std::string>;
 // Splits file bytes into lines: CR LF, LF or CR ends a line, a missing last
 // end is fine, any other byte is kept.
 ConfigLines SplitConfigLines(std::string_view bytes);
+// The same lines as views into `bytes`.
+std::vector<std::string_view> SplitLineViews(std::string_view bytes);
+// The text of a file's bytes as a DOS file reads it: one Ctrl-Z as the very
+// last byte is the old end-of-text mark, not part of the text.
+std::string_view WithoutEndOfText(std::string_view bytes);
 
 // The 41 lines of the default file; `drive` names the batch files' drive.
 ConfigLines DefaultConfigLines(char drive);

@@ -37,20 +37,31 @@ void ParseDoorList(const LineSource& next, SetupConfig& cfg) {
   cfg.doorCount = read;
 }
 
-LineSource OpenDoorFile(ConfigDocument& doc) {
-  const std::string path = doc.ProgramDir + "TARNVIK.DAT";
-  auto none = [](std::string&) { return false; };
+namespace {
+
+std::string DoorFilePath(const ConfigDocument& doc) { return doc.ProgramDir + "TARNVIK.DAT"; }
+
+// TARNVIK.DAT open for reading; null, with doc.readFault, when it cannot be.
+std::unique_ptr<DosFile> OpenDat(ConfigDocument& doc, const std::string& path) {
   // Start-up refuses a DAT that is no file; one swapped in later is not read.
   if (std::string kind = doc.host.Files().NonRegularKind(path); !kind.empty()) {
     doc.readFault = path + " is " + kind + ", not a file";
-    return none;
+    return nullptr;
   }
   auto opened = doc.host.Files().Open(path, OpenMode::Read);
   if (!opened) {
     doc.readFault = CannotRead(path, opened.code());
-    return none;
+    return nullptr;
   }
-  std::shared_ptr<DosFile> file = std::move(*opened);
+  return std::move(*opened);
+}
+
+}  // namespace
+
+LineSource OpenDoorFile(ConfigDocument& doc) {
+  const std::string path = DoorFilePath(doc);
+  std::shared_ptr<DosFile> file = OpenDat(doc, path);
+  if (!file) return [](std::string&) { return false; };
   // The end of the lines is the end of the file only when the read says so.
   return [file, &doc, path](std::string& line) mutable {
     if (!file) return false;
@@ -60,6 +71,18 @@ LineSource OpenDoorFile(ConfigDocument& doc) {
     file.reset();
     return false;
   };
+}
+
+std::string ReadDoorFile(ConfigDocument& doc) {
+  const std::string path = DoorFilePath(doc);
+  std::string bytes;
+  std::unique_ptr<DosFile> file = OpenDat(doc, path);
+  if (!file) return bytes;
+  Result<std::string> chunk = std::string();
+  while ((chunk = file->ReadBytes(1 << 16)) && !chunk->empty()) bytes += *chunk;
+  const Status closed = file->Close();
+  if (const int error = chunk ? closed.code() : chunk.code()) doc.readFault = CannotRead(path, error);
+  return bytes;
 }
 
 Status ReadDoorList(ConfigDocument& doc) {

@@ -85,5 +85,9 @@ class DoorSectionReader {
 // file cannot be opened. A file that cannot be opened, or whose read fails
 // part-way, is noted in doc.readFault when its lines end.
 LineSource OpenDoorFile(ConfigDocument& doc);
+// The whole of ProgramDir + "TARNVIK.DAT" as it is, for a reader that wants
+// every line at once; a file that cannot be opened or read whole is noted in
+// doc.readFault as OpenDoorFile notes it.
+std::string ReadDoorFile(ConfigDocument& doc);
 
 }  // namespace tarn

@@ -42,18 +42,26 @@ TEST(DoorFileIndex, GivesTheReaderWhatTheFileGives) {
       {"CutShort", {"DOORS=1", "One", "[One]", "3", "A=", "a"}},
       {"NegativeCount", {"DOORS=1", "One", "[One]", "-2", "[One]", "1", "G=", "", "", "[END]"}},
   };
+  // The index splits the file itself: every line end a DOS file knows, a
+  // last line without one, and the end-of-text mark.
+  const char* endings[] = {"\r\n", "\n", "\r", "\r\r\n", "\x1a\r\n"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedHost host;
-    std::string text;
-    for (const auto& l : c.lines) text += l + "\r\n";
-    host.WriteFile("TARNVIK/TARNVIK.DAT", text);
-    tarn::Session run(host);
-    run.config.ProgramDir = "C:\\TARNVIK\\";
-    DoorFileIndex index(run.config);
-    EXPECT_EQ(index.FirstLine(), c.lines[0]);
-    for (const char* door : {" One", "Two ", "Three"})
-      EXPECT_EQ(Walk(index.Source(door), door), Walk(OpenDoorFile(run.config), door)) << door;
+    for (const char* end : endings) {
+      for (const std::string& last : {std::string(end), std::string(), std::string("\x1a"), std::string("\r\n\x1a")}) {
+        SCOPED_TRACE(std::string(c.name) + " ending " + testing::PrintToString(end) + testing::PrintToString(last));
+        ScriptedHost host;
+        std::string text;
+        for (size_t k = 0; k < c.lines.size(); ++k) text += c.lines[k] + (k + 1 < c.lines.size() ? end : last);
+        host.WriteFile("TARNVIK/TARNVIK.DAT", text);
+        tarn::Session run(host);
+        run.config.ProgramDir = "C:\\TARNVIK\\";
+        DoorFileIndex index(run.config);
+        std::string first;
+        EXPECT_EQ(index.FirstLine(), OpenDoorFile(run.config)(first) ? first : "");
+        for (const char* door : {" One", "Two ", "Three"})
+          EXPECT_EQ(Walk(index.Source(door), door), Walk(OpenDoorFile(run.config), door)) << door;
+      }
+    }
   }
 }
 
