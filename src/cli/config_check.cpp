@@ -30,6 +30,30 @@ constexpr const char* kDat = "TARNVIK.DAT";
 
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
+// ASCII letters in either case alike, as the reader matches keys.
+struct NoCaseHash {
+  size_t operator()(std::string_view s) const {
+    size_t h = 14695981039346656037u;  // FNV-1a
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211u;
+    return h;
+  }
+};
+struct NoCaseEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+};
+
+std::string_view WithoutTrailingSpaces(std::string_view s) {
+  size_t last = s.find_last_not_of(' ');
+  return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+// The length of the longest line of a text, its line ends apart.
+int LongestLine(std::string_view text) {
+  size_t longest = 0;
+  for (std::string_view l : SplitLineViews(text)) longest = std::max(longest, l.size());
+  return static_cast<int>(longest);
+}
+
 bool OwnHeader(std::string_view upper) {
   for (std::string_view h : {kBbsHeader, kBbsSetupHeader, kProtocolHeader, kCdromHeader})
     if (Contains(upper, h)) return true;
@@ -74,11 +98,15 @@ struct Checker {
   const ValueLines& from;  // where the reader took each value
   std::vector<bool> door;
   std::vector<ConfigProblem> out;
-  std::unordered_set<int> explained;  // lines a problem of their own covers
+  std::vector<bool> explained;  // by line number: lines a problem of their own covers
   DoorFileIndex dat;
 
   Checker(ConfigDocument& d, const ConfigLines& l, const ValueLines& f)
-      : doc(d), lines(l), from(f), door(DoorSectionLines(l, d.cfg)), dat(d) {}
+      : doc(d), lines(l), from(f), door(DoorSectionLines(l, d.cfg)), explained(l.size() + 1), dat(d) {}
+
+  void Explain(int line) {
+    if (line > 0 && static_cast<size_t>(line) < explained.size()) explained[static_cast<size_t>(line)] = true;
+  }
 
   int BbsLine(std::string SetupConfig::*m) const { return from.bbs[IndexOf(kBbsKeys, m)]; }
   int NodeLine(int n, std::string NodeEntry::*m) const { return from.node[n][IndexOf(kNodeKeys, m)]; }
@@ -213,7 +241,7 @@ struct Checker {
         if (slash != std::string::npos && value.substr(0, slash) != c.batchDirectory) {
           Add(batchLine, label + ": batch directory " + value.substr(0, slash) + " differs from " +
                              c.batchDirectory + ", which the next save gives every protocol");
-          explained.insert(batchLine);
+          Explain(batchLine);
         }
       }
     }
@@ -224,7 +252,7 @@ struct Checker {
     const SetupConfig& c = doc.cfg;
     long count = TextToNumber(c.cdromCount);
     int countLine = from.cdromCount;
-    explained.insert(countLine);  // rewritten from the records on every save
+    Explain(countLine);  // rewritten from the records on every save
     if (count > kMaxCdroms)
       Add(countLine, "cdroms: " + c.cdromCount + " is beyond the " + std::to_string(kMaxCdroms) +
                          " records the table holds");
@@ -241,7 +269,7 @@ struct Checker {
         Add(countLine, "cdroms: " + c.cdromCount + " records announced, the file holds " + std::to_string(n - 1) +
                            "; the next save writes the count of whole records");
         for (long m = n; m <= count; ++m)
-          for (int line : from.cdrom[m]) explained.insert(line);
+          for (int line : from.cdrom[m]) Explain(line);
         break;
       }
       std::string label = "CD-ROM " + std::to_string(n) + (e.name.empty() ? "" : " (" + e.name + ")");
@@ -252,7 +280,7 @@ struct Checker {
                                {&e.type, "disk type"}})
           if (v->empty()) missing += (missing.empty() ? "" : ", ") + std::string(what);
         Add(CdLine(n, &CdromEntry::volume), label + ": no " + missing + "; the next save drops this record");
-        for (int line : from.cdrom[n]) explained.insert(line);
+        for (int line : from.cdrom[n]) Explain(line);
         continue;
       }
       if (!e.driveLetter.empty() && e.driveLetter != "OFFLINE") {
@@ -274,7 +302,7 @@ struct Checker {
   void Doors() {
     const SetupConfig& c = doc.cfg;
     // The reader stops at 100; the first line says how many the file meant.
-    if (const std::string& first = dat.FirstLine(); first.size() > 6) {
+    if (const std::string_view first = dat.FirstLine(); first.size() > 6) {
       long announced = DoorNumber(first.substr(6));  // read as the door list reads it
       if (announced > kMaxDoors)
         Add(1, "lists " + std::to_string(announced) + " doors; the table holds " + std::to_string(kMaxDoors),
@@ -290,20 +318,26 @@ struct Checker {
         unlisted = door[k] && !OwnHeader(upper) && !listed.count(upper);
         if (unlisted) Add(static_cast<int>(k) + 1, "section " + lines[k] + " is of a door TARNVIK.DAT does not list");
       }
-      if (unlisted) explained.insert(static_cast<int>(k) + 1);
+      if (unlisted) Explain(static_cast<int>(k) + 1);
     }
     // Saved values longer than the door's input takes.
     for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
       if (c.doorTexts[d].empty()) continue;
-      std::string name(TrimSpaces(c.doorNames[d]));
       const std::vector<DoorSetting> settings = dat.AllSettings(c.doorNames[d]);
+      std::vector<int> limits;
+      limits.reserve(settings.size());
+      for (const DoorSetting& s : settings) limits.push_back(DoorInputLimit(s.description));
+      // A value is the rest of a saved line: no line longer than the least
+      // limit, no value too long.
+      if (limits.empty() || LongestLine(c.doorTexts[d]) <= *std::min_element(limits.begin(), limits.end())) continue;
+      std::string name(TrimSpaces(c.doorNames[d]));
       const std::vector<std::optional<std::string>> saved = SavedDoorValues(c.doorTexts[d], settings);
       std::vector<int> at;  // each setting's line, found when a problem needs it
       for (size_t i = 0; i < settings.size(); ++i) {
         if (!saved[i]) continue;
         const DoorSetting& s = settings[i];
         const std::string& value = *saved[i];
-        int limit = DoorInputLimit(s.description);
+        const int limit = limits[i];
         if (static_cast<int>(value.size()) <= limit) continue;
         if (at.empty()) at = DoorSettingLines(d, settings);
         Add(at[i], name + " " + s.key + " value of " + std::to_string(value.size()) +
@@ -426,23 +460,20 @@ struct Checker {
   }
 
   // Lines the next save would not write back: the reader took nothing from
-  // them. Found by building that save and looking each line up in it.
+  // them. Found by building that save and looking each line up in it, in any
+  // case and without trailing spaces.
   void IgnoredLines() {
     SetupConfig copy = doc.cfg;
-    std::string text = BuildConfigText(copy, lines);
-    std::unordered_set<std::string> written;
-    for (const std::string& l : SplitConfigLines(text)) {
-      std::string lower = LowerAscii(l);
-      TrimTrailingSpaces(lower);
-      written.insert(std::move(lower));
-    }
+    const std::string saved = BuildConfigText(copy, lines);
+    const std::vector<std::string_view> savedLines = SplitLineViews(saved);
+    std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> written(savedLines.size());
+    for (std::string_view l : savedLines) written.insert(WithoutTrailingSpaces(l));
     for (size_t k = 0; k < lines.size(); ++k) {
-      int line = static_cast<int>(k) + 1;
-      if (explained.count(line) || TrimSpaces(lines[k]).empty()) continue;
-      std::string lower = LowerAscii(lines[k]);
-      TrimTrailingSpaces(lower);
-      if (written.count(lower) || OwnHeader(UpperAscii(lower))) continue;
-      if (lower == KeyOf(kCdromKeys, &CdromEntry::driveLetter)) continue;  // saved as OFFLINE
+      const int line = static_cast<int>(k) + 1;
+      const std::string_view l = WithoutTrailingSpaces(lines[k]);
+      if (explained[k + 1] || TrimSpaces(l).empty() || written.count(l)) continue;
+      if (OwnHeader(UpperAscii(l))) continue;
+      if (LowerAscii(l) == KeyOf(kCdromKeys, &CdromEntry::driveLetter)) continue;  // saved as OFFLINE
       Add(line, "the reader ignores this line; the next save drops it");
     }
   }
