@@ -9,12 +9,14 @@
 #include "audio/audio_out.h"
 #include "cli/batch.h"
 #include "cli/options.h"
+#include "disc/disc_drives.h"
 #include "dos/dosfs.h"
 #include "session/session.h"
 #include "term/term_settings.h"
 #include "term/terminal_host.h"
 
 int main(int argc, char** argv) {
+  tarn::UseDiscDrives();  // CD-ROM drives and labels, for the screens and the verbs alike
   std::vector<std::string> args(argv + 1, argv + argc);
   tarn::CommandLineOptions opt = tarn::ParseCommandLine(args);
   // Our own options answer before start-up: a Linux user who types one must
@@ -25,26 +27,28 @@ int main(int argc, char** argv) {
   }
   switch (opt.verb) {
     case tarn::Verb::Version:
-      std::printf("tarnset %s\n", TARNSET_VERSION);
-      return 0;
+      return tarn::WriteStdout(std::string("tarnset ") + TARNSET_VERSION + "\n") ? 0 : 2;
     case tarn::Verb::Help:
-      std::fputs(tarn::UsageText(), stdout);
-      return 0;
+      return tarn::WriteStdout(tarn::UsageText()) ? 0 : 2;
     case tarn::Verb::Check:
-      return tarn::RunCheck();
+      return tarn::RunCheck(opt.checkFile);
     case tarn::Verb::Export:
       return tarn::RunExport();
     case tarn::Verb::Import:
-      return tarn::RunImport(opt.importFrom);
+      return tarn::RunImport(opt.importFrom, opt.dryRun);
     case tarn::Verb::Screens:
       break;
   }
 
   int status = 0;
+  // Why sound that was asked for stayed silent: said once, below the last
+  // screen when the program ends, where it disturbs none of the screens.
+  std::string audioNote;
   try {
     tarn::DosFs files(tarn::ProcessEnv, tarn::ProcessWorkingDir());
-    tarn::TerminalHost host({&files, [](std::function<double()> clock) {
-                               return tarn::OpenAudioOut(tarn::ProcessEnv, std::move(clock));
+    tarn::TerminalHost host({&files, [&audioNote](std::function<double()> clock) {
+                               return tarn::OpenAudioOut(tarn::ProcessEnv, std::move(clock),
+                                                         [&audioNote](const std::string& s) { audioNote = s; });
                              }});
     tarn::Session session(host);
     session.CommandLine = opt.dosLine;
@@ -56,5 +60,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnset: %s\n", e.what());
     status = 70;
   }
+  if (!audioNote.empty()) std::fprintf(stderr, "tarnset: %s\n", audioNote.c_str());
   return status;
 }

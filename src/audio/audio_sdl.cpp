@@ -1,11 +1,13 @@
 // SDL2 audio: the synthesiser runs in SDL's callback; tones are placed on its
-// sample timeline by their host start times.
-#include <SDL.h>
+// sample timeline by their host start times. SDL is loaded the first time a
+// tone sounds, and its device runs only while there is something to play:
+// SDL2 keeps a paused device's thread waking for every buffer, so a drained
+// queue closes the device and the audio subsystem (and its hot-plug thread)
+// instead of pausing it.
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -14,15 +16,15 @@
 #include <vector>
 
 #include "audio/audio_backends.h"
+#include "audio/sdl_library.h"
 #include "audio/synth.h"
 
 namespace tarn {
 namespace {
 
-double SteadySeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+using Steady = std::chrono::steady_clock;
+
+double SteadySeconds() { return std::chrono::duration<double>(Steady::now().time_since_epoch()).count(); }
 
 // SDL and its back-ends must not write on the screen.
 void QuietLog(void*, int, SDL_LogPriority, const char*) {}
@@ -40,33 +42,43 @@ void SilenceAlsa() {
   // Kept loaded: SDL uses the same library and the handler must stay valid.
 }
 
-enum class State { Opening, Open, Failed };
+// Closed: nothing runs. Opening: the worker loads SDL and opens the device.
+// Open: the callback plays. Failed: silence for the rest of the run.
+enum class State { Closed, Opening, Open, Failed };
 
-// Shared by the program, the opening thread and SDL's audio thread; it lives
+constexpr double kEarlyKeep = 1.0;   // seconds a tone sent before the device opened may be late
+constexpr size_t kEarlyMax = 256;
+constexpr double kLinger = 0.5;      // a drained device waits this long for the next tone before it closes
+constexpr double kStallSeconds = 2;  // a device whose callback stops this long while playing is gone
+
+// Shared by the program, the worker thread and SDL's audio thread; it lives
 // as long as any of them needs it.
 struct Shared {
+  std::string file;
   std::mutex m;
   std::condition_variable cv;
-  State state = State::Opening;
-  bool abandoned = false;  // the output was destroyed while still opening
+  State state = State::Closed;
+  bool loaded = false;
+  SdlCalls sdl{};
+  bool worker = false;    // a worker thread runs (it clears this as its last act)
+  bool shutdown = false;  // the output is being destroyed
+  std::string problem;    // why it is silent, for the program's thread to tell
   SDL_AudioDeviceID dev = 0;
   int bufferSamples = 512;
   SquareSynth synth;
   ToneTimeline timeline{synth};
   double clockOffset = 0;  // host clock minus steady clock
-  // Tones sent while the device was still opening; played (late) when it
+  // Tones sent while the device was closed or opening; played (late) when it
   // opens soon enough, dropped otherwise.
   struct Early {
     double hz, start, seconds;
   };
   std::vector<Early> early;
   bool haveCallback = false;
-  double cbHost = 0;    // host time at the end of the last callback
+  double cbHost = 0;     // host time at the end of the last callback
   int64_t cbCursor = 0;  // the synthesiser's cursor then
+  bool drained = false;  // the callback has played past the last tone (and the device's buffers)
 };
-
-constexpr double kEarlyKeep = 1.0;  // seconds an early tone may be late
-constexpr size_t kEarlyMax = 256;
 
 // The sample at which a tone starting at host time `start` is heard, for a
 // tone that does not follow the one before it. One buffer and 30 ms of slack,
@@ -87,111 +99,222 @@ void Callback(void* user, Uint8* stream, int len) {
   s->cbHost = SteadySeconds() + s->clockOffset;
   s->cbCursor = s->synth.Cursor();
   s->haveCallback = true;
-}
-
-void CloseDevice(SDL_AudioDeviceID dev) {
-  if (dev) SDL_CloseAudioDevice(dev);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-void OpenDevice(std::shared_ptr<Shared> s) {
-  SDL_AudioDeviceID dev = 0;
-  SDL_AudioSpec have{};
-  SilenceAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{};
-    want.freq = SquareSynth::kRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = Callback;
-    want.userdata = s.get();
-    // No changes allowed: SDL converts to whatever the device wants.
-    dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!dev) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // Two buffers past the last tone: the device has played it out.
+  if (!s->drained && s->synth.Cursor() >= s->synth.LastToneEnd() + 2 * s->bufferSamples) {
+    s->drained = true;
+    s->cv.notify_all();
   }
+}
+
+std::string SdlError(const SdlCalls& sdl) {
+  const char* e = sdl.GetError();
+  return e && *e ? e : "no reason given";
+}
+
+// Called with the lock released; the device, or 0 with *why.
+SDL_AudioDeviceID OpenDevice(const SdlCalls& sdl, Shared* s, SDL_AudioSpec* have, std::string* why) {
+  static std::once_flag alsa;
+  std::call_once(alsa, SilenceAlsa);
+  if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    *why = SdlError(sdl);
+    return 0;
+  }
+  SDL_AudioSpec want{};
+  want.freq = SquareSynth::kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = Callback;
+  want.userdata = s;
+  // No changes allowed: SDL converts to whatever the device wants.
+  SDL_AudioDeviceID dev = sdl.OpenAudioDevice(nullptr, 0, &want, have, 0);
+  if (!dev) {
+    *why = SdlError(sdl);
+    sdl.QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  return dev;
+}
+
+void CloseDevice(const SdlCalls& sdl, SDL_AudioDeviceID dev) {
+  sdl.CloseAudioDevice(dev);
+  sdl.QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Silence from now on; the program's thread tells why.
+void Fail(Shared& s, std::string why) {
+  s.state = State::Failed;
+  s.problem = std::move(why);
+  s.early.clear();
+}
+
+// Loads SDL (once), opens the device, plays until the queue has drained and
+// no tone came for kLinger, closes it; again while tones keep coming. Ends
+// when the device is closed, so nothing of the output runs while it is quiet.
+void Worker(std::shared_ptr<Shared> s) {
   std::unique_lock<std::mutex> lk(s->m);
-  if (s->abandoned) {
+  while (s->state == State::Opening && !s->shutdown) {
+    if (!s->loaded) {
+      lk.unlock();
+      Result<SdlCalls> sdl = LoadSdl(s->file);
+      if (sdl) {
+        sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        sdl->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TARNSET");
+        sdl->LogSetOutputFunction(QuietLog, nullptr);
+      }
+      lk.lock();
+      if (!sdl) {
+        Fail(*s, "no sound: " + sdl.error().reason + "; install libsdl2-2.0-0 for sound");
+        break;
+      }
+      s->sdl = *sdl;
+      s->loaded = true;
+    }
+    const SdlCalls sdl = s->sdl;
     lk.unlock();
-    if (dev) CloseDevice(dev);
-    return;
-  }
-  s->dev = dev;
-  s->state = dev ? State::Open : State::Failed;
-  if (dev) {
+    SDL_AudioSpec have{};
+    std::string why;
+    SDL_AudioDeviceID dev = OpenDevice(sdl, s.get(), &have, &why);
+    lk.lock();
+    if (!dev) {
+      Fail(*s, "no sound: no audio device opened (SDL: " + why + ")");
+      break;
+    }
+    s->dev = dev;
+    s->state = State::Open;
     s->bufferSamples = have.samples > 0 ? have.samples : 512;
+    s->haveCallback = false;
+    s->drained = false;
     double now = SteadySeconds() + s->clockOffset;
     for (const Shared::Early& e : s->early)
       if (e.start + e.seconds > now - kEarlyKeep) s->timeline.Add(e.hz, e.start, e.seconds, Map(*s, e.start, now));
+    s->early.clear();
+    lk.unlock();
+    sdl.PauseAudioDevice(dev, 0);
+    lk.lock();
+    // Play until drained and quiet for kLinger (or the output goes), noticing
+    // a device whose callback has stopped.
+    int64_t seen = -1;
+    auto lastProgress = Steady::now();
+    for (;;) {
+      if (s->shutdown) break;
+      if (s->drained) {
+        if (!s->cv.wait_for(lk, std::chrono::duration<double>(kLinger), [&] { return !s->drained || s->shutdown; }))
+          break;  // quiet long enough
+        continue;
+      }
+      s->cv.wait_for(lk, std::chrono::seconds(1), [&] { return s->drained || s->shutdown; });
+      if (s->cbCursor != seen) {
+        seen = s->cbCursor;
+        lastProgress = Steady::now();
+      } else if (Steady::now() - lastProgress > std::chrono::duration<double>(kStallSeconds)) {
+        s->problem = "no sound: the audio device stopped playing";
+        break;
+      }
+    }
+    s->dev = 0;
+    // A tone sent while it closes waits for the device to open again.
+    s->state = State::Closed;
+    bool stalled = !s->problem.empty();
+    lk.unlock();
+    CloseDevice(sdl, dev);
+    lk.lock();
+    if (stalled) {
+      Fail(*s, s->problem);
+      break;
+    }
+    // Tones that came while it closed open it again.
+    if (s->shutdown) s->state = State::Closed;
   }
-  s->early.clear();
-  lk.unlock();
+  if (s->state == State::Opening) s->state = State::Closed;  // shut down before it opened
+  s->worker = false;
   s->cv.notify_all();
-  if (dev) SDL_PauseAudioDevice(dev, 0);
 }
 
 class SdlAudio : public AudioOut {
  public:
-  explicit SdlAudio(std::function<double()> clock) : clock_(std::move(clock)), s_(std::make_shared<Shared>()) {
+  SdlAudio(std::string file, std::function<double()> clock, AudioNote tell)
+      : clock_(std::move(clock)), tell_(std::move(tell)), s_(std::make_shared<Shared>()) {
+    s_->file = std::move(file);
     s_->clockOffset = clock_() - SteadySeconds();
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TARNSET");
-    SDL_LogSetOutputFunction(QuietLog, nullptr);
-    // Signals belong to the program's own thread: the opener and SDL's audio
-    // thread (which inherits the opener's mask) take none.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
-    opener_ = std::thread(OpenDevice, s_);
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
   }
 
   ~SdlAudio() override {
     std::unique_lock<std::mutex> lk(s_->m);
-    if (!s_->cv.wait_for(lk, std::chrono::milliseconds(300), [&] { return s_->state != State::Opening; })) {
-      // Still opening at the end of the program: let the opener tidy up.
-      s_->abandoned = true;
-      lk.unlock();
-      opener_.detach();
-      return;
-    }
-    lk.unlock();
-    opener_.join();
-    if (s_->state != State::Open) return;
     // Let the last sounds (the farewell) finish, but never hold the exit long.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < deadline) {
-      {
-        std::lock_guard<std::mutex> g(s_->m);
-        if (s_->synth.Cursor() >= s_->synth.LastToneEnd() + 2 * s_->bufferSamples) break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    s_->cv.wait_for(lk, std::chrono::seconds(1), [&] { return !s_->worker || s_->drained; });
+    s_->shutdown = true;
+    s_->cv.notify_all();
+    // A worker stuck in SDL (a device that does not answer) is left to tidy
+    // up after itself.
+    bool done = s_->cv.wait_for(lk, std::chrono::milliseconds(300), [&] { return !s_->worker; });
+    std::string problem = s_->problem;
+    lk.unlock();
+    if (worker_.joinable()) {
+      if (done) worker_.join();
+      else worker_.detach();
     }
-    CloseDevice(s_->dev);
+    Tell(problem);
   }
 
   void Tone(double hz, double start, double seconds) override {
     double now = clock_();
-    std::lock_guard<std::mutex> lk(s_->m);
+    std::unique_lock<std::mutex> lk(s_->m);
     s_->clockOffset = now - SteadySeconds();
-    if (s_->state == State::Opening) {
-      if (s_->early.size() < kEarlyMax) s_->early.push_back({hz, start, seconds});
+    if (s_->state == State::Failed) {
+      std::string problem = s_->problem;
+      lk.unlock();
+      Tell(problem);
       return;
     }
-    if (s_->state != State::Open) return;  // no device: silence
-    s_->timeline.Add(hz, start, seconds, Map(*s_, start, now));
+    if (s_->state == State::Open) {
+      s_->timeline.Add(hz, start, seconds, Map(*s_, start, now));
+      if (s_->drained) {
+        s_->drained = false;
+        s_->cv.notify_all();
+      }
+      return;
+    }
+    // Closed or opening: a rest alone opens nothing.
+    if (hz <= 0 && s_->early.empty()) return;
+    if (s_->early.size() < kEarlyMax) s_->early.push_back({hz, start, seconds});
+    if (s_->state == State::Opening) return;
+    s_->state = State::Opening;
+    if (!s_->worker) {
+      s_->worker = true;
+      lk.unlock();
+      StartWorker();
+    }
   }
 
  private:
+  void StartWorker() {
+    if (worker_.joinable()) worker_.join();  // the last one has ended or is ending
+    // Signals belong to the program's own thread: the worker and SDL's audio
+    // thread (which inherits the worker's mask) take none.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    worker_ = std::thread(Worker, s_);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+
+  void Tell(const std::string& problem) {
+    if (problem.empty() || told_) return;
+    told_ = true;
+    if (tell_) tell_(problem);
+  }
+
   std::function<double()> clock_;
+  AudioNote tell_;
+  bool told_ = false;
   std::shared_ptr<Shared> s_;
-  std::thread opener_;
+  std::thread worker_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioOut> OpenSdlAudio(std::function<double()> clock) {
-  return std::make_unique<SdlAudio>(std::move(clock));
+std::unique_ptr<AudioOut> OpenSdlAudio(std::string file, std::function<double()> clock, AudioNote tell) {
+  return std::make_unique<SdlAudio>(std::move(file), std::move(clock), std::move(tell));
 }
 
 }  // namespace tarn

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,14 +21,15 @@ void Put16(unsigned char* p, uint16_t v) {
 
 class WavAudio : public AudioOut {
  public:
-  WavAudio(std::FILE* f, std::function<double()> clock) : f_(f), clock_(std::move(clock)), timeline_(synth_) {
+  WavAudio(std::FILE* f, std::string path, std::function<double()> clock, AudioNote tell)
+      : f_(f), path_(std::move(path)), clock_(std::move(clock)), tell_(std::move(tell)), timeline_(synth_) {
     t0_ = clock_();
     WriteHeader();
   }
   ~WavAudio() override {
     RenderTo(synth_.End());
     WriteHeader();
-    std::fclose(f_);
+    if (std::fclose(f_) != 0) Fault(errno);
   }
 
   void Tone(double hz, double start, double seconds) override {
@@ -48,7 +50,10 @@ class WavAudio : public AudioOut {
       synth_.Render(buf.data(), n);
       unsigned char bytes[2 * 4096];
       for (size_t i = 0; i < n; ++i) Put16(bytes + 2 * i, static_cast<uint16_t>(buf[i]));
-      if (std::fwrite(bytes, 2, n, f_) != n) return;
+      if (std::fwrite(bytes, 2, n, f_) != n) {
+        Fault(errno);
+        return;
+      }
       data_ += static_cast<uint32_t>(2 * n);
     }
   }
@@ -72,11 +77,21 @@ class WavAudio : public AudioOut {
     std::fseek(f_, 0, SEEK_SET);
     std::fwrite(h, 1, sizeof h, f_);
     std::fseek(f_, 0, SEEK_END);
-    std::fflush(f_);
+    if (std::fflush(f_) != 0) Fault(errno);
+  }
+
+  // A write that failed (a full disk): said once; the file holds what came before.
+  void Fault(int err) {
+    if (told_) return;
+    told_ = true;
+    if (tell_) tell_("sound not written: " + path_ + ": " + std::strerror(err));
   }
 
   std::FILE* f_;
+  std::string path_;
   std::function<double()> clock_;
+  AudioNote tell_;
+  bool told_ = false;
   SquareSynth synth_;
   ToneTimeline timeline_;
   double t0_ = 0;
@@ -86,10 +101,10 @@ class WavAudio : public AudioOut {
 
 }  // namespace
 
-std::unique_ptr<AudioOut> OpenWavAudio(const std::string& path, std::function<double()> clock) {
+std::unique_ptr<AudioOut> OpenWavAudio(const std::string& path, std::function<double()> clock, AudioNote tell) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return OpenSilentAudio();
-  return std::make_unique<WavAudio>(f, std::move(clock));
+  if (!f) return OpenSilentAudio("sound not written: " + path + ": " + std::strerror(errno), std::move(tell));
+  return std::make_unique<WavAudio>(f, path, std::move(clock), std::move(tell));
 }
 
 }  // namespace tarn

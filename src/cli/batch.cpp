@@ -1,16 +1,15 @@
 #include "cli/batch.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
 
-#include "config/config_document.h"
 #include "cli/batch_config.h"
 #include "cli/batch_host.h"
 #include "cli/config_check.h"
 #include "cli/config_json.h"
+#include "cli/unified_diff.h"
+#include "config/config_document.h"
 #include "config/config_file.h"
 #include "console/cp437.h"
 
@@ -18,14 +17,17 @@ namespace tarn {
 
 namespace {
 
+constexpr size_t kMaxInput = 16u << 20;  // far beyond the largest configuration
+
 // Text from files and input goes to a terminal as something to read, never
-// to obey: control bytes are written as \xNN; `cp437` turns the file's
-// other bytes into the UTF-8 of their glyphs.
-std::string Shown(std::string_view text, bool cp437) {
+// to obey: control bytes are written as \xNN (line feeds too unless
+// `lines`); `cp437` turns the file's other bytes into the UTF-8 of their
+// glyphs.
+std::string Shown(std::string_view text, bool cp437, bool lines = false) {
   std::string out;
   for (char c : text) {
     uint8_t b = static_cast<uint8_t>(c);
-    if (b < 0x20 || b == 0x7F) {
+    if ((b < 0x20 || b == 0x7F) && !(lines && b == '\n')) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
       out += hex;
@@ -40,108 +42,139 @@ std::string Shown(std::string_view text, bool cp437) {
 
 void Fail(const std::string& what) { std::fprintf(stderr, "tarnset: %s\n", Shown(what, false).c_str()); }
 
-// The whole of a file or of stdin, at most `limit` bytes and one more, so an
-// endless source (a device, a pipe that never ends) is cut off.
-bool ReadInput(const std::string& from, std::string& text, size_t limit, std::string* error) {
-  std::istream* in = &std::cin;
-  std::ifstream file;
-  if (from != "-") {
-    file.open(from, std::ios::binary);
-    if (!file) {
-      *error = "cannot read " + from;
-      return false;
-    }
-    in = &file;
-  }
-  text.clear();
-  char buf[65536];
-  while (text.size() <= limit && in->read(buf, sizeof buf).gcount() > 0) text.append(buf, in->gcount());
-  if (in->bad()) {
-    *error = "cannot read " + (from == "-" ? std::string("standard input") : from);
-    return false;
+// Every line of the file ends in CR LF, as the doors' DOS readers want.
+bool CrLfOnly(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) return false;
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
   }
   return true;
 }
 
 }  // namespace
 
-int RunCheck() {
+bool WriteStdout(std::string_view text) {
+  errno = 0;
+  bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  ok = std::fflush(stdout) == 0 && ok && !std::ferror(stdout);
+  if (!ok) Fail(std::string("cannot write to standard output: ") + (errno ? std::strerror(errno) : "write failed"));
+  return ok;
+}
+
+int RunCheck(const std::string& candidate) {
   BatchHost host;
   ConfigDocument doc(host);
-  ConfigLines lines;
+  IniText ini;
   ValueLines from;
   std::string error;
-  if (!LoadBatchConfig(doc, lines, true, &error, &from)) {
+  if (!LoadBatchConfig(doc, ini, true, &error, &from, candidate.empty() ? nullptr : &candidate)) {
     Fail(error);
     return 2;
   }
-  std::vector<ConfigProblem> problems = CheckConfig(doc, lines, from);
+  std::vector<ConfigProblem> problems = CheckConfig(doc, ini.lines, from, ini.bytes);
   // A file read only in part is no answer about the whole file.
   if (!doc.readFault.empty()) {
     Fail(doc.readFault);
     return 2;
   }
   std::string out;
-  for (const ConfigProblem& p : problems) out += Shown(FormatProblem(p), true) + "\n";
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  for (ConfigProblem& p : problems) {
+    // A candidate's problems are the candidate's, by the name it was given.
+    if (!candidate.empty() && p.file == "TARNVIK.INI") p.file = InputName(candidate);
+    out += Shown(FormatProblem(p), true) + "\n";
+  }
+  if (!WriteStdout(out)) return 2;
   return problems.empty() ? 0 : 1;
 }
 
 int RunExport() {
   BatchHost host;
   ConfigDocument doc(host);
-  ConfigLines lines;
+  IniText ini;
   std::string error;
-  if (!LoadBatchConfig(doc, lines, true, &error)) {
+  if (!LoadBatchConfig(doc, ini, true, &error)) {
     Fail(error);
     return 2;
   }
-  std::string out = ExportConfig(doc).dump(2) + "\n";
+  std::string out;
+  try {
+    out = ExportConfig(doc, ini.lines).dump(2) + "\n";
+  } catch (const std::exception& e) {
+    Fail(std::string("--export: ") + e.what());
+    return 2;
+  }
   if (!doc.readFault.empty()) {
     Fail(doc.readFault);
     return 2;
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 2;
+  return WriteStdout(out) ? 0 : 2;
 }
 
-int RunImport(const std::string& from) {
+int RunImport(const std::string& from, bool dryRun) {
   BatchHost host;
   ConfigDocument doc(host);
-  ConfigLines lines;
+  IniText ini;
   std::string error;
   if (!FindConfigPaths(doc, &error)) {
     Fail(error);
     return 2;
   }
-  // The same lock as the screens: no save behind an open TARNSET's back.
-  if (Status locked = LockConfig(doc); !locked) {
-    Fail(locked.error().reason);
-    return 1;
+  // The same lock as the screens: no save behind an open TARNSET's back. A
+  // dry run saves nothing and waits for no one.
+  if (!dryRun) {
+    if (Status locked = LockConfig(doc); !locked) {
+      Fail(locked.error().reason);
+      return 1;
+    }
   }
-  if (!LoadBatchConfig(doc, lines, false, &error)) {
+  if (!LoadBatchConfig(doc, ini, false, &error)) {
     Fail(error);
     return 2;
   }
   std::string text;
-  const std::string where = from == "-" ? std::string("standard input") : from;
-  if (!ReadInput(from, text, 16u << 20, &error)) {
-    Fail(error);
+  if (!ReadWholeInput(from, text, kMaxInput, &error)) {
+    Fail(error + "; TARNVIK.INI not changed");
     return 2;
   }
-  if (!ImportConfig(doc, text, &error)) {
-    Fail(where + ": " + error + "; TARNVIK.INI not changed");
+  if (!ImportConfig(doc, text, &error, ini.exists ? ini.lines : ConfigLines())) {
+    Fail(InputName(from) + ": " + error + "; TARNVIK.INI not changed");
     return 2;
   }
   if (!doc.readFault.empty()) {
     Fail(doc.readFault + "; TARNVIK.INI not changed");
     return 2;
   }
+  // What the save would write: the writer's own text over the same lines.
+  SetupConfig saving = doc.cfg;
+  const std::string next = BuildConfigText(saving, ini.lines);
+  const bool changes = !ini.exists || next != ini.bytes;
+
+  if (dryRun) {
+    if (!changes) return WriteStdout("") ? 0 : 2;
+    auto diff = UnifiedDiff(ini.exists ? ini.bytes : std::string(), next, ini.exists ? doc.ConfigPath : "/dev/null",
+                            doc.ConfigPath + " (imported)");
+    if (!diff) {
+      Fail("--dry-run: " + diff.error().reason);
+      return 2;
+    }
+    if (ini.exists && !CrLfOnly(ini.bytes))
+      Fail(doc.ConfigPath + ": the import would end every line in CR LF, as the doors' DOS readers want");
+    return WriteStdout(Shown(*diff, true, true)) ? 1 : 2;
+  }
+  // Re-running a playbook must not rotate away the only real backup.
+  if (!changes) return WriteStdout(doc.ConfigPath + " already holds this configuration; nothing written\n") ? 0 : 2;
   const ConfigSave save = WriteConfig(doc);
   // Not saved, or saved with something to say (another program had changed
   // the file): the same words the screens show.
   if (std::string message = save.Message(); !message.empty()) Fail(message);
-  return save.saved ? 0 : 1;
+  if (!save.saved) return 1;
+  // Set up by import: the first run is over, as after the screens' first run.
+  if (!ini.exists) {
+    const std::vector<FileNote> notes = WriteFirstRunMarker(doc);
+    for (const FileNote& note : notes) Fail(note.text);
+    if (!notes.empty()) return 1;
+  }
+  return 0;
 }
 
 }  // namespace tarn

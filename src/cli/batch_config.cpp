@@ -1,5 +1,10 @@
 #include "cli/batch_config.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
 #include "config/config_document.h"
 #include "config/config_file.h"
 #include "config/door_file.h"
@@ -9,6 +14,67 @@
 #include "host/host.h"
 
 namespace tarn {
+
+namespace {
+
+// The lines of the file's bytes as a DOS file reads them: one Ctrl-Z as the
+// very last byte is the old end-of-text mark, not part of the text.
+ConfigLines LinesOf(std::string_view bytes) {
+  if (!bytes.empty() && bytes.back() == '\x1a') bytes.remove_suffix(1);
+  return SplitConfigLines(bytes);
+}
+
+bool ReadDosFile(DosFs& fs, const std::string& path, std::string& bytes, std::string* error) {
+  auto opened = fs.Open(path, OpenMode::Read);
+  if (!opened) {
+    *error = "cannot read " + path + ": " + DosErrorText(opened.error().code);
+    return false;
+  }
+  bytes.clear();
+  for (;;) {
+    auto chunk = (*opened)->ReadBytes(1 << 16);
+    if (!chunk) {
+      *error = "cannot read " + path + ": " + DosErrorText(chunk.error().code);
+      return false;
+    }
+    if (chunk->empty()) break;
+    bytes += *chunk;
+  }
+  if (Status closed = (*opened)->Close(); !closed) {
+    *error = "cannot read " + path + ": " + DosErrorText(closed.error().code);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string InputName(const std::string& from) { return from == "-" ? std::string("standard input") : from; }
+
+bool ReadWholeInput(const std::string& from, std::string& text, size_t limit, std::string* error) {
+  std::istream* in = &std::cin;
+  std::ifstream file;
+  if (from != "-") {
+    file.open(from, std::ios::binary);
+    if (!file) {
+      *error = "cannot read " + from + ": " + std::strerror(errno);
+      return false;
+    }
+    in = &file;
+  }
+  text.clear();
+  char buf[65536];
+  while (text.size() <= limit && in->read(buf, sizeof buf).gcount() > 0) text.append(buf, static_cast<size_t>(in->gcount()));
+  if (in->bad()) {
+    *error = "cannot read " + InputName(from);
+    return false;
+  }
+  if (text.size() > limit) {
+    *error = InputName(from) + " is larger than " + std::to_string(limit >> 20) + " MiB; not a configuration";
+    return false;
+  }
+  return true;
+}
 
 bool FindConfigPaths(ConfigDocument& doc, std::string* error) {
   auto tarnvik = doc.host.GetEnv("TARNVIK");
@@ -25,7 +91,8 @@ bool FindConfigPaths(ConfigDocument& doc, std::string* error) {
   return true;
 }
 
-bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, std::string* error, ValueLines* from) {
+bool LoadBatchConfig(ConfigDocument& doc, IniText& ini, bool iniRequired, std::string* error, ValueLines* from,
+                     const std::string* candidate) {
   // Drives other than the doors' would read and write the wrong files.
   if (Status drives = doc.host.Files().DrivesRead(); !drives) {
     *error = drives.error().reason;
@@ -47,20 +114,22 @@ bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, 
     *error = "cannot read " + dat + ": " + DosErrorText(doors.code());
     return false;
   }
-  if (!fs.Exists(doc.ConfigPath)) {
-    if (iniRequired) {
-      *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(kDosFileNotFound);
-      return false;
-    }
-    lines = DefaultConfigLines(fs.CurrentDrive());
-  } else if (Status read = LoadConfigLines(doc, lines); !read) {
-    *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(read.code());
+  ini = IniText();
+  if (candidate) {
+    if (!ReadWholeInput(*candidate, ini.bytes, 16u << 20, error)) return false;
+    ini.exists = true;
+  } else if (fs.Exists(doc.ConfigPath)) {
+    if (!ReadDosFile(fs, doc.ConfigPath, ini.bytes, error)) return false;
+    ini.exists = true;
+  } else if (iniRequired) {
+    *error = "cannot read " + doc.ConfigPath + ": " + DosErrorText(kDosFileNotFound);
     return false;
   }
-  ReadConfigLines(doc.cfg, lines, from);
+  ini.lines = ini.exists ? LinesOf(ini.bytes) : DefaultConfigLines(fs.CurrentDrive());
+  ReadConfigLines(doc.cfg, ini.lines, from);
   // What a save compares the file with, to tell another program's change.
-  if (fs.Exists(doc.ConfigPath)) {
-    for (const std::string& l : lines) doc.textOnDisk.append(l).append("\r\n");
+  if (ini.exists && !candidate) {
+    for (const std::string& l : ini.lines) doc.textOnDisk.append(l).append("\r\n");
     doc.readFromDisk = true;
   }
   return true;

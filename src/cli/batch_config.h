@@ -10,13 +10,28 @@ namespace tarn {
 
 struct ConfigDocument;
 
+// TARNVIK.INI (or a candidate read in its place) as the verbs read it.
+struct IniText {
+  std::string bytes;    // the file as it is, line ends and all
+  ConfigLines lines;    // as the reader takes them
+  bool exists = false;  // false: there is no file, the lines are the default file's
+};
+
 // ProgramDir and ConfigPath from TARNVIK. False with *error when unusable.
 bool FindConfigPaths(ConfigDocument& doc, std::string* error);
 // The door list and the lines of TARNVIK.INI, read into doc.cfg. When
 // `iniRequired` is false a missing TARNVIK.INI reads as the default file.
-// False with *error when a file cannot be read. With `from`, notes there the
-// line each value came from.
-bool LoadBatchConfig(ConfigDocument& doc, ConfigLines& lines, bool iniRequired, std::string* error,
-                     ValueLines* from = nullptr);
+// With `candidate` (a host path, "-" for standard input) that file is read
+// in TARNVIK.INI's place, with the live TARNVIK.DAT and drives. False with
+// *error when a file cannot be read. With `from`, notes there the line each
+// value came from.
+bool LoadBatchConfig(ConfigDocument& doc, IniText& ini, bool iniRequired, std::string* error,
+                     ValueLines* from = nullptr, const std::string* candidate = nullptr);
+
+// The whole of a host file or of standard input ("-"), refused past `limit`
+// bytes, so an endless source (a device, a pipe that never ends) is cut off.
+bool ReadWholeInput(const std::string& from, std::string& text, size_t limit, std::string* error);
+// How a file given on the command line is named in messages.
+std::string InputName(const std::string& from);
 
 }  // namespace tarn

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <type_traits>
 #include <unordered_set>
 
 #include "cli/door_index.h"
+#include "cli/key_finder.h"
 #include "cli/value_forms.h"
 #include "config/config_document.h"
 #include "config/config_keys.h"
@@ -16,6 +19,7 @@
 #include "dos/dosfs.h"
 #include "dos/drive_map.h"
 #include "host/host.h"
+#include "screens/node_fields.h"
 
 namespace tarn {
 
@@ -134,6 +138,7 @@ struct Checker {
   }
 
   void Nodes() {
+    const SetupConfig& c = doc.cfg;
     long count = std::min<long>(TextToNumber(doc.cfg.nodeCount), kMaxNodes);
     for (long i = 1; i <= count; ++i) {
       const NodeEntry& e = doc.cfg.nodes[i];
@@ -155,7 +160,16 @@ struct Checker {
         continue;
       }
       std::string dir = DirectoryOf(e.path);
-      if (!dir.empty() && !Exists(dir)) Add(pathLine, node + ": drop-file directory " + dir + " is missing");
+      if (!dir.empty() && !Exists(dir)) {
+        Add(pathLine, node + ": drop-file directory " + dir + " is missing");
+      } else if (doc.host.Files().NonRegularKind(e.path) == "a directory") {
+        const std::string example = WithDropFile(e.path, DropFileForm(c.bbsData).empty() ? c.bbsData : "DOOR.SYS");
+        Add(pathLine, node + ": " + e.path + " is a directory; name the drop file in it, as " + example +
+                          ", for the doors open the path as the file");
+      } else if (!DropFileForm(e.path).empty()) {
+        Add(pathLine, node + ": " + e.path + " names no drop file (DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, "
+                                             "CALLINFO.BBS); the doors open the path as the file");
+      }
     }
   }
 
@@ -217,8 +231,17 @@ struct Checker {
     count = std::min<long>(count, kMaxCdroms);
     for (long n = 1; n <= count; ++n) {
       const CdromEntry& e = c.cdroms[n];
-      if (!CdLine(n, &CdromEntry::volume)) {
-        Add(countLine, "cdroms: " + c.cdromCount + " records announced, the file holds " + std::to_string(n - 1));
+      // Lines taken by position that hold none of the record's keys are no
+      // record: the count promises more than the file holds.
+      bool keyed = false;
+      for (size_t f = 0; f < kCdromKeys.size(); ++f)
+        if (int line = from.cdrom[n][f]; line > 0)
+          keyed |= Contains(LowerAscii(lines[static_cast<size_t>(line) - 1]), kCdromKeys[f].key);
+      if (!keyed) {
+        Add(countLine, "cdroms: " + c.cdromCount + " records announced, the file holds " + std::to_string(n - 1) +
+                           "; the next save writes the count of whole records");
+        for (long m = n; m <= count; ++m)
+          for (int line : from.cdrom[m]) explained.insert(line);
         break;
       }
       std::string label = "CD-ROM " + std::to_string(n) + (e.name.empty() ? "" : " (" + e.name + ")");
@@ -273,34 +296,133 @@ struct Checker {
     for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
       if (c.doorTexts[d].empty()) continue;
       std::string name(TrimSpaces(c.doorNames[d]));
-      for (const DoorFileIndex::Section& sec : dat.Settings(c.doorNames[d]))
-        for (const DoorSetting& s : sec.settings) {
-          std::string value;
-          if (!LookUpInSection(c.doorTexts[d], s.key, value)) continue;
-          int limit = DoorInputLimit(s.description);
-          if (static_cast<int>(value.size()) <= limit) continue;
-          Add(DoorSettingLine(d, s.key), name + " " + s.key + " value of " + std::to_string(value.size()) +
-                                             " characters is longer than its " + std::to_string(limit));
-        }
+      const std::vector<DoorSetting> settings = dat.AllSettings(c.doorNames[d]);
+      const std::vector<std::optional<std::string>> saved = SavedDoorValues(c.doorTexts[d], settings);
+      std::vector<int> at;  // each setting's line, found when a problem needs it
+      for (size_t i = 0; i < settings.size(); ++i) {
+        if (!saved[i]) continue;
+        const DoorSetting& s = settings[i];
+        const std::string& value = *saved[i];
+        if (at.empty()) at = DoorSettingLines(d, settings);
+        int limit = DoorInputLimit(s.description);
+        if (static_cast<int>(value.size()) <= limit) continue;
+        Add(at[i], name + " " + s.key + " value of " + std::to_string(value.size()) +
+                       " characters is longer than its " + std::to_string(limit));
+      }
     }
   }
 
-  // The line of a door's saved setting: in the last section of that door.
-  int DoorSettingLine(int d, const std::string& key) {
-    std::string header = DoorHeader(doc.cfg.doorNames[d]);
-    std::string upperKey = UpperAscii(key);
-    int found = 0;
-    for (size_t k = 0; k < lines.size(); ++k) {
-      if (!door[k] || UpperAscii(lines[k]) != header) continue;
-      int starts = 0, contains = 0;
-      for (size_t j = k + 1; j < lines.size() && (lines[j].empty() || lines[j][0] != '['); ++j) {
-        std::string upper = UpperAscii(lines[j]);
-        if (!starts && upper.rfind(upperKey, 0) == 0) starts = static_cast<int>(j) + 1;
-        if (!contains && Contains(upper, upperKey)) contains = static_cast<int>(j) + 1;
-      }
-      found = starts ? starts : contains;
+  // The line of each of a door's saved settings: in the last section of that
+  // door, the line starting with the key, else the first holding it.
+  std::vector<int> DoorSettingLines(int d, const std::vector<DoorSetting>& settings) {
+    const std::string header = DoorHeader(doc.cfg.doorNames[d]);
+    size_t start = lines.size();
+    for (size_t k = 0; k < lines.size(); ++k)
+      if (door[k] && !lines[k].empty() && lines[k][0] == '[' && UpperAscii(lines[k]) == header) start = k;
+    std::vector<int> at(settings.size(), 0);
+    if (start == lines.size()) return at;
+    std::vector<std::string_view> body;
+    for (size_t j = start + 1; j < lines.size() && (lines[j].empty() || lines[j][0] != '['); ++j)
+      body.push_back(lines[j]);
+    std::vector<std::string_view> keys;
+    for (const DoorSetting& s : settings) keys.push_back(s.key);
+    KeyFinder finder(keys);
+    finder.Scan(body);
+    for (size_t i = 0; i < settings.size(); ++i) {
+      long j = finder.Starting(i).line >= 0 ? finder.Starting(i).line : finder.Holding(i).line;
+      if (j >= 0) at[i] = static_cast<int>(start) + 2 + static_cast<int>(j);
     }
-    return found;
+    return at;
+  }
+
+  // Control bytes anywhere: a Ctrl-Z ends the file there for the doors' DOS
+  // readers, an ESC in a value reaches the callers' screens.
+  void ControlBytes() {
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const std::string& l = lines[k];
+      auto bad = std::find_if(l.begin(), l.end(), [](char ch) {
+        unsigned char b = static_cast<unsigned char>(ch);
+        return b < 32 || b == 127;
+      });
+      if (bad == l.end()) continue;
+      const unsigned char b = static_cast<unsigned char>(*bad);
+      std::string what = "holds the control character " + ControlName(b);
+      if (b == 26)
+        what += ", where the doors' DOS readers take the file to end";
+      else if (b == 27)
+        what += ", which the doors would send to their callers' screens";
+      Add(static_cast<int>(k) + 1, what + "; remove it");
+    }
+  }
+
+  // Every line must end in CR LF for the doors' DOS readers. Said once, at
+  // the first line that does not.
+  void LineEnds(std::string_view bytes) {
+    int line = 1, first = 0;
+    long crlf = 0, lf = 0, cr = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+        ++crlf;
+        ++i;
+      } else if (bytes[i] == '\n' || bytes[i] == '\r') {
+        (bytes[i] == '\n' ? lf : cr) += 1;
+        if (!first) first = line;
+      } else {
+        continue;
+      }
+      ++line;
+    }
+    if (!first) return;
+    const std::string ending = lf ? "LF" : "CR";
+    const long others = lf + cr - 1;
+    std::string what = "this line ends in " + ending + " alone";
+    if (others > 0) what += ", as do " + std::to_string(others) + " more";
+    if (crlf > 0) what += " (" + std::to_string(crlf) + " end in CR LF)";
+    Add(first, what + "; the doors' DOS readers want CR LF: convert the file (unix2dos) or save it once from "
+                      "TARNSET");
+  }
+
+  // Values longer than their fields: a door keeps a field's width.
+  template <typename Record, size_t N, typename Lines>
+  void Widths(const std::array<ConfigKey<Record>, N>& keys, const Record& rec, const Lines& at,
+              const std::string& label) {
+    for (size_t f = 0; f < N; ++f) {
+      const ConfigKey<Record>& k = keys[f];
+      // These have forms of their own that say it.
+      if (k.rule.width == 0) continue;
+      if constexpr (std::is_same_v<Record, SetupConfig>) {
+        if (k.member == &SetupConfig::nodeCount) continue;
+      } else if constexpr (std::is_same_v<Record, ComPortEntry>) {
+        if (k.member == &ComPortEntry::base) continue;
+      } else if constexpr (std::is_same_v<Record, ProtocolEntry>) {
+        if (k.member == &ProtocolEntry::menuLetter) continue;
+      } else if constexpr (std::is_same_v<Record, CdromEntry>) {
+        if (k.member == &CdromEntry::driveLetter) continue;
+      }
+      std::string key = Label(std::string(k.key));
+      for (std::string_view kind : {"protocol ", "cdrom "})
+        if (key.rfind(kind, 0) == 0) key.erase(0, kind.size());
+      Form(at[f], label + key, WidthForm(k.rule, rec.*k.member));
+    }
+  }
+
+  void AllWidths() {
+    const SetupConfig& c = doc.cfg;
+    Widths(kBbsKeys, c, from.bbs, "");
+    long nodes = std::clamp<long>(TextToNumber(c.nodeCount), 0, kMaxNodes);
+    for (int n = 1; n <= nodes; ++n) Widths(kNodeKeys, c.nodes[n], from.node[n], "node" + std::to_string(n));
+    for (int n = 1; n <= kMaxComPorts; ++n)
+      Widths(kComPortKeys, c.comPorts[n], from.comPort[n], "comport" + std::to_string(n));
+    for (int i = 1; i <= kMaxProtocols; ++i)
+      Widths(kProtocolKeys, c.protocols[i], from.protocol[i], "protocol " + std::to_string(i) + " ");
+    int batchLine = 0;
+    for (int i = 1; i <= kMaxProtocols; ++i)
+      if (!c.protocols[i].batchName.empty()) batchLine = std::max(batchLine, from.protocol[i][2]);
+    Form(batchLine, "batch directory", WidthForm(kBatchDirectoryRule, c.batchDirectory));
+    long cds = std::clamp<long>(TextToNumber(c.cdromCount), 0, kMaxCdroms);
+    for (int n = 1; n <= cds; ++n)
+      if (CompleteCdrom(c.cdroms[n]))
+        Widths(kCdromKeys, c.cdroms[n], from.cdrom[n], "CD-ROM " + std::to_string(n) + " ");
   }
 
   // Lines the next save would not write back: the reader took nothing from
@@ -328,9 +450,19 @@ struct Checker {
 
 }  // namespace
 
-std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines, const ValueLines& from) {
+std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines, const ValueLines& from,
+                                       std::string_view bytes) {
   Checker c(doc, lines, from);
   c.Drives();
+  // An empty file is one problem, not every value's.
+  if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return TrimSpaces(l).empty(); })) {
+    c.Add(0, "the file is empty: the doors find none of their values in it; run tarnset once to write the "
+             "default file, or give it a configuration with tarnset --import");
+    return c.out;
+  }
+  c.LineEnds(bytes);
+  c.ControlBytes();
+  c.AllWidths();
   c.Bbs();
   c.Nodes();
   c.ComPorts();

@@ -1,6 +1,7 @@
 #pragma once
 // --check: what a door would trip over in TARNVIK.INI, one problem a line.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config_lines.h"
@@ -20,7 +21,9 @@ struct ConfigProblem {
 // each value: a problem names that line. Reads, never writes. The problems
 // come in the order of the file, the ones of no line first; before them,
 // what the DOSBox configuration of TARNVIK_DRIVES leaves to say, by its lines.
-std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines, const ValueLines& from);
+// `bytes`, the file as it is, tells its line ends; empty: not looked at.
+std::vector<ConfigProblem> CheckConfig(ConfigDocument& doc, const ConfigLines& lines, const ValueLines& from,
+                                       std::string_view bytes = {});
 
 // "TARNVIK.INI:12: what", or "TARNVIK.INI: what" without a line.
 std::string FormatProblem(const ConfigProblem& p);

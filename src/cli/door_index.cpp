@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "cli/key_finder.h"
+
 #include "config/config_document.h"
 #include "config/config_lines.h"
 #include "dos/dos_names.h"
@@ -74,6 +76,72 @@ std::vector<DoorFileIndex::Section> DoorFileIndex::Settings(std::string_view doo
     while (reader.NextSetting(s)) sections.back().settings.push_back(s);
   }
   return sections;
+}
+
+std::vector<DoorSetting> DoorFileIndex::AllSettings(std::string_view doorName) const {
+  std::vector<DoorSetting> all;
+  for (Section& sec : Settings(doorName))
+    for (DoorSetting& s : sec.settings) all.push_back(std::move(s));
+  return all;
+}
+
+namespace {
+
+std::vector<std::string_view> Keys(const std::vector<DoorSetting>& settings) {
+  std::vector<std::string_view> keys;
+  keys.reserve(settings.size());
+  for (const DoorSetting& s : settings) keys.push_back(s.key);
+  return keys;
+}
+
+// The value after the key at `at`, trailing spaces removed (FindKeyValue).
+std::string ValueAfter(std::string_view line, size_t at) {
+  std::string_view v = line.substr(at);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  return std::string(v);
+}
+
+}  // namespace
+
+std::vector<std::optional<std::string>> SavedDoorValues(std::string_view section,
+                                                        const std::vector<DoorSetting>& settings) {
+  const std::vector<std::string_view> lines = SectionBodyLines(section);
+  KeyFinder finder(Keys(settings));
+  finder.Scan(lines);
+  std::vector<std::optional<std::string>> out(settings.size());
+  for (size_t i = 0; i < settings.size(); ++i) {
+    // A line that starts with the key is the setting's own; one that holds
+    // it further in (a longer key ending in the same text) comes second.
+    const KeyFinder::Found& own = finder.Starting(i);
+    const KeyFinder::Found& any = finder.Holding(i);
+    if (own.line >= 0)
+      out[i] = ValueAfter(lines[static_cast<size_t>(own.line)], settings[i].key.size());
+    else if (any.line >= 0)
+      out[i] = ValueAfter(lines[static_cast<size_t>(any.line)], any.at + settings[i].key.size());
+  }
+  return out;
+}
+
+std::vector<std::string> CurrentDoorValues(std::string_view section, const std::vector<DoorSetting>& settings,
+                                           const ConfigLines& file) {
+  std::vector<std::string> out;
+  out.reserve(settings.size());
+  for (const DoorSetting& s : settings) out.push_back(s.defaultValue);
+  if (!section.empty()) {
+    std::vector<std::optional<std::string>> saved = SavedDoorValues(section, settings);
+    for (size_t i = 0; i < settings.size(); ++i)
+      if (saved[i]) out[i] = std::move(*saved[i]);
+  } else {
+    // No section of its own yet: the first line of the whole file holding the key.
+    std::vector<std::string_view> lines(file.begin(), file.end());
+    KeyFinder finder(Keys(settings));
+    finder.Scan(lines);
+    for (size_t i = 0; i < settings.size(); ++i)
+      if (const KeyFinder::Found& any = finder.Holding(i); any.line >= 0)
+        out[i] = ValueAfter(lines[static_cast<size_t>(any.line)], any.at + settings[i].key.size());
+  }
+  for (size_t i = 0; i < settings.size(); ++i) ApplyDoorValueCase(settings[i].key, out[i]);
+  return out;
 }
 
 }  // namespace tarn

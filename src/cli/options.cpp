@@ -13,6 +13,7 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args) {
   std::vector<std::string> words;
   int verbs = 0;
   std::string firstVerb;
+  std::string dryRun;  // the option as given
   auto setVerb = [&](Verb v, const std::string& name) {
     if (verbs++ == 0) {
       o.verb = v;
@@ -31,8 +32,16 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args) {
       setVerb(Verb::Help, a);
     } else if (a == "--version") {
       setVerb(Verb::Version, a);
-    } else if (a == "--check") {
-      setVerb(Verb::Check, a);
+    } else if (a == "--check" || a.rfind("--check=", 0) == 0) {
+      setVerb(Verb::Check, "--check");
+      // A candidate file to check instead of TARNVIK.INI, as visudo -c -f takes one.
+      if (a.size() > 7)
+        o.checkFile = a.substr(8);
+      else if (i + 1 < args.size() && !IsDashed(args[i + 1]))
+        o.checkFile = args[++i];
+      if (a.size() > 7 && o.checkFile.empty() && o.error.empty()) o.error = "--check= needs a file name";
+    } else if (a == "--dry-run" || a == "--diff") {
+      dryRun = a;
     } else if (a == "--export") {
       setVerb(Verb::Export, a);
     } else if (a == "--import" || a.rfind("--import=", 0) == 0) {
@@ -46,8 +55,14 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args) {
     } else {
       // An unknown option is refused before anything else happens: a Linux
       // user who mistypes one must not land in the installer.
-      return {Verb::Screens, {}, {}, "unknown option " + a};
+      CommandLineOptions refused;
+      refused.error = "unknown option " + a;
+      return refused;
     }
+  }
+  if (!dryRun.empty()) {
+    o.dryRun = true;
+    if (o.verb != Verb::Import && o.error.empty()) o.error = dryRun + " goes with --import";
   }
   if (o.error.empty() && (o.verb == Verb::Check || o.verb == Verb::Export || o.verb == Verb::Import) &&
       !words.empty())
@@ -61,7 +76,7 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& args) {
 
 const char* UsageText() {
   return "usage: tarnset [SOUND OFF] [COLOR OFF] [TITLE OFF | TITLE ON] [PICK=n]\n"
-         "       tarnset --check | --export | --import FILE | --help | --version\n"
+         "       tarnset --check [FILE] | --export | --import FILE [--dry-run] | --help | --version\n"
          "\n"
          "Full-screen set-up of TARNVIK.INI, the configuration of the Tarnvik door family.\n"
          "Options are matched anywhere on the command line, in any case:\n"
@@ -71,11 +86,15 @@ const char* UsageText() {
          "  PICK=n      open the settings of door n directly, then end\n"
          "\n"
          "Without a terminal:\n"
-         "  --check        report what a door would trip over in TARNVIK.INI, one line each;\n"
+         "  --check [FILE] report what a door would trip over in TARNVIK.INI, one line each,\n"
+         "                 or in FILE checked in its place (- for standard input);\n"
          "                 status 0 none, 1 problems, 2 files unreadable\n"
          "  --export       the whole configuration as JSON on standard output\n"
          "  --import FILE  check JSON (- for standard input) and save it as TARNVIK.INI\n"
-         "                 the way Done does; status 2 and nothing written on bad input\n"
+         "                 the way Done does; status 2 and nothing written on bad input;\n"
+         "                 nothing written when nothing changes\n"
+         "  --dry-run      with --import: the unified diff of the change, nothing written;\n"
+         "                 status 0 no change, 1 changes (--diff is the same)\n"
          "  --help         this text\n"
          "  --version      the program's version\n"
          "\n"

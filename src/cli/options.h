@@ -12,6 +12,8 @@ enum class Verb { Screens, Help, Version, Check, Export, Import };
 struct CommandLineOptions {
   Verb verb = Verb::Screens;
   std::string importFrom;  // --import FILE; "-" is standard input
+  std::string checkFile;   // --check FILE: a candidate in TARNVIK.INI's place; empty: TARNVIK.INI
+  bool dryRun = false;     // --dry-run (or --diff) with --import
   std::string dosLine;     // the DOS words, joined by single spaces
   std::string error;       // set when the line is refused (status 2)
 };

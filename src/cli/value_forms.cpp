@@ -106,6 +106,24 @@ std::string DiskTypeForm(std::string_view v) {
   return OneOf(v, kTypes, "a disk type");
 }
 
+std::string ControlName(unsigned char b) {
+  switch (b) {
+    case 0: return "NUL (0)";
+    case 9: return "TAB (9)";
+    case 26: return "Ctrl-Z (26)";
+    case 27: return "ESC (27)";
+    case 127: return "DEL (127)";
+    default: return "Ctrl-" + std::string(1, static_cast<char>('@' + b)) + " (" + std::to_string(b) + ")";
+  }
+}
+
+std::string ControlForm(std::string_view v) {
+  for (char c : v)
+    if (unsigned char b = static_cast<unsigned char>(c); b < 32 || b == 127)
+      return "holds the control character " + ControlName(b);
+  return {};
+}
+
 std::string WidthForm(const FieldRule& rule, std::string_view v) {
   // A value stepped through a list has the list's lengths, not a field's.
   if (rule.width == 0) return {};

@@ -21,6 +21,11 @@ std::string MenuLetterForm(std::string_view v);  // empty, or 1-9, A-Z or [\]^_`
 std::string LevelForm(std::string_view v);       // a whole number
 std::string DriveForm(std::string_view v);       // A-Z or [\]^_`, or OFFLINE
 std::string DiskTypeForm(std::string_view v);    // A-F or W
+// A text without control characters (0-31 and 127): none is typed on a
+// screen, ESC reaches the doors' callers and Ctrl-Z ends a DOS text file.
+std::string ControlForm(std::string_view v);
+// How a control character is named: "ESC (27)", "Ctrl-Z (26)", "TAB (9)".
+std::string ControlName(unsigned char c);
 // A text of at most `limit` characters.
 std::string LengthForm(std::string_view v, size_t limit);
 // A text no longer than the field's rule lets its editor take.

@@ -70,6 +70,17 @@ std::string Today(ConfigDocument& doc) {
   return buf;
 }
 
+void WriteMarker(ConfigDocument& doc, std::vector<FileNote>& notes) {
+  // A link in its place is replaced, never followed: a link planted in a
+  // writable program directory must not make root's first run write
+  // elsewhere.
+  const std::string keyPath = doc.ProgramDir + "TARNVIK.KEY";
+  DosFs::ReplaceOptions asName;
+  asName.followLink = false;
+  if (auto key = doc.host.Files().SafeReplace(keyPath, Today(doc) + "\r\n", kTempName, std::string(), asName); !key)
+    notes.push_back({"Cannot write " + keyPath + ": " + DosErrorText(key.error().code), keyPath});
+}
+
 // The default file and the marker; the reason when the default file could
 // not be written, else empty. A marker that could not be written is noted.
 std::string WriteDefaultFiles(ConfigDocument& doc, std::vector<FileNote>& notes) {
@@ -89,18 +100,17 @@ std::string WriteDefaultFiles(ConfigDocument& doc, std::vector<FileNote>& notes)
   cfg.bbsType = "GAP";
   cfg.bbsData = "DOOR.SYS";
 
-  // A link in its place is replaced, never followed: a link planted in a
-  // writable program directory must not make root's first run write
-  // elsewhere.
-  const std::string keyPath = doc.ProgramDir + "TARNVIK.KEY";
-  DosFs::ReplaceOptions asName;
-  asName.followLink = false;
-  if (auto key = fs.SafeReplace(keyPath, Today(doc) + "\r\n", kTempName, std::string(), asName); !key)
-    notes.push_back({"Cannot write " + keyPath + ": " + DosErrorText(key.error().code), keyPath});
+  WriteMarker(doc, notes);
   return std::string();
 }
 
 }  // namespace
+
+std::vector<FileNote> WriteFirstRunMarker(ConfigDocument& doc) {
+  std::vector<FileNote> notes;
+  if (!doc.host.Files().Exists(doc.ProgramDir + "TARNVIK.KEY")) WriteMarker(doc, notes);
+  return notes;
+}
 
 std::vector<FileNote> WriteDefaultConfig(ConfigDocument& doc) {
   std::vector<FileNote> notes;

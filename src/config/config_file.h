@@ -52,6 +52,9 @@ struct ConfigSave {
 // The 41 default lines (with the current drive's letter) and TARNVIK.KEY;
 // what could not be written.
 std::vector<FileNote> WriteDefaultConfig(ConfigDocument& doc);
+// TARNVIK.KEY, the first run's marker, with today's date, unless it is there
+// already; what could not be written.
+std::vector<FileNote> WriteFirstRunMarker(ConfigDocument& doc);
 // Fills doc.cfg from ConfigPath, writing the default file first when missing.
 ConfigRead ReadConfig(ConfigDocument& doc);
 // target = the text after the first occurrence of key in the lower-cased line,

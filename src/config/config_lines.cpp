@@ -547,16 +547,25 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
     if (!cfg.doorTexts[i].empty()) AddLine(out, cfg.doorTexts[i]);
   // Sections of doors TARNVIK.DAT does not list (taken out, past its limit,
   // an older list) are those doors' own data: kept, in their old order.
+  for (const std::string& text : cfg.unlistedDoorTexts ? *cfg.unlistedDoorTexts : UnlistedDoorTexts(cfg, old))
+    AddLine(out, text);
+  return out;
+}
+
+std::vector<std::string> UnlistedDoorTexts(const SetupConfig& cfg, const ConfigLines& lines) {
+  std::vector<bool> door = DoorSectionLines(lines, cfg);
   std::vector<std::string> listed = DoorHeaders(cfg);
   std::unordered_set<std::string> listedSet(listed.begin(), listed.end());
+  std::vector<std::string> texts;
   ConfigLines section;
-  for (size_t k = 0; k < old.size(); ++k) {
-    if (!door[k] || !IsHeaderLine(old[k]) || listedSet.count(UpperAscii(old[k]))) continue;
-    SectionLines(old, k, section);
-    for (const std::string& l : section) AddLine(out, l);
-    AddLine(out, "");
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (!door[k] || !IsHeaderLine(lines[k]) || listedSet.count(UpperAscii(lines[k]))) continue;
+    SectionLines(lines, k, section);
+    std::string text;
+    for (const std::string& l : section) AddLine(text, l);
+    texts.push_back(std::move(text));
   }
-  return out;
+  return texts;
 }
 
 }  // namespace tarn

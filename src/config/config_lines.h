@@ -57,8 +57,14 @@ bool CompleteCdrom(const CdromEntry& e);
 // The whole new file, CR LF after every line, with `old` as the template.
 // Runs PrepareCdromSection for each CD-ROM header. The door sections of
 // `old` whose doors TARNVIK.DAT does not list follow the listed doors'
-// sections, as they were (empty lines dropped), in their old order.
+// sections, as they were (empty lines dropped), in their old order; or
+// cfg.unlistedDoorTexts in their place, when an import gave them.
 std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old);
+
+// The sections of `lines` whose doors TARNVIK.DAT does not list, each as a
+// doorTexts entry holds a section (header first, empty lines dropped, CR LF
+// after each line), in their order in the file.
+std::vector<std::string> UnlistedDoorTexts(const SetupConfig& cfg, const ConfigLines& lines);
 
 // Marks drive-less CD-ROMs "OFFLINE" and counts the complete records.
 void PrepareCdromSection(SetupConfig& cfg);

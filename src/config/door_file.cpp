@@ -73,11 +73,7 @@ Status ReadDoorList(ConfigDocument& doc) {
   return {};
 }
 
-bool LookUpInSection(std::string_view section, std::string_view key, std::string& value) {
-  if (key.empty()) return false;
-  std::string upperKey = UpperAscii(key);
-  std::string lowerKey = LowerAscii(key);
-  // The section's lines, without its header line.
+std::vector<std::string_view> SectionBodyLines(std::string_view section) {
   std::vector<std::string_view> lines;
   size_t pos = section.find('\n');
   pos = pos == std::string_view::npos ? section.size() : pos + 1;
@@ -89,6 +85,14 @@ bool LookUpInSection(std::string_view section, std::string_view key, std::string
     lines.push_back(l);
     pos = end + 1;
   }
+  return lines;
+}
+
+bool LookUpInSection(std::string_view section, std::string_view key, std::string& value) {
+  if (key.empty()) return false;
+  std::string upperKey = UpperAscii(key);
+  std::string lowerKey = LowerAscii(key);
+  const std::vector<std::string_view> lines = SectionBodyLines(section);
   // A line that starts with the key is that setting's own line; one that only
   // contains it (a longer key ending in the same text) is the second choice.
   for (std::string_view l : lines) {

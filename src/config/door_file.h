@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -41,6 +42,8 @@ void ParseDoorList(const LineSource& next, SetupConfig& cfg);
 void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::string_view key, std::string& value);
 // The own-section half alone; true when the section held the key.
 bool LookUpInSection(std::string_view section, std::string_view key, std::string& value);
+// The lines of a saved section (a doorTexts entry) after its header line.
+std::vector<std::string_view> SectionBodyLines(std::string_view section);
 
 // Value case rule: a key whose first character is below 91 (capitals,
 // digits, most punctuation) shows its value in upper case.

@@ -26,4 +26,11 @@ bool StoresChar(const FieldRule& rule, unsigned char c) {
   return StoredKey(rule, c) == c;
 }
 
+std::string StoredText(const FieldRule& rule, std::string_view typed) {
+  std::string out(typed);
+  for (char& c : out)
+    if (int k = StoredKey(rule, static_cast<unsigned char>(c)); k >= 0) c = static_cast<char>(k);
+  return out;
+}
+
 }  // namespace tarn

@@ -4,6 +4,8 @@
 // config_keys.h give every field its rule; the screens edit by it and the
 // command-line verbs check by it.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tarn {
 
@@ -41,5 +43,9 @@ int StoredKey(const FieldRule& rule, int ascii);
 // Whether the value can hold the byte as a screen stores it. Listed and read
 // values may hold any byte but a line end.
 bool StoresChar(const FieldRule& rule, unsigned char c);
+// The value as the field's editor stores these characters typed: a-z in
+// capitals where the field folds them; every other byte as it is, for the
+// caller to judge by StoresChar.
+std::string StoredText(const FieldRule& rule, std::string_view typed);
 
 }  // namespace tarn

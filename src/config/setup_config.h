@@ -2,7 +2,9 @@
 // The whole configuration in memory; every value is text. Entry 0 of every
 // table exists but is never read from or written to the file.
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tarn {
 
@@ -36,6 +38,9 @@ struct SetupConfig {
   std::array<std::string, kMaxDoorTexts + 1> doorTexts{};
   std::string batchDirectory, cdromCount;
   int doorCount = 0;
+  // Given by an import: the sections of doors TARNVIK.DAT does not list, each
+  // as a doorTexts entry holds one, saved in place of the old file's.
+  std::optional<std::vector<std::string>> unlistedDoorTexts;
 };
 
 // A value's number (LeadingNumber): a text that does not start with a

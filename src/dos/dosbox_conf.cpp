@@ -12,11 +12,11 @@
 #include <optional>
 
 #include "base/unique_fd.h"
+#include "dos/disc_kinds.h"
 #include "dos/dos_names.h"
 #include "dos/dosbox_names.h"
 #include "dos/drive_map.h"
 #include "dos/host_drive.h"
-#include "dos/iso_image.h"
 
 namespace tarn {
 

@@ -12,14 +12,13 @@
 #include <cstring>
 
 #include "dos/dos_date.h"
+#include "dos/disc_kinds.h"
 #include "dos/dos_names.h"
 #include "dos/drive.h"
 #include "dos/dosbox_drive.h"
 #include "dos/dosbox_names.h"
 #include "dos/drive_map.h"
 #include "dos/host_drive.h"
-#include "dos/iso_drive.h"
-#include "dos/iso_image.h"
 #include "dos/safe_replace.h"
 
 namespace tarn {
@@ -129,7 +128,7 @@ struct DosFs::Impl {
     if (!s.drive || s.kind != kind) {
       s.kind = kind;
       const std::string root = *map.Root(letter);
-      if (kind == DriveKind::Image) s.drive = std::make_unique<IsoDrive>(root, source == DriveSource::DosboxImage);
+      if (kind == DriveKind::Image) s.drive = MakeImageDrive(root, source == DriveSource::DosboxImage);
       else if (dosboxDir) s.drive = std::make_unique<DosboxDirDrive>(root, source == DriveSource::DosboxCd, map.EmulatorLabel(letter));
       else s.drive = std::make_unique<HostDrive>(root);
     }
@@ -296,9 +295,7 @@ struct DosFs::Impl {
 };
 
 DosFs::DosFs(std::function<std::optional<std::string>(const std::string&)> env, std::string cwd)
-    : impl_(std::make_unique<Impl>(env, cwd)) {
-  QuietCdio();
-}
+    : impl_(std::make_unique<Impl>(env, cwd)) {}
 
 DosFs::~DosFs() = default;
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dos/disc_kinds.h"
 #include "dos/dos_date.h"
 #include "dos/dos_file.h"
 #include "dos/dos_names.h"

@@ -109,12 +109,8 @@ bool CheckDataFile(NodeScreen& screen, std::string& value) {
 }
 
 bool AppendDropFile(NodeScreen& screen, std::string& value) {
-  // The stored path names the drop file itself. Paths are DOS paths, so a
-  // name typed in any case counts as present.
-  const std::string& data = screen.cfg.bbsData;
-  if (value.empty() || UpperAscii(value).find(UpperAscii(data)) != std::string::npos) return true;
-  if (value.back() != '\\') value += '\\';
-  value += data;
+  // The stored path names the drop file itself.
+  value = WithDropFile(std::move(value), screen.cfg.bbsData);
   return true;
 }
 
@@ -237,6 +233,13 @@ void StepNode(NodeScreen& screen, int&) {
 }
 
 }  // namespace
+
+std::string WithDropFile(std::string path, std::string_view dropFile) {
+  if (path.empty() || UpperAscii(path).find(UpperAscii(dropFile)) != std::string::npos) return path;
+  if (path.back() != '\\') path += '\\';
+  path += dropFile;
+  return path;
+}
 
 // clang-format off
 const std::array<NodeTextField, 7> kNodeTextFields = {{

@@ -59,6 +59,9 @@ extern const std::array<BbsType, 9> kBbsTypes;
 extern const std::array<const char*, 11> kBaudRates;  // six cells each
 extern const std::array<const char*, 2> kPortLocks;   // the Locked Port toggle's values
 extern const std::array<const char*, 5> kDropFiles;
+// A node's path as the screen stores it: the drop file's name appended when
+// the path does not name it already (in any case: paths are DOS paths).
+std::string WithDropFile(std::string path, std::string_view dropFile);
 
 // Shared helpers of the screen and its fields.
 void SetValueColour(Pc& pc);

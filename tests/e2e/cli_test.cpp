@@ -43,14 +43,15 @@ std::string Slurp(const fs::path& p) {
 }
 
 // The program with `args`, stdin from `input`, in a small clean environment.
+// `stdoutTo`: where standard output goes instead (/dev/full).
 Result RunTarnset(const fs::path& work, const std::vector<std::string>& args, const std::vector<std::string>& env,
-                  const std::string& input = "") {
+                  const std::string& input = "", const char* stdoutTo = nullptr) {
   const fs::path in = work / "stdin", out = work / "stdout", err = work / "stderr";
   std::ofstream(in, std::ios::binary) << input;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 1, stdoutTo ? stdoutTo : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<std::string> argStore = {TARNSET_BINARY};
   argStore.insert(argStore.end(), args.begin(), args.end());
@@ -188,8 +189,8 @@ class Cli : public ::testing::Test {
     return env;
   }
   Result Run(const std::vector<std::string>& args, const std::string& input = "",
-             const std::vector<std::string>& env = {}) {
-    return RunTarnset(dir.path, args, Env(env), input);
+             const std::vector<std::string>& env = {}, const char* stdoutTo = nullptr) {
+    return RunTarnset(dir.path, args, Env(env), input, stdoutTo);
   }
   // What a Done on any screen would save, made by the program's own reader
   // and writer in this process.
@@ -344,7 +345,10 @@ TEST_F(Cli, ValuesInMessagesAreShownNotObeyed) {
   WriteIni(ini);
   Result c = Run({"--check"});
   EXPECT_EQ(c.status, 1);
-  EXPECT_EQ(c.out, "TARNVIK.INI:15: node2: drop-file directory C:\\BBS\\\\x1B[2J\xc3\xb6 is missing\n");
+  EXPECT_EQ(c.out,
+            "TARNVIK.INI:15: holds the control character ESC (27), which the doors would send to their callers' "
+            "screens; remove it\n"
+            "TARNVIK.INI:15: node2: drop-file directory C:\\BBS\\\\x1B[2J\xc3\xb6 is missing\n");
   Result i = Run({"--import", "-"}, R"({"bbs": {"\u001b]0;owned\u0007": 1}})");
   EXPECT_EQ(i.status, 2);
   EXPECT_EQ(i.err.find('\x1b'), std::string::npos) << i.err;
@@ -366,7 +370,8 @@ TEST_F(Cli, CheckFindsCountsBeyondTheTables) {
                            "TARNVIK.INI:7: nodes: 150 is beyond the 99 nodes the table holds",
                            "TARNVIK.INI:7: nodes: 150 nodes announced, the file has lines for 2",
                            "TARNVIK.INI:37: cdroms: 60 is beyond the 50 records the table holds",
-                           "TARNVIK.INI:37: cdroms: 60 records announced, the file holds 2"})
+                           "TARNVIK.INI:37: cdroms: 60 records announced, the file holds 1; the next save writes the count of whole "
+                           "records"})
     EXPECT_NE(std::find(got.begin(), got.end(), want), got.end()) << want << "\n" << r.out;
 }
 
@@ -465,7 +470,6 @@ TEST_F(Cli, ImportFromStandardInputChangesWhatItSays) {
   doc["doors"]["Beta Door"] = {{"LIMIT=", "90"}};
   doc["doors"]["Alpha Door"]["NAME="] = "crow";
   doc["bbs"]["name"] = "Fjörd BBS";
-  doc["bbs"]["version"] = "6\x1b";  // a control byte is a byte like any other, not a line break
   Result i = Run({"--import", "-"}, doc.dump());
   ASSERT_EQ(i.status, 0) << i.err;
   std::vector<std::string> saved = Lines(Ini());
@@ -476,7 +480,6 @@ TEST_F(Cli, ImportFromStandardInputChangesWhatItSays) {
   EXPECT_TRUE(has("node3 comport=3"));
   EXPECT_TRUE(has("node3=C:\\BBS\\NODE3\\DOOR.SYS"));
   EXPECT_TRUE(has("bbs name=Fj\x94rd BBS")) << "the file holds code page 437";
-  EXPECT_TRUE(has("bbs version=6\x1b"));
   // A door's section as its screen saves it: every setting, the case rule applied.
   EXPECT_NE(Ini().find("[Alpha Door]\r\nNAME=CROW\r\nsysop color=green\r\n"), std::string::npos) << Ini();
   EXPECT_NE(Ini().find("[Beta Door]\r\nLIMIT=90\r\n"), std::string::npos) << Ini();
@@ -527,6 +530,173 @@ TEST_F(Cli, ImportThatCannotSaveSaysSoWithStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
   EXPECT_EQ(Ini(), before);
+}
+
+// A candidate checked in TARNVIK.INI's place (validate: 'tarnset --check %s'),
+// with the live TARNVIK.DAT and drives; the live file is not read for it.
+TEST_F(Cli, CheckOfACandidateFileNamesItAndLeavesTheLiveOneAlone) {
+  std::vector<std::string> candidate = kCleanIni;
+  candidate[9] = "node1 comport=7";
+  const fs::path file = dir.path / "candidate.ini";
+  std::ofstream(file, std::ios::binary) << CrLf(candidate);
+  const std::string live = Ini();
+  for (const std::string& from : {file.string(), std::string("-")}) {
+    SCOPED_TRACE(from);
+    Result r = Run({"--check", from}, from == "-" ? CrLf(candidate) : "");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string name = from == "-" ? "standard input" : file.string();
+    EXPECT_EQ(r.out, name + ":10: node1 comport: 7 is not 1-4\n");
+  }
+  EXPECT_EQ(Run({"--check=" + file.string()}).status, 1);
+  EXPECT_EQ(Ini(), live);
+  // The live file with the same fault in it says the same of TARNVIK.INI.
+  std::ofstream(file, std::ios::binary) << CrLf(kCleanIni);
+  EXPECT_EQ(Run({"--check", file.string()}).status, 0);
+  Result missing = Run({"--check", (dir.path / "none.ini").string()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("cannot read " + (dir.path / "none.ini").string()), std::string::npos) << missing.err;
+}
+
+// --dry-run (and --diff) show what the import would change and write nothing;
+// the status says whether anything would change.
+TEST_F(Cli, DryRunPrintsTheDiffAndWritesNothing) {
+  const std::string before = Ini();
+  json doc = json::parse(Run({"--export"}).out);
+  doc["bbs"]["sysop"] = "Bob";
+  for (const char* option : {"--dry-run", "--diff"}) {
+    SCOPED_TRACE(option);
+    Result r = Run({"--import", "-", option}, doc.dump());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("--- C:\\TARNVIK\\TARNVIK.INI\n+++ C:\\TARNVIK\\TARNVIK.INI (imported)\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n-sysop=Ann Sysop\n+sysop=Bob\n"), std::string::npos) << r.out;
+    EXPECT_EQ(Ini(), before);
+    EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.BAK"));
+    EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.TMP"));
+  }
+  // What Done would save is what the diff leads to: applied, it is the import.
+  ASSERT_EQ(Run({"--import", "-"}, doc.dump()).status, 0);
+  Result same = Run({"--import", "-", "--dry-run"}, doc.dump());
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.out, "");
+  Result refused = Run({"--import", "-", "--dry-run"}, "{\"bbs\": 1}");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(Run({"--export", "--dry-run"}).status, 2) << "--dry-run goes with --import";
+}
+
+// Re-running a playbook must not rotate away the only real backup: an import
+// that changes nothing writes nothing and says so. Values are stored the way
+// the screens store them, so the same input twice changes nothing the second
+// time, even when it is not in the stored form.
+TEST_F(Cli, AnImportThatChangesNothingWritesNothing) {
+  // The file as a Done saves it, so only the values can differ.
+  const std::string done = DoneWouldSave();
+  std::ofstream(Prog() / "TARNVIK.INI", std::ios::binary) << done;
+  std::ofstream(Prog() / "TARNVIK.BAK") << "the only real backup";
+  json doc = json::parse(Run({"--export"}).out);
+  doc["batch_directory"] = "c:\\bat";            // the protocol screen stores capitals
+  doc["nodes"][0]["path"] = "c:\\bbs\\node1";    // the node screen names the drop file
+  doc["protocols"][0]["menu_letter"] = "z";
+  Result first = Run({"--import", "-"}, doc.dump());
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("already holds this configuration; nothing written"), std::string::npos) << first.out;
+  EXPECT_EQ(Slurp(Prog() / "TARNVIK.BAK"), "the only real backup");
+  EXPECT_EQ(Ini(), done);
+
+  doc["bbs"]["sysop"] = "Bob";
+  ASSERT_EQ(Run({"--import", "-"}, doc.dump()).status, 0);
+  const std::string saved = Ini(), backup = Slurp(Prog() / "TARNVIK.BAK");
+  Result again = Run({"--import", "-"}, doc.dump());
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.out.find("nothing written"), std::string::npos);
+  EXPECT_EQ(Ini(), saved);
+  EXPECT_EQ(Slurp(Prog() / "TARNVIK.BAK"), backup);
+}
+
+// Members left out keep their values, as the manual says.
+TEST_F(Cli, PartialRecordsMergeOverTheValuesThere) {
+  Result r = Run({"--import", "-"}, R"({"bbs": {"sysop": "Bob"}, "nodes": [{"baud": "LOCAL"}, {}]})");
+  ASSERT_EQ(r.status, 0) << r.err;
+  json doc = json::parse(Run({"--export"}).out);
+  EXPECT_EQ(doc["bbs"]["sysop"], "Bob");
+  EXPECT_EQ(doc["bbs"]["name"], "Night Owl BBS");
+  EXPECT_EQ(doc["nodes"][0], json::parse(R"({"path": "C:\\BBS\\NODE1\\DOOR.SYS", "baud": "LOCAL",
+                                             "lock": "LOCKED", "comport": "1"})"));
+  EXPECT_EQ(doc["nodes"][1]["baud"], "AUTO");
+  // A count of no nodes, which the node screen can store, comes back.
+  ASSERT_EQ(Run({"--import", "-"}, R"({"nodes": []})").status, 0);
+  doc = json::parse(Run({"--export"}).out);
+  EXPECT_EQ(doc["nodes"], json::array());
+  EXPECT_EQ(Run({"--import", "-"}, Run({"--export"}).out).status, 0);
+}
+
+// The sections of doors TARNVIK.DAT does not list travel with the export and
+// come back on import elsewhere; what export emits import takes (an
+// incomplete CD-ROM record, which a save drops, is not emitted).
+TEST_F(Cli, ExportCarriesEverythingASaveKeepsAndImportTakesIt) {
+  std::vector<std::string> ini = kCleanIni;
+  ini[36] = "cdroms=2";
+  ini.insert(ini.begin() + 44, {"volume=V2", "cdrom name=Half", "cdrom drive letter=E", "view directory level=1",
+                                "download level=", "cdtype filepath=C:\\CD", "cdtype=A"});
+  ini.insert(ini.end(), {"[Old Door]", "TURNS=9", "log=C:\\OLD.LOG", ""});
+  WriteIni(ini);
+  Result e = Run({"--export"});
+  ASSERT_EQ(e.status, 0) << e.err;
+  json doc = json::parse(e.out);
+  EXPECT_EQ(doc["cdroms"].size(), 1u);
+  EXPECT_EQ(doc["unlisted_doors"],
+            json::parse(R"([{"header": "[Old Door]", "lines": ["TURNS=9", "log=C:\\OLD.LOG"]}])"));
+
+  fs::remove(Prog() / "TARNVIK.INI");
+  ASSERT_EQ(Run({"--import", "-"}, e.out).status, 0);
+  EXPECT_NE(Ini().find("\r\n[Old Door]\r\nTURNS=9\r\nlog=C:\\OLD.LOG\r\n\r\n"), std::string::npos) << Ini();
+  EXPECT_EQ(json::parse(Run({"--export"}).out), doc);
+  // Given, the list replaces the sections there; left out, they stay.
+  doc["unlisted_doors"] = json::array();
+  ASSERT_EQ(Run({"--import", "-"}, doc.dump()).status, 0);
+  EXPECT_EQ(Ini().find("[Old Door]"), std::string::npos);
+}
+
+// An import into a directory without TARNVIK.INI is the first run: the
+// marker is written too, so the welcome does not play on every start.
+TEST_F(Cli, ImportAsTheFirstRunWritesTheMarker) {
+  const std::string exported = Run({"--export"}).out;
+  fs::remove(Prog() / "TARNVIK.INI");
+  ASSERT_FALSE(fs::exists(Prog() / "TARNVIK.KEY"));
+  Result dry = Run({"--import", "-", "--dry-run"}, exported);
+  EXPECT_EQ(dry.status, 1);
+  EXPECT_NE(dry.out.find("--- /dev/null\n"), std::string::npos) << dry.out;
+  EXPECT_FALSE(fs::exists(Prog() / "TARNVIK.INI"));
+  ASSERT_EQ(Run({"--import", "-"}, exported).status, 0);
+  EXPECT_TRUE(fs::exists(Prog() / "TARNVIK.INI"));
+  const std::string key = Slurp(Prog() / "TARNVIK.KEY");
+  EXPECT_EQ(key.size(), 12u) << "MM-DD-YYYY and CR LF: " << key;
+  // Kept as it is by later imports: it holds the date of the first set-up.
+  std::ofstream(Prog() / "TARNVIK.KEY", std::ios::binary) << "01-02-1995\r\n";
+  fs::remove(Prog() / "TARNVIK.INI");
+  ASSERT_EQ(Run({"--import", "-"}, exported).status, 0);
+  EXPECT_EQ(Slurp(Prog() / "TARNVIK.KEY"), "01-02-1995\r\n");
+}
+
+// Every write to standard output is checked: a full disk is status 2 and a
+// message, never a report lost with success.
+TEST_F(Cli, AFullStandardOutputIsSaidWithStatusTwo) {
+  std::vector<std::string> ini = kCleanIni;
+  ini[9] = "node1 comport=7";  // so --check has a report to lose
+  WriteIni(ini);
+  json doc = json::parse(Run({"--export"}).out);
+  doc["bbs"]["sysop"] = "Bob";
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+  } cases[] = {{{"--export"}, ""},     {{"--check"}, ""},   {{"--help"}, ""},
+               {{"--version"}, ""},    {{"--import", "-", "--dry-run"}, doc.dump()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    Result r = Run(c.args, c.input, {}, "/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write to standard output: No space left on device"), std::string::npos) << r.err;
+  }
 }
 
 // A read that fails part-way is no end of the file: every verb says which
@@ -615,15 +785,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ComPortText", nullptr, "/nodes/0/comport", "0", "nodes[0].comport: 0 is not 1-4"},
         Refusal{"Baud", nullptr, "/nodes/0/baud", "14400", "nodes[0].baud: 14400 is not a baud rate"},
         Refusal{"Lock", nullptr, "/nodes/0/lock", "open", "nodes[0].lock: open is not a port lock"},
-        Refusal{"PathTooLong", nullptr, "/nodes/0/path", std::string(47, 'X'),
+        Refusal{"PathTooLong", nullptr, "/nodes/0/path", std::string(39, 'X') + "DOOR.SYS",
                 "nodes[0].path: longer than 46 characters (47)"},
         Refusal{"NodeNotAnObject", nullptr, "/nodes/0", "node", "nodes[0]: expected an object, found string"},
-        Refusal{"NodeMissingMember", nullptr, "/nodes/0", {{"path", ""}, {"baud", "AUTO"}, {"lock", "LOCKED"}},
-                "nodes[0]: missing \"comport\""},
-        Refusal{"NoNodes", nullptr, "/nodes", json::array(), "nodes: 0 entries; the table takes 1-99"},
         Refusal{"TooManyNodes", nullptr, "/nodes",
                 json(100, {{"path", ""}, {"baud", "AUTO"}, {"lock", "LOCKED"}, {"comport", "1"}}),
-                "nodes: 100 entries; the table takes 1-99"},
+                "nodes: 100 entries; the table takes 0-99"},
         Refusal{"ThreeComPorts", nullptr, "/comports", json(3, {{"irq", "4"}, {"base", "03F8"}}),
                 "comports: 3 entries; the table takes 4"},
         Refusal{"Irq", nullptr, "/comports/2/irq", "16", "comports[2].irq: 16 is not 1-15"},
@@ -638,7 +805,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "bbs.name: holds a line break"},
         Refusal{"NotCodePage437", nullptr, "/bbs/name", "Owl \xe2\x82\xac", "bbs.name: holds a character that code "
                                                                             "page 437 lacks"},
-        Refusal{"MenuLetter", nullptr, "/protocols/0/menu_letter", "z", "protocols[0].menu_letter: z is not one"},
+        Refusal{"MenuLetter", nullptr, "/protocols/0/menu_letter", "#", "protocols[0].menu_letter: # is not one"},
+        Refusal{"MenuLetterTwiceInLowerCase", nullptr, "/protocols/1/menu_letter", "z",
+                "protocols[1].menu_letter: Z is protocols[0]'s too"},
         Refusal{"MenuLetterTwice", nullptr, "/protocols/1/menu_letter", "Z",
                 "protocols[1].menu_letter: Z is protocols[0]'s too"},
         Refusal{"TenProtocols", nullptr, "/protocols",
@@ -646,7 +815,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "protocols: 10 entries; the table takes 0-9"},
         Refusal{"BatchDirectoryType", nullptr, "/batch_directory", json::array(),
                 "batch_directory: expected a text, found array"},
-        Refusal{"Level", nullptr, "/cdroms/0/view_level", "ten", "cdroms[0].view_level: ten is not a number"},
+        Refusal{"Level", nullptr, "/cdroms/0/view_level", "ten", "cdroms[0].view_level: TEN is not a number"},
+        Refusal{"Escape", nullptr, "/bbs/version", "6\x1b[2J", "bbs.version: holds the control character ESC (27)"},
+        Refusal{"CtrlZ", nullptr, "/bbs/sysop", "Ann\x1a", "bbs.sysop: holds the control character Ctrl-Z (26)"},
+        Refusal{"Nul", nullptr, "/nodes/1/path", std::string("C:\\N\0\\DOOR.SYS", 14),
+                "nodes[1].path: holds the control character NUL (0)"},
+        Refusal{"TabInADoorValue", nullptr, "/doors/Alpha Door/NAME=", "A\tB",
+                "doors[\"Alpha Door\"][\"NAME=\"]: holds the control character TAB (9)"},
+        Refusal{"UnlistedHeader", nullptr, "/unlisted_doors/0", {{"header", "Old Door"}, {"lines", json::array()}},
+                "unlisted_doors[0].header: Old Door is not a section header"},
+        Refusal{"UnlistedOwnHeader", nullptr, "/unlisted_doors/0", {{"header", "[cdroms]"}},
+                "unlisted_doors[0].header: [cdroms] is the program's own section"},
+        Refusal{"UnlistedLineOpensASection", nullptr, "/unlisted_doors/0",
+                {{"header", "[Old Door]"}, {"lines", {"A=1", "[BBS]"}}},
+                "unlisted_doors[0].lines[1]: starts with [, which would begin a section of its own"},
         Refusal{"IncompleteCdrom", nullptr, "/cdroms/0/type_file_path", "",
                 "cdroms[0].type_file_path: empty; a save keeps only whole records"},
         Refusal{"DiskType", nullptr, "/cdroms/0/type", "Z", "cdroms[0].type: Z is not a disk type"},
@@ -662,7 +844,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NotAnObject", "[1, 2]", nullptr, nullptr, "(top): expected an object, found array"},
         Refusal{"DeeplyNested", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
                 nullptr, nullptr, "nested deeper than 16 levels"},
-        Refusal{"BadUtf8", "{\"bbs\": \"\xff\"}", nullptr, nullptr, "not valid JSON"}),
+        Refusal{"BadUtf8", "{\"bbs\": \"\xff\"}", nullptr, nullptr, "not valid JSON"},
+        // Numbers no double holds: the parser's own exception, once uncaught.
+        Refusal{"HugeNumber", "1e400", nullptr, nullptr, "line 1, column 1: the number 1e400 is out of range"},
+        Refusal{"HugeNumberInAnArray", "[1e309]", nullptr, nullptr, "column 2: the number 1e309 is out of range"},
+        Refusal{"HugeExponent", "88E+222222222", nullptr, nullptr, "the number 88E+222222222 is out of range"},
+        Refusal{"HugeNumberAsAValue", "{\"nodes\": [{\"comport\":\n 1e400}]}", nullptr, nullptr,
+                "line 2, column 2: the number 1e400 is out of range"},
+        Refusal{"MemberTwice", "{\"bbs\": {\"sysop\": \"Ann\", \"sysop\": \"Eve\"}}", nullptr, nullptr,
+                "bbs: member \"sysop\" given twice"},
+        Refusal{"MemberTwiceAtTheTop", "{\"bbs\": {}, \"bbs\": {}}", nullptr, nullptr,
+                "(top): member \"bbs\" given twice"},
+        Refusal{"MemberTwiceInANode", "{\"nodes\": [{}, {\"lock\": \"LOCKED\", \"lock\": \"NO LOCK\"}]}", nullptr,
+                nullptr, "nodes[1]: member \"lock\" given twice"}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
 TEST_F(Cli, HugeInputIsRefused) {

@@ -1,9 +1,14 @@
 // The exit sequence's sounds as the real program writes them with
 // TARNVIK_AUDIO=wav:FILE: effects 1 and 9 back to back, then after the
-// thank-you pause the stuttering fall of effect 8.
+// thank-you pause the stuttering fall of effect 8. The SDL output as the
+// program runs it: loaded and opened only while something sounds, and a
+// missing library said once.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -103,6 +108,76 @@ TEST(SoundE2E, ExitSequenceEffectsInTheWavFile) {
   // Its first tone is 9^4 + 120 = 6681 Hz, so the first burst is dense.
   EXPECT_GE(RisingEdges(w, segs[1].start, segs[1].end), 30);
   EXPECT_LE(RisingEdges(w, segs[61].start, segs[61].end), 3);  // 201 Hz
+}
+
+int Threads(pid_t pid) {
+  int n = 0;
+  std::error_code ec;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) ++n;
+  return n;
+}
+
+// Whether the SDL library is mapped into the process (it is loaded at the first sound).
+bool SdlLoaded(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::stringstream ss;
+  ss << maps.rdbuf();
+  return ss.str().find("libSDL2") != std::string::npos;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// With a sound device present (SDL's dummy driver stands in for one) the
+// program has one thread while nothing sounds: the device opens for a tone
+// and closes when the queue has drained; under SOUND OFF the menu's effects
+// never load SDL at all.
+TEST(SoundE2E, TheSoundDeviceRunsOnlyWhileSomethingSounds) {
+  TempDir d;
+  d.Write("TARNVIK.DAT", "1\r\nDEMO DOOR\r\n[END]\r\n");
+  for (bool soundOff : {false, true}) {
+    SCOPED_TRACE(soundOff ? "SOUND OFF" : "sound on");
+    std::vector<std::string> args = {"TITLE OFF"};
+    if (soundOff) args.push_back("SOUND OFF");
+    Pty p(args, {"TARNVIK=" + d.Str() + "/TARNVIK.INI", "-TARNVIK_AUDIO", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(p.WaitFor("Tarnvik Door Set Up System")) << p.Dump();
+    EXPECT_EQ(Threads(p.Pid()), 1) << "nothing has sounded yet";
+    EXPECT_FALSE(SdlLoaded(p.Pid()));
+    p.Send(key::kEnter);  // effect 1, then the node screen
+    ASSERT_TRUE(p.WaitFor("Enter The Total Number of")) << p.Dump();
+    if (soundOff) {
+      // A device opened for effect 1 would still be open: it lingers after the last tone.
+      EXPECT_EQ(Threads(p.Pid()), 1);
+      EXPECT_FALSE(SdlLoaded(p.Pid()));
+    } else {
+      EXPECT_TRUE(SdlLoaded(p.Pid())) << "effect 1 loaded SDL";
+      EXPECT_TRUE(p.WaitUntil([&] { return Threads(p.Pid()) == 1; })) << Threads(p.Pid()) << " threads";
+    }
+    p.Escape();
+    ASSERT_TRUE(p.WaitFor("Quick Exit")) << p.Dump();
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(p.Output().find("no sound"), std::string::npos);
+  }
+}
+
+// The SDL library pointed at nothing: the whole run works, silently, and
+// says why once, after the last screen.
+TEST(SoundE2E, WithoutTheSoundLibraryTheProgramRunsSilentlyAndSaysSoOnce) {
+  TempDir d;
+  d.Write("TARNVIK.DAT", "1\r\nDEMO DOOR\r\n[END]\r\n");
+  Pty p({"TITLE OFF"}, {"TARNVIK=" + d.Str() + "/TARNVIK.INI", "-TARNVIK_AUDIO",
+                        "TARNVIK_SDL_LIBRARY=/nonexistent/libSDL2-2.0.so.0"});
+  ASSERT_TRUE(p.WaitFor("Tarnvik Door Set Up System")) << p.Dump();
+  p.Send(key::kEsc);  // the exit sequence: three effects
+  ASSERT_TRUE(p.WaitFor("Thank You For Using Tarnvik!")) << p.Dump();
+  EXPECT_EQ(p.WaitExit(10), 0);
+  EXPECT_EQ(Count(p.Output(), "tarnset: no sound: /nonexistent/libSDL2-2.0.so.0: cannot open shared object file"), 1u)
+      << p.Output().substr(p.Output().size() > 400 ? p.Output().size() - 400 : 0);
+  EXPECT_LT(p.Output().rfind("Thank You For Using Tarnvik!"), p.Output().find("tarnset: no sound"))
+      << "said below the last screen";
 }
 
 }  // namespace

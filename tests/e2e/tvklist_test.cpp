@@ -99,12 +99,43 @@ TEST(TvklistE2E, HelpAndVersion) {
   {
     Pty p({"--help"}, {}, Viewer());
     EXPECT_EQ(p.WaitExit(), 0);
-    EXPECT_NE(p.Output().find("usage: TVKLIST FILE"), std::string::npos) << p.Output();
+    EXPECT_NE(p.Output().find("usage: TVKLIST [--] FILE"), std::string::npos) << p.Output();
     EXPECT_NE(p.Output().find("Left/Right"), std::string::npos) << p.Output();
   }
   Pty p({"--version"}, {}, Viewer());
   EXPECT_EQ(p.WaitExit(), 0);
   EXPECT_EQ(p.Output().rfind("TVKLIST ", 0), 0u) << p.Output();
+}
+
+// The command line as tarnset takes one: an unknown dashed word is refused
+// with status 2 before the terminal is touched, "--" lets a file named with
+// a dash through, and one file it must be.
+TEST(TvklistE2E, ArgumentsAsTarnsetTakesThem) {
+  TempDir dir;
+  dir.Write("-notes.txt", "dashed name\r\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string said;
+  } cases[] = {
+      {{"-q"}, 2, "TVKLIST: unknown option -q\r\nusage: TVKLIST [--] FILE"},
+      {{"--no-color", dir.Str("-notes.txt")}, 2, "TVKLIST: unknown option --no-color"},
+      {{dir.Str("-notes.txt"), "-x"}, 2, "TVKLIST: unknown option -x"},
+      {{}, 2, "usage: TVKLIST [--] FILE"},
+      {{"--", "a", "b"}, 2, "usage: TVKLIST [--] FILE"},
+  };
+  for (const auto& c : cases) {
+    Pty p(c.args, {}, Viewer());
+    EXPECT_EQ(p.WaitExit(), c.status) << c.said;
+    EXPECT_NE(p.Output().find(c.said), std::string::npos) << p.Output();
+    EXPECT_FALSE(p.Terminal().AltScreen()) << c.said;
+  }
+  PtyOptions here = Viewer();
+  here.cwd = dir.Str();
+  Pty p({"--", "-notes.txt"}, {}, here);
+  ASSERT_TRUE(p.WaitFor("dashed name")) << p.Dump();
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
 }
 
 TEST(TvklistE2E, ShowsTheTextAsWrittenInColourAndSideways) {

@@ -1,10 +1,15 @@
 // Stand-in for libFuzzer where clang is not the compiler: feeds the target
-// its built-in seeds, then random mutations of them for N seconds (argv[1]).
+// its built-in seeds and every file in the folders named after the seconds
+// (its seed corpus, the crashes kept as regression inputs), then random
+// mutations of them for N seconds (argv[1]).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,21 @@ int main(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
   std::mt19937 rng(12345);
   std::vector<std::string> pool = FuzzSeeds();
+  for (int a = 2; a < argc; ++a) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(argv[a], ec)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      pool.push_back(bytes.str());
+    }
+    // A folder named but not there is no seed: say so rather than pass.
+    if (ec) {
+      std::fprintf(stderr, "cannot read %s: %s\n", argv[a], ec.message().c_str());
+      return 1;
+    }
+  }
   if (pool.empty()) pool.push_back("");
   for (const auto& s : pool) LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(s.data()), s.size());
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

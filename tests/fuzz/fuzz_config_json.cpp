@@ -1,5 +1,6 @@
-// The JSON import on arbitrary bytes: no crash, and either a refusal that
-// leaves the configuration as it was or one the writer saves whole.
+// The JSON import on arbitrary bytes: no crash (no exception either), and
+// either a refusal that leaves the configuration as it was or one the writer
+// saves whole, which the same import again leaves as it is.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -45,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t ends = 0;
   for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++ends;
   Check(tarn::SplitConfigLines(text).size() == ends);
+  // Values are stored as the screens store them: taken again, nothing changes.
+  Check(tarn::ImportConfig(run.config, std::string_view(reinterpret_cast<const char*>(data), size), &error));
+  Check(tarn::BuildConfigText(run.config.cfg, tarn::DefaultConfigLines('C')) == text);
   return 0;
 }
 

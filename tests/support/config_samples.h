@@ -1,8 +1,11 @@
 #pragma once
 // Sample configurations for the configuration tests and benchmark: the
 // largest file the tables allow.
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "config/config_lines.h"
 #include "config/setup_config.h"
 
 namespace tarn::test {
@@ -45,6 +48,26 @@ inline void FillMaximalConfig(SetupConfig& c) {
       text += "Setting" + std::to_string(k) + "=value " + std::to_string(d) + "." + std::to_string(k) + "\r\n";
     c.doorTexts[d] = text;
   }
+}
+
+// The program directory of the maximal configuration under `root`:
+// root/TARNVIK/TARNVIK.INI and a TARNVIK.DAT describing its 100 doors of 20
+// settings (the verbs' benchmarks, with TARNVIK_DRIVE_C=root).
+inline void WriteMaximalProgramDir(const std::filesystem::path& root) {
+  std::filesystem::create_directories(root / "TARNVIK");
+  SetupConfig cfg;
+  FillMaximalConfig(cfg);
+  std::string dat = "DOORS=" + std::to_string(kMaxDoors) + "\r\n";
+  for (int d = 1; d <= kMaxDoors; ++d) dat += "Door " + std::to_string(d) + "\r\n";
+  for (int d = 1; d <= kMaxDoors; ++d) {
+    dat += "[Door " + std::to_string(d) + "]\r\n20\r\n";
+    for (int k = 1; k <= 20; ++k)
+      dat += "Setting" + std::to_string(k) + "=\r\ndefault\r\n`Setting " + std::to_string(k) +
+             " (40 Characters Max.)\r\n";
+  }
+  dat += "[END]\r\n";
+  std::ofstream(root / "TARNVIK" / "TARNVIK.DAT", std::ios::binary) << dat;
+  std::ofstream(root / "TARNVIK" / "TARNVIK.INI", std::ios::binary) << BuildConfigText(cfg, DefaultConfigLines('C'));
 }
 
 }  // namespace tarn::test

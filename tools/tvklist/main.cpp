@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dosfs.h"
 #include "pc/input.h"
@@ -32,8 +33,30 @@ std::string Printable(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
-    std::printf("usage: TVKLIST FILE\n"
+  // Options as tarnset takes them: --help (-h) and --version; "--" ends the
+  // options, for a file whose name starts with a dash; any other dashed word
+  // is refused with status 2 before anything else.
+  std::vector<std::string> named;
+  bool help = false, version = false, options = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (options && a == "--") {
+      options = false;
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      if (a == "--help" || a == "-h") {
+        help = true;
+      } else if (a == "--version") {
+        version = true;
+      } else {
+        std::fprintf(stderr, "TVKLIST: unknown option %s\nusage: TVKLIST [--] FILE\n", Printable(a).c_str());
+        return 2;
+      }
+    } else {
+      named.push_back(a);
+    }
+  }
+  if (help) {
+    std::printf("usage: TVKLIST [--] FILE\n"
                 "Shows a text file on the whole terminal as it is written, ANSI colours in\n"
                 "colour and every other byte as its code page 437 glyph; tabs stop at every\n"
                 "8th column; other escape sequences of BBS screens are left out.\n"
@@ -47,18 +70,18 @@ int main(int argc, char** argv) {
                 "Exit status: 0 shown, 1 the file cannot be shown, 2 wrong arguments.\n");
     return 0;
   }
-  if (argc == 2 && !std::strcmp(argv[1], "--version")) {
+  if (version) {
     std::printf("TVKLIST %s\n", TARNSET_VERSION);
     return 0;
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: TVKLIST FILE\n");
+  if (named.size() != 1) {
+    std::fprintf(stderr, "usage: TVKLIST [--] FILE\n");
     return 2;
   }
 
   // The file is opened before the terminal is taken, so a failure is a
   // plain message on the normal screen.
-  const std::string arg = argv[1];
+  const std::string arg = named[0];
   tarn::DosFs files(tarn::ProcessEnv, tarn::ProcessWorkingDir());
   std::string path = files.HostPath(arg).value_or(arg);
   auto source = tarn::FileSource::Open(path);

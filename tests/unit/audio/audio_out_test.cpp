@@ -1,15 +1,17 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/audio_out.h"
@@ -157,15 +159,30 @@ TEST(WavAudio, EffectSixFromTheQueueMeasuresAsSixToneOfNineTicks) {
   }
 }
 
-TEST(AudioOut, OffUnknownOrUnwritableMeansSilenceWithoutAnError) {
+TEST(AudioOut, OffOrUnknownIsSilenceAndAFileThatCannotBeMadeIsToldOnce) {
   TempDir dir;
   double clock = 0;
-  const std::vector<std::string> settings = {"off", "OFF", "mute", "wav:",
-                                             "wav:" + (dir.path / "no" / "such" / "dir.wav").string()};
-  for (const std::string& setting : settings) {
-    auto out = Open(setting, &clock);
-    ASSERT_TRUE(out) << setting;
-    out->Tone(440, 0, 0.1);
+  const std::string unwritable = (dir.path / "no" / "such" / "dir.wav").string();
+  const struct {
+    std::string setting, note;
+  } cases[] = {
+      {"off", ""}, {"OFF", ""}, {"mute", ""}, {"wav:", ""},
+      {"wav:" + unwritable, "sound not written: " + unwritable + ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> notes;
+    {
+      auto out = OpenAudioOut([&](const std::string& name) -> std::optional<std::string> {
+        if (name == "TARNVIK_AUDIO") return c.setting;
+        return std::nullopt;
+      }, [&clock] { return clock; }, [&notes](const std::string& s) { notes.push_back(s); });
+      ASSERT_TRUE(out) << c.setting;
+      out->Tone(0, 0, 0.1);  // a rest asks for no sound
+      EXPECT_TRUE(notes.empty()) << c.setting;
+      out->Tone(440, 0.1, 0.1);
+      out->Tone(440, 0.2, 0.1);
+    }
+    EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note}) << c.setting;
   }
   EXPECT_TRUE(fs::is_empty(dir.path));
 }
@@ -176,50 +193,147 @@ TEST(AudioOut, OffUnknownOrUnwritableMeansSilenceWithoutAnError) {
 namespace tarn {
 namespace {
 
-bool SdlHasDriver(const char* name) {
-  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
-    if (std::string(SDL_GetAudioDriver(i)) == name) return true;
-  return false;
-}
-
 double Steady() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The SDL output through SDL's own "disk" driver, which writes what the
-// device would play to a file: the tone arrives whole, at its frequency.
-TEST(SdlAudio, RendersThroughSdlsCallback) {
-  if (!SdlHasDriver("disk")) GTEST_SKIP() << "SDL has no disk driver here";
-  TempDir dir;
-  std::string raw = (dir.path / "device.raw").string();
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-  {
-    auto out = OpenAudioOut([](const std::string&) { return std::optional<std::string>(); }, Steady);
-    // Sent at once: the device is still opening, the tone waits for it.
-    out->Tone(1000, Steady(), 0.1);
-  }  // the destructor lets it play out
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("SDL_DISKAUDIOFILE");
-  std::ifstream in(raw, std::ios::binary);
+// Threads of this process now.
+int Threads() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Waits (at most `seconds`) for `done`, looking every few milliseconds.
+bool WaitUntil(const std::function<bool()>& done, double seconds = 5) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::vector<int16_t> RawSamples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   std::string bytes = ss.str();
   std::vector<int16_t> v(bytes.size() / 2);
   std::memcpy(v.data(), bytes.data(), v.size() * 2);
+  return v;
+}
+
+// The SDL output as the program opens it (TARNVIK_AUDIO unset), SDL's own
+// driver chosen through SDL_AUDIODRIVER; TARNVIK_SDL_LIBRARY from the
+// process, so the whole suite can run with the library pointed at nothing.
+struct SdlOut {
+  std::vector<std::string> notes;
+  std::unique_ptr<AudioOut> out;
+  SdlOut(const char* driver, const std::string& library = "") {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    out = OpenAudioOut(
+        [library](const std::string& name) -> std::optional<std::string> {
+          if (name == "TARNVIK_SDL_LIBRARY" && !library.empty()) return library;
+          const char* v = getenv(name.c_str());
+          return v ? std::optional<std::string>(v) : std::nullopt;
+        },
+        Steady, [this](const std::string& s) { notes.push_back(s); });
+  }
+  ~SdlOut() {
+    out.reset();
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  // Why it is silent, once it has tried (a tone sent): empty while it plays.
+  std::string Silent() const { return notes.empty() ? "" : notes[0]; }
+};
+
+// Why SDL's `driver` plays nothing here (the library pointed at nothing,
+// SDL built without it); empty when it plays.
+std::string WhySilent(const char* driver) {
+  SdlOut probe(driver);
+  probe.out->Tone(1000, Steady(), 0.01);
+  probe.out.reset();
+  return probe.Silent();
+}
+
+// SDL's "disk" driver writes what the device would play to a file.
+struct DiskDevice {
+  TempDir dir;
+  std::string raw = (dir.path / "device.raw").string();
+  DiskDevice() { setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1); }
+  ~DiskDevice() { unsetenv("SDL_DISKAUDIOFILE"); }
+};
+
+// The tone arrives whole through SDL's callback, at its frequency.
+TEST(SdlAudio, RendersThroughSdlsCallback) {
+  DiskDevice disk;
+  std::string silent;
+  {
+    SdlOut sdl("disk");
+    // Sent at once: the device is still opening, the tone waits for it.
+    sdl.out->Tone(1000, Steady(), 0.1);
+    sdl.out.reset();  // the destructor lets it play out
+    silent = sdl.Silent();
+  }
+  if (!silent.empty()) GTEST_SKIP() << silent;
+  std::vector<int16_t> v = RawSamples(disk.raw);
   auto s = Stretches(v, 100);
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0].second - s[0].first, 4800u);
   EXPECT_NEAR(RisingEdges(v, s[0].first, s[0].second), 100, 1);
 }
 
-TEST(SdlAudio, ADeviceThatDoesNotOpenIsSilence) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  {
-    auto out = OpenAudioOut([](const std::string&) { return std::optional<std::string>("sdl"); }, Steady);
-    out->Tone(440, Steady(), 0.05);
+// Idle means idle: the device and every thread of the output exist only
+// while a tone is queued or playing, and the next tone opens it again.
+TEST(SdlAudio, TheDeviceClosesWhenTheQueueDrainsAndOpensForTheNextTone) {
+  DiskDevice disk;
+  if (std::string why = WhySilent("disk"); !why.empty()) GTEST_SKIP() << why;
+  const int idle = Threads();
+  SdlOut sdl("disk");
+  sdl.out->Tone(0, Steady(), 1.0);
+  EXPECT_EQ(Threads(), idle) << "a rest alone opens nothing";
+  sdl.out->Tone(1000, Steady(), 0.05);
+  EXPECT_GT(Threads(), idle) << "a tone opens the device";
+  ASSERT_TRUE(WaitUntil([&] { return Threads() == idle; })) << "still " << Threads() - idle << " threads";
+  auto first = Stretches(RawSamples(disk.raw), 100);
+  ASSERT_EQ(first.size(), 1u) << "the tone was played before the device closed";
+  EXPECT_EQ(first[0].second - first[0].first, 2400u);
+
+  sdl.out->Tone(500, Steady(), 0.1);
+  ASSERT_TRUE(WaitUntil([&] { return Threads() == idle; }));
+  std::vector<int16_t> v = RawSamples(disk.raw);  // the device's file begins again on opening
+  auto second = Stretches(v, 100);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].second - second[0].first, 4800u);
+  EXPECT_NEAR(RisingEdges(v, second[0].first, second[0].second), 50, 1);
+  EXPECT_TRUE(sdl.notes.empty());
+}
+
+// No library (or one that is not SDL2) or no device: silence, said once,
+// nothing left running.
+TEST(SdlAudio, AMissingLibraryOrDeviceIsSilenceToldOnce) {
+  const int idle = Threads();
+  const struct {
+    const char* driver;
+    std::string library, said;
+  } cases[] = {
+      {"dummy", "/nonexistent/libSDL2-2.0.so.0", "no sound: /nonexistent/libSDL2-2.0.so.0: cannot open shared object file"},
+      {"dummy", "libm.so.6", "no sound: libm.so.6 has no SDL_InitSubSystem (not SDL2, or too old)"},
+      {"no-such-driver", "", "no sound: no audio device opened (SDL: "},
+  };
+  for (const auto& c : cases) {
+    SdlOut sdl(c.driver, c.library);
+    for (int i = 0; i < 3; ++i) {
+      sdl.out->Tone(440, Steady(), 0.02);
+      ASSERT_TRUE(WaitUntil([&] { return Threads() == idle; })) << c.library;
+    }
+    sdl.out.reset();
+    if (c.library.empty() && sdl.Silent().find("no audio device") == std::string::npos)
+      GTEST_SKIP() << sdl.Silent();  // SDL itself cannot be loaded here
+    ASSERT_EQ(sdl.notes.size(), 1u) << c.library;
+    EXPECT_EQ(sdl.notes[0].rfind(c.said, 0), 0u) << sdl.notes[0];
   }
-  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

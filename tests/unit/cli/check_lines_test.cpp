@@ -22,11 +22,11 @@ struct Checked : test::ProgramRun {
   ValueLines from;
   std::vector<ConfigProblem> problems;
 
-  explicit Checked(const ConfigLines& ini, const std::string& dat = "DOORS=0\r\n") {
+  explicit Checked(const ConfigLines& ini, const std::string& dat = "DOORS=0\r\n", std::string_view bytes = {}) {
     host.WriteFile("TARNVIK/TARNVIK.DAT", dat);
     if (!ReadDoorList(run.config)) ADD_FAILURE() << "no door list";
     ReadConfigLines(run.config.cfg, ini, &from);
-    problems = CheckConfig(run.config, ini, from);
+    problems = CheckConfig(run.config, ini, from, bytes);
   }
   std::string All() const {
     std::string out;
@@ -174,6 +174,83 @@ TEST(CheckLines, TheDoorCountIsReadAsTheDoorListReadsIt) {
   ASSERT_FALSE(check.problems.empty());
   EXPECT_EQ(check.problems.front().file, "TARNVIK.DAT");
   EXPECT_EQ(check.problems.front().what, "lists 101 doors; the table holds 100");
+}
+
+// What the doors trip over in a hand-broken file, each said once on its line
+// with what to do, as a table of small files.
+TEST(CheckLines, WhatTheDoorsTripOverIsSaidOnceOnItsLine) {
+  const std::string kDat = "DOORS=1\r\nAlpha\r\n[Alpha]\r\n1\r\nNAME=\r\n\r\n`Name (10 Characters Max.)\r\n";
+  struct Case {
+    const char* name;
+    std::function<void(ConfigLines&)> edit;
+    std::string line;     // the line the problem is on
+    std::string problem;  // what it says there; nothing else is said of that line
+    bool lfOnly = false;  // the file's lines end in LF alone
+  };
+  std::string longPath = "C:\\TARNVIK";
+  for (int i = 0; i < 15; ++i) longPath += "\\.";
+  longPath += "\\DOOR.SYS";
+  const Case cases[] = {
+      {"Escape", [](ConfigLines& l) { Replace(l, "sysop=", "sysop=Ann\x1b[2J"); }, "sysop=Ann\x1b[2J",
+       "holds the control character ESC (27), which the doors would send to their callers' screens; remove it"},
+      {"CtrlZ", [](ConfigLines& l) { Replace(l, "bbs version=6/S", "bbs version=6\x1a"); }, "bbs version=6\x1a",
+       "holds the control character Ctrl-Z (26), where the doors' DOS readers take the file to end; remove it"},
+      {"LfOnly", [](ConfigLines&) {}, "[BBS]",
+       "this line ends in LF alone, as do 40 more; the doors' DOS readers want CR LF: convert the file (unix2dos) "
+       "or save it once from TARNSET",
+       true},
+      {"LongBbsName", [](ConfigLines& l) { Replace(l, "bbs name=", "bbs name=" + std::string(47, 'N')); },
+       "bbs name=" + std::string(47, 'N'), "bbs name: longer than 46 characters (47)"},
+      // A long path to a directory that is there: "." folds away.
+      {"LongNodePath", [&](ConfigLines& l) { Replace(l, "node1=", "node1=" + longPath); }, "node1=" + longPath,
+       "node1: longer than 46 characters (49)"},
+      {"NodePathIsADirectory", [](ConfigLines& l) { Replace(l, "node1=", "node1=C:\\TARNVIK"); },
+       "node1=C:\\TARNVIK",
+       "node1: C:\\TARNVIK is a directory; name the drop file in it, as C:\\TARNVIK\\DOOR.SYS, for the doors open "
+       "the path as the file"},
+      {"NodePathNamesNoDropFile", [](ConfigLines& l) { Replace(l, "node1=", "node1=C:\\TARNVIK\\USERS.DAT"); },
+       "node1=C:\\TARNVIK\\USERS.DAT",
+       "node1: C:\\TARNVIK\\USERS.DAT names no drop file (DOOR.SYS, CHAIN.TXT, DORINFOx.DEF, SFDOORS.DAT, "
+       "CALLINFO.BBS); the doors open the path as the file"},
+      // Three records announced, two there: the lines after them are no third.
+      {"PhantomCdrom",
+       [](ConfigLines& l) {
+         Replace(l, "cdroms=0", "cdroms=3");
+         InsertAfter(l, "cdroms=3",
+                     {"volume=A", "cdrom name=A", "cdrom drive letter=OFFLINE", "view directory level=1",
+                      "download level=1", "cdtype filepath=C:\\TARNVIK", "cdtype=A", "volume=B", "cdrom name=B",
+                      "cdrom drive letter=OFFLINE", "view directory level=1", "download level=1",
+                      "cdtype filepath=C:\\TARNVIK", "cdtype=A"});
+       },
+       "cdroms=3", "cdroms: 3 records announced, the file holds 2; the next save writes the count of whole records"},
+      {"DoorValue",
+       [](ConfigLines& l) { l.insert(l.end(), {"[Alpha]", "NAME=a\tb"}); }, "NAME=a\tb",
+       "holds the control character TAB (9); remove it"},
+  };
+  test::ForEachCase(
+      cases, [](const Case& c) { return c.name; },
+      [&](const Case& c) {
+        ConfigLines ini = DefaultConfigLines('C');
+        c.edit(ini);
+        std::string bytes;
+        for (const std::string& l : ini) bytes += l + (c.lfOnly ? "\n" : "\r\n");
+        Checked check(ini, kDat, bytes);
+        const std::vector<std::string> said = check.On(LineOf(ini, c.line));
+        EXPECT_EQ(said, std::vector<std::string>{c.problem}) << check.All();
+        // Nothing is said of the lines after a phantom record's count.
+        for (const ConfigProblem& p : check.problems)
+          EXPECT_EQ(p.what.find("the reader ignores"), std::string::npos) << check.All();
+      });
+}
+
+// An empty file is one problem, not one for every value it lacks.
+TEST(CheckLines, AnEmptyFileIsOneProblem) {
+  for (const ConfigLines& ini : {ConfigLines{}, ConfigLines{"", "  "}}) {
+    Checked check(ini);
+    ASSERT_EQ(check.problems.size(), 1u) << check.All();
+    EXPECT_EQ(check.problems[0].line, 0);
+    EXPECT_NE(check.problems[0].what.find("the file is empty"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // it, on files shaped to trip a shortcut.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,57 @@ TEST(DoorFileIndex, GivesTheReaderWhatTheFileGives) {
     EXPECT_EQ(index.FirstLine(), c.lines[0]);
     for (const char* door : {" One", "Two ", "Three"})
       EXPECT_EQ(Walk(index.Source(door), door), Walk(OpenDoorFile(run.config), door)) << door;
+  }
+}
+
+// The one-pass lookups find what a search per key finds (LookUpInSection in
+// a saved section, LookUpDoorValue's first line of the file holding the key
+// for a door without one), on sections made to trip them: keys ending others,
+// keys inside longer keys, keys that overlap, case, repeats, empty keys.
+TEST(DoorValues, FindWhatASearchPerKeyFinds) {
+  std::mt19937 rng(2024);
+  const std::string letters = "aAbB=";  // few letters, so keys overlap a lot
+  auto word = [&](size_t most) {
+    std::string w;
+    for (size_t n = rng() % (most + 1); n > 0; --n) w += letters[rng() % letters.size()];
+    return w;
+  };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<DoorSetting> settings;
+    for (int k = static_cast<int>(rng() % 8); k >= 0; --k) settings.push_back({word(4), word(2), ""});
+    std::string section = "[Door]\r\n";
+    ConfigLines file;
+    for (int l = static_cast<int>(rng() % 10); l >= 0; --l) {
+      std::string line = word(9) + (rng() % 3 == 0 ? "  " : "");
+      section += line + "\r\n";
+      file.push_back(line);
+    }
+    ScriptedHost host;
+    std::string ini;
+    for (const std::string& l : file) ini += l + "\r\n";
+    host.WriteFile("TARNVIK/TARNVIK.INI", ini);
+    tarn::Session run(host);
+    run.config.ConfigPath = "C:\\TARNVIK\\TARNVIK.INI";
+    const std::vector<std::optional<std::string>> saved = SavedDoorValues(section, settings);
+    const std::vector<std::string> own = CurrentDoorValues(section, settings, file);
+    const std::vector<std::string> fromFile = CurrentDoorValues("", settings, file);
+    for (size_t i = 0; i < settings.size(); ++i) {
+      const DoorSetting& s = settings[i];
+      SCOPED_TRACE("key " + s.key);
+      std::string value;
+      const bool found = LookUpInSection(section, s.key, value);
+      EXPECT_EQ(saved[i].has_value(), found);
+      if (found) {
+        EXPECT_EQ(*saved[i], value);
+      }
+      for (auto [sectionText, got] : {std::pair{std::string_view(section), &own}, {std::string_view(), &fromFile}}) {
+        std::string expected = s.defaultValue;
+        LookUpDoorValue(run.config, sectionText, s.key, expected);
+        ApplyDoorValueCase(s.key, expected);
+        EXPECT_EQ((*got)[i], expected) << (sectionText.empty() ? "from the file" : "from the section");
+      }
+    }
   }
 }
 

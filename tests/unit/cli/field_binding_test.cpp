@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bitset>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "config/config_keys.h"
 #include "config/config_lines.h"
 #include "console/cp437.h"
+#include "console/text.h"
 #include "host/keys.h"
 #include "screens/cdroms.h"
 #include "screens/disc_label.h"
@@ -157,11 +159,12 @@ Store Cdrom(int field, std::string CdromEntry::*member) {
 
 // --- the verbs' side ---------------------------------------------------------
 
-// Whether --import takes `value` as a new value at the JSON place; nothing
-// else of the configuration changes.
-bool Imports(Program& p, const std::string& place, std::string& (*member)(SetupConfig&), const std::string& value) {
+// What --import stores from `value` as a new value at the JSON place, or
+// nothing when it refuses the value.
+std::optional<std::string> Imports(Program& p, const std::string& place, std::string& (*member)(SetupConfig&),
+                                   const std::string& value) {
   p.Fresh();
-  nlohmann::ordered_json doc = ExportConfig(p.run.config);
+  nlohmann::ordered_json doc = ExportConfig(p.run.config, BaseLines());
   member(p.run.config.cfg) = "\x1f\x1f\x1f";  // so the value is new, not the one the file holds
   std::string utf8;
   for (char c : value) {
@@ -172,7 +175,16 @@ bool Imports(Program& p, const std::string& place, std::string& (*member)(SetupC
   }
   doc[nlohmann::ordered_json::json_pointer(place)] = utf8;
   std::string error;
-  return ImportConfig(p.run.config, doc.dump(), &error);
+  if (!ImportConfig(p.run.config, doc.dump(), &error)) return std::nullopt;
+  return member(p.run.config.cfg);
+}
+
+// Whether --import keeps `value` as given at the start of what it stores
+// (the node path's drop file may follow), as ScreenChars asks of the screen.
+bool ImportKeeps(Program& p, const std::string& place, std::string& (*member)(SetupConfig&),
+                 const std::string& value) {
+  std::optional<std::string> stored = Imports(p, place, member, value);
+  return stored && stored->rfind(value, 0) == 0;
 }
 
 // Whether --check finds nothing wrong on the line `key` starts, holding `value`.
@@ -223,8 +235,11 @@ struct Known {
   const char* why = "";
 };
 
-constexpr Known kAnyCharacter{Against::Wider, Against::Same,
-                              "--import takes any code page 437 character but a line break; the editor types 32-126"};
+// Code page 437's letters and signs above 127: a configuration moved from
+// another board may hold them, and the doors show them as they are. No
+// control character is taken.
+constexpr Known kHighCharacters{Against::Wider, Against::Same,
+                                "the verb also takes code page 437 characters 128-255; the editor types 32-126"};
 
 struct Field {
   const char* name;
@@ -261,53 +276,53 @@ std::string& CdDownload(SetupConfig& c) { return c.cdroms[1].downloadLevel; }
 enum { kDriveField = 1, kTitleField = 3, kPathField = 4, kAccessField = 6, kDownloadField = 7, kTypeField = 8 };
 
 std::vector<Field> Fields() {
-  const Known digits{Against::Narrower, Against::Same, "--import wants a whole number; the screen stores any text"};
-  const Known digitsAnyLength{Against::Narrower, Against::Wider,
-                              "--check wants a whole number, of any length; the screen stores any three characters"};
+  const Known digits{Against::Narrower, Against::Same, "the verb wants a whole number; the screen stores any text"};
+  const Known fromDisc{Against::Narrower, Against::Same,
+                       "the verb refuses control characters; a label read from a disc is stored as the drive gives it"};
   return {
-      {"bbs name", RuleOf(&SetupConfig::bbsName), NodeText(2), "X", "", 'X', "/bbs/name", BbsName, "", kAnyCharacter, {}},
+      {"bbs name", RuleOf(&SetupConfig::bbsName), NodeText(2), "X", "", 'X', "/bbs/name", BbsName, "bbs name=",
+       kHighCharacters, kHighCharacters},
       {"bbs data", RuleOf(&SetupConfig::bbsData), NodeText(6), "DOOR.SYS", "DOOR.SYS", 'X', "/bbs/data", BbsData,
-       "bbs data=",
-       {Against::Wider, Against::Same, "--import takes a drop file name in any case and character; the screen "
-                                       "stores it in capitals"},
-       {Against::Wider, Against::Wider, "--check only looks for a drop file name in the value"}},
-      {"bbs version", RuleOf(&SetupConfig::bbsVersion), NodeText(5), "X", "", 'X', "/bbs/version", BbsVersion, "",
-       kAnyCharacter, {}},
-      {"sysop", RuleOf(&SetupConfig::sysop), NodeText(4), "X", "", 'X', "/bbs/sysop", Sysop, "", kAnyCharacter, {}},
+       "bbs data=", kHighCharacters,
+       {Against::Wider, Against::Same,
+        "--check takes a drop file's name in any case, as DOS reads it, and code page 437 characters 128-255"}},
+      {"bbs version", RuleOf(&SetupConfig::bbsVersion), NodeText(5), "X", "", 'X', "/bbs/version", BbsVersion,
+       "bbs version=", kHighCharacters, kHighCharacters},
+      {"sysop", RuleOf(&SetupConfig::sysop), NodeText(4), "X", "", 'X', "/bbs/sysop", Sysop, "sysop=", kHighCharacters,
+       kHighCharacters},
       {"nodes", RuleOf(&SetupConfig::nodeCount), NodeText(1), "1", "", 'X', "", NodeCount, "nodes=", {},
        {Against::Narrower, Against::Narrower,
         "--check wants a count of 1-99 that the file's node lines fill; the screen keeps any three characters"}},
       {"node path", RuleOf(&NodeEntry::path), NodeText(7), "X", "", 'X', "/nodes/0/path", NodePath, "",
-       kAnyCharacter, {}},
+       kHighCharacters, {}},
       {"comport base", RuleOf(&ComPortEntry::base), NodeText(11), "3F8", "", '0', "/comports/0/base", Base,
        "comport1 base=",
        {Against::Narrower, Against::Same, "--import wants four hexadecimal digits; the screen stores any text"},
        {Against::Narrower, Against::Same, "--check wants four hexadecimal digits; the screen stores any text"}},
       {"protocol type", RuleOf(&ProtocolEntry::type), Protocol(1, &ProtocolEntry::type), "X", "", 'X',
-       "/protocols/0/type", ProtocolType, "", kAnyCharacter, {}},
+       "/protocols/0/type", ProtocolType, "protocol type=", kHighCharacters, kHighCharacters},
       {"menu letter", RuleOf(&ProtocolEntry::menuLetter), Protocol(0, &ProtocolEntry::menuLetter), "", "", 'X',
        "/protocols/0/menu_letter", MenuLetter, "protocol menu letter=", {},
        {Against::Wider, Against::Same, "--check sees the letter the reader upper-cased, so a-z pass"}},
       {"batch file", RuleOf(&ProtocolEntry::batchName), Protocol(2, &ProtocolEntry::batchName), "X", "", 'X',
-       "/protocols/0/batch_name", BatchName, "", kAnyCharacter, {}},
+       "/protocols/0/batch_name", BatchName, "", kHighCharacters, {}},
       {"batch path", RuleOf(&SetupConfig::batchDirectory), BatchPath(), "X", "", 'X', "/batch_directory",
-       BatchDirectory, "", kAnyCharacter, {}},
+       BatchDirectory, "", kHighCharacters, {}},
       {"cdrom drive", RuleOf(&CdromEntry::driveLetter), Cdrom(kDriveField, &CdromEntry::driveLetter), "", "", 'X',
        "/cdroms/0/drive_letter", CdDrive, "cdrom drive letter=", {},
        {Against::Mixed, Against::Same,
         "--check wants a drive the map can give, A-Z (the screen also stores [\\]^_`), and takes a blank one, "
         "which the next save marks OFFLINE"}},
       {"cdrom name", RuleOf(&CdromEntry::name), Cdrom(kTitleField, &CdromEntry::name), "X", "", 'X', "/cdroms/0/name",
-       CdName, "", kAnyCharacter, {}},
+       CdName, "cdrom name=", kHighCharacters, kHighCharacters},
       {"cdrom path", RuleOf(&CdromEntry::typeFilePath), Cdrom(kPathField, &CdromEntry::typeFilePath), "X", "", 'X',
-       "/cdroms/0/type_file_path", CdPath, "", kAnyCharacter, {}},
-      {"cdrom volume", RuleOf(&CdromEntry::volume), nullptr, "X", "", 'X', "/cdroms/0/volume", CdVolume, "",
-       {Against::Narrower, Against::Same, "--import refuses DEL (127), which it finds no code page 437 character for"},
-       {}},
+       "/cdroms/0/type_file_path", CdPath, "", kHighCharacters, {}},
+      {"cdrom volume", RuleOf(&CdromEntry::volume), nullptr, "X", "", 'X', "/cdroms/0/volume", CdVolume, "volume=",
+       fromDisc, fromDisc},
       {"cdrom access level", RuleOf(&CdromEntry::viewLevel), Cdrom(kAccessField, &CdromEntry::viewLevel), "1", "", '1',
-       "/cdroms/0/view_level", CdView, "view directory level=", digits, digitsAnyLength},
+       "/cdroms/0/view_level", CdView, "view directory level=", digits, digits},
       {"cdrom download level", RuleOf(&CdromEntry::downloadLevel), Cdrom(kDownloadField, &CdromEntry::downloadLevel),
-       "1", "", '1', "/cdroms/0/download_level", CdDownload, "download level=", digits, digitsAnyLength},
+       "1", "", '1', "/cdroms/0/download_level", CdDownload, "download level=", digits, digits},
   };
 }
 
@@ -392,8 +407,31 @@ TEST(FieldBinding, EveryTypedValueOfTheScreensAgainstItsRuleAndTheVerbs) {
           EXPECT_EQ(ScreenWidth(p, f), f.rule.width);
         }
         if (!f.importAt.empty())
-          ExpectStands("--import", f, [&](const std::string& v) { return Imports(p, f.importAt, f.member, v); },
+          ExpectStands("--import", f, [&](const std::string& v) { return ImportKeeps(p, f.importAt, f.member, v); },
                        f.import);
+        // What is typed, --import stores as the screen does: the same case,
+        // the drop file named. A key the screen drops, the import refuses
+        // (and where the table names it narrower, some the screen keeps).
+        if (f.screen && !f.importAt.empty()) {
+          // Trailing blanks never reach the file: the reader drops them.
+          const auto stored = [&](const std::string& typed, bool lowerOn) {
+            std::string v = f.screen(p, typed, lowerOn);
+            TrimTrailingSpaces(v);
+            return v;
+          };
+          const std::string carrierOnly = stored(f.carrier, false);
+          for (int b = 32; b < 127; ++b) {
+            const std::string typed = ProbeValue(f, b);
+            const std::set<std::string> screen = {stored(typed, false), stored(typed, true)};
+            const std::optional<std::string> imported = Imports(p, f.importAt, f.member, typed);
+            if (imported) {
+              EXPECT_TRUE(screen.count(*imported)) << "typed " << typed << ", --import stores " << *imported
+                                                   << ", the screen " << *screen.begin();
+            } else if (f.import.chars == Against::Same || f.import.chars == Against::Wider) {
+              EXPECT_EQ(screen, std::set<std::string>{carrierOnly}) << "typed " << typed << ": --import refuses it";
+            }
+          }
+        }
         if (!f.checkKey.empty())
           ExpectStands("--check", f, [&](const std::string& v) { return Checks(p, f.checkKey, v); }, f.check);
       });
@@ -471,7 +509,7 @@ TEST(FieldBinding, EverySteppedValueIsOneTheVerbsTakeAndNoOtherIs) {
         candidates.insert({"", "0", "16", "X"});
         std::set<std::string> taken;
         for (const std::string& v : candidates)
-          if (Imports(p, f.importAt, f.member, v) && Checks(p, f.checkKey, v)) taken.insert(v);
+          if (ImportKeeps(p, f.importAt, f.member, v) && Checks(p, f.checkKey, v)) taken.insert(v);
         EXPECT_EQ(taken, stored);
       });
 }

@@ -11,6 +11,8 @@ struct OptionCase {
   std::vector<std::string> args;
   Verb verb;
   std::string importFrom, dosLine, error;
+  std::string checkFile = {};
+  bool dryRun = false;
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
@@ -25,6 +27,8 @@ TEST_P(CommandLine, Parses) {
   EXPECT_EQ(o.verb, c.verb);
   EXPECT_EQ(o.importFrom, c.importFrom);
   EXPECT_EQ(o.dosLine, c.dosLine);
+  EXPECT_EQ(o.checkFile, c.checkFile);
+  EXPECT_EQ(o.dryRun, c.dryRun);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"TwoVerbs", {"--check", "--export"}, Verb::Check, "", "",
                    "--check and --export cannot be given together"},
         OptionCase{"VerbWithDosWords", {"--export", "SOUND", "OFF"}, Verb::Export, "", "",
-                   "--export takes no other words (found \"SOUND\")"}),
+                   "--export takes no other words (found \"SOUND\")"},
+        OptionCase{"CheckFile", {"--check", "new.ini"}, Verb::Check, "", "", "", "new.ini"},
+        OptionCase{"CheckStandardInput", {"--check", "-"}, Verb::Check, "", "", "", "-"},
+        OptionCase{"CheckEquals", {"--check=/tmp/x y"}, Verb::Check, "", "", "", "/tmp/x y"},
+        OptionCase{"CheckEqualsEmpty", {"--check="}, Verb::Check, "", "", "--check= needs a file name"},
+        OptionCase{"CheckFileThenAWord", {"--check", "a.ini", "OFF"}, Verb::Check, "", "", "--check takes no other words (found \"OFF\")"},
+        OptionCase{"DryRunAfter", {"--import", "-", "--dry-run"}, Verb::Import, "-", "", "", "", true},
+        OptionCase{"DiffBefore", {"--diff", "--import", "cfg.json"}, Verb::Import, "cfg.json", "", "", "", true},
+        OptionCase{"DryRunAlone", {"--dry-run"}, Verb::Screens, "", "", "--dry-run goes with --import"},
+        OptionCase{"DiffWithCheck", {"--check", "--diff"}, Verb::Check, "", "", "--diff goes with --import"}),
     [](const ::testing::TestParamInfo<OptionCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

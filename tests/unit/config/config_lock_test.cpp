@@ -184,9 +184,9 @@ TEST(ConfigLock, WhatCannotBeALockFileIsRefused) {
   } cases[] = {
       {"a link to a file", [](const TempDir& t) {
          t.Write("VICTIM", "precious\n");
-         symlink(t.Str("VICTIM").c_str(), t.Str("TARNVIK.LCK").c_str());
+         ASSERT_EQ(symlink(t.Str("VICTIM").c_str(), t.Str("TARNVIK.LCK").c_str()), 0);
        }, "TARNVIK.LCK is a symbolic link; no lock is taken through a link: remove it to go on"},
-      {"a link to nowhere", [](const TempDir& t) { symlink(t.Str("NEW").c_str(), t.Str("TARNVIK.LCK").c_str()); },
+      {"a link to nowhere", [](const TempDir& t) { ASSERT_EQ(symlink(t.Str("NEW").c_str(), t.Str("TARNVIK.LCK").c_str()), 0); },
        "TARNVIK.LCK is a symbolic link"},
       {"a FIFO", [](const TempDir& t) { mkfifo(t.Str("TARNVIK.LCK").c_str(), 0666); },
        "TARNVIK.LCK is a FIFO, not a lock file; remove it to go on"},
@@ -194,7 +194,7 @@ TEST(ConfigLock, WhatCannotBeALockFileIsRefused) {
        "TARNVIK.LCK is a directory, not a lock file; remove it to go on"},
       {"a file with a second name", [](const TempDir& t) {
          t.Write("VICTIM", "precious\n");
-         link(t.Str("VICTIM").c_str(), t.Str("TARNVIK.LCK").c_str());
+         ASSERT_EQ(link(t.Str("VICTIM").c_str(), t.Str("TARNVIK.LCK").c_str()), 0);
        }, "TARNVIK.LCK has other names (hard links), so it is not used as a lock file"},
   };
   for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
+#include "disc/device_label.h"
 #include "dos/volume_label.h"
 #include "support/temp_dir.h"
 
@@ -391,7 +392,7 @@ TEST(DosDevice, IsoDeviceGivesItsPrimaryVolumeId) {
   ASSERT_EQ(Shell("genisoimage -quiet -J -V SHAREWARE95 -o '" + t.Str("x.iso") + "' '" + t.Str("src") + "'"), 0);
   Loop loop(t.Str("x.iso"));
   if (loop.dev.empty()) GTEST_SKIP() << "no loop devices here";
-  EXPECT_EQ(DeviceLabel(loop.dev).value(), "SHAREWARE95");
+  EXPECT_EQ(ReadDeviceLabel(loop.dev).value(), "SHAREWARE95");
 }
 
 TEST(DosDevice, MountPointOfABlockDeviceGivesItsLabel) {

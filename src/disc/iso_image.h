@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "dos/disc_kinds.h"
 
 namespace tarn {
 
@@ -62,13 +63,7 @@ class IsoImage {
 // Sends libcdio's messages nowhere (they would land on the screen).
 void QuietCdio();
 
-enum class CdImageKind {
-  None,        // no CD image DOSBox mounts: no primary volume descriptor, no CUE sheet
-  Readable,    // one TARNSET reads
-  Unreadable,  // one DOSBox mounts but TARNSET cannot read (an audio CD, a CUE sheet libcdio refuses)
-};
-
 // What `path` is as a CD image; *why says what TARNSET cannot read.
-CdImageKind ProbeCdImage(const std::string& path, std::string* why);
+CdImageKind ProbeIsoImage(const std::string& path, std::string* why);
 
 }  // namespace tarn

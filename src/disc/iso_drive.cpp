@@ -1,4 +1,4 @@
-#include "dos/iso_drive.h"
+#include "disc/iso_drive.h"
 
 #include <algorithm>
 
@@ -6,7 +6,8 @@
 #include "dos/dos_file.h"
 #include "dos/dos_names.h"
 #include "dos/dosbox_names.h"
-#include "dos/iso_image.h"
+#include "disc/device_label.h"
+#include "disc/iso_image.h"
 #include "dos/volume_label.h"
 
 namespace tarn {

@@ -1,4 +1,4 @@
-#include "dos/iso_image.h"
+#include "disc/iso_image.h"
 
 #include <cdio/cdio.h>
 #include <cdio/iso9660.h>
@@ -178,7 +178,7 @@ Result<std::unique_ptr<IsoImage>> IsoImage::Open(const std::string& path) {
   return img;
 }
 
-CdImageKind ProbeCdImage(const std::string& path, std::string* why) {
+CdImageKind ProbeIsoImage(const std::string& path, std::string* why) {
   QuietCdio();
   if (why) why->clear();
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
