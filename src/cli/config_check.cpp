@@ -303,9 +303,9 @@ struct Checker {
         if (!saved[i]) continue;
         const DoorSetting& s = settings[i];
         const std::string& value = *saved[i];
-        if (at.empty()) at = DoorSettingLines(d, settings);
         int limit = DoorInputLimit(s.description);
         if (static_cast<int>(value.size()) <= limit) continue;
+        if (at.empty()) at = DoorSettingLines(d, settings);
         Add(at[i], name + " " + s.key + " value of " + std::to_string(value.size()) +
                        " characters is longer than its " + std::to_string(limit));
       }
