@@ -8,21 +8,11 @@
 #
 #   check_function_size.sh [BUILD_DIR]   a build directory with compile_commands.json
 #                                        (default: build/ of this checkout, after make)
-#
-# The functions of LEFT_OVER are over the limit and wait for their split. The
-# list only shrinks: an entry whose function is no longer over the limit fails
-# the check too, so it is taken off with the split.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 jobs=${JOBS:-$(nproc)}
-
-LEFT_OVER=(
-  "src/config/config_lines.cpp ReadConfigLines"
-  "src/dos/safe_replace.cpp SafeReplaceFile"
-  "src/term/key_decoder.cpp Byte"
-)
 
 if [[ ! -f $build/compile_commands.json ]]; then
   echo "$build/compile_commands.json is missing: build first (make)" >&2
@@ -63,19 +53,7 @@ found=$(awk '
 failed=0
 while read -r file name where lines; do
   [[ -z $file ]] && continue
-  left=0
-  for entry in "${LEFT_OVER[@]}"; do [[ $entry == "$file $name" ]] && left=1; done
-  if ((left)); then
-    echo "left over: $where $name, $lines lines"
-  else
-    echo "$where: $name is $lines lines, over the limit of .clang-tidy: split it" >&2
-    failed=1
-  fi
+  echo "$where: $name is $lines lines, over the limit of .clang-tidy: split it" >&2
+  failed=1
 done <<<"$found"
-for entry in "${LEFT_OVER[@]}"; do
-  if ! grep -q "^$entry " <<<"$found"; then
-    echo "${entry% *}: ${entry#* } is within the limit now: take it off LEFT_OVER in $0" >&2
-    failed=1
-  fi
-done
 exit $failed

@@ -14,8 +14,9 @@ set -eu
 BUILD="cmake ninja-build g++ pkg-config make libsdl2-dev libiso9660-dev libcdio-dev libblkid-dev nlohmann-json3-dev"
 # The suite: GoogleTest, libvterm as its terminal, groff for the manual
 # pages, genisoimage for ISO images, DOSBox and nasm for the DOS probe, GNU
-# screen for the terminal tests, clang-tidy for the function-size check.
-TEST="libgtest-dev libgmock-dev libvterm-dev groff-base genisoimage dosbox nasm screen clang-tidy"
+# screen for the terminal tests, locales for the Latin-1 terminal test's
+# locale, clang-tidy for the function-size check.
+TEST="libgtest-dev libgmock-dev libvterm-dev groff-base genisoimage dosbox nasm screen locales clang-tidy"
 # dialog and less are the programs the benchmarks compare with.
 BENCH="libvterm-dev libbenchmark-dev dialog less"
 # dpkg-buildflags (dpkg-dev), dpkg-shlibdeps (dpkg-dev, which needs file), lintian.

@@ -54,8 +54,8 @@ namespace {
   EndProgram(1);
 }
 
-// Step 3: the installer returns only when TARNVIK is set. Step 4: the
-// program directory is everything before TARNVIK.INI.
+// The installer returns only when TARNVIK is set (else it ends the program
+// itself); the program directory is everything before TARNVIK.INI.
 void FindProgramDir(Session& session) {
   InstallIntoAutoexec(session.pc);
   auto tarnvik = session.pc.host.GetEnv("TARNVIK");
@@ -85,12 +85,13 @@ void OpenProgramFiles(Session& session) {
   // start-up or be read without end.
   if (std::string why = NonRegularConfigFile(session.config); !why.empty()) EndStartUp(session, true, why);
 
-  // Steps 5 and 6: nothing runs without the door settings description file.
+  // Nothing runs, and no configuration is read or written, without the door
+  // settings description file.
   session.pc.con.ClearText();
   const std::string doorFile = session.config.ProgramDir + "TARNVIK.DAT";
   if (!session.pc.host.Files().Exists(doorFile)) EndStartUp(session, true, "Missing file: " + doorFile, doorFile);
 
-  // Step 7: the door list, before the command line is looked at. A list cut
+  // The door list, before the command line is looked at. A list cut
   // short would hide doors whose settings the sysop then could not reach.
   if (Status doors = ReadDoorList(session.config); !doors) EndStartUp(session, true, doors.error().reason, doorFile);
 }
@@ -103,21 +104,21 @@ void StartUp(Session& session) {
   FindProgramDir(session);
   OpenProgramFiles(session);
 
-  // Step 8: the options (the door list of step 7 is read before them).
+  // The options only once the door list is read.
   ApplyOptions(session, session.CommandLine);
   // NO_COLOR (any non-empty value) asks for what COLOR OFF gives.
   if (auto noColor = session.pc.host.GetEnv("NO_COLOR"); noColor && !noColor->empty()) session.pc.ColorMode = false;
 
-  // Step 9: the title logo.
+  // The title logo unless TITLE OFF (TITLE ON winning).
   if (!session.TitleOff) ShowTitleLogo(session.pc);
 
-  // Step 10: the first-run marker suppresses the welcome, not the logo.
+  // After the logo: the first-run marker suppresses the welcome, not the logo.
   if (session.pc.host.Files().Exists(session.config.ProgramDir + "TARNVIK.KEY")) session.TitleOff = true;
 
-  // Step 11: the main menu ends the program itself.
+  // Without PICK= the main menu runs the rest and ends the program itself.
   if (session.PickedDoor == 0) RunMainMenu(session);
 
-  // Step 12: the picked door's settings; that path ends the program too.
+  // The picked door's settings alone; that path ends the program too.
   RunPickedDoor(session);
   EndProgram(0);
 }

@@ -147,70 +147,88 @@ void Fail(Shared& s, std::string why) {
   s.early.clear();
 }
 
+// Loads SDL the first time, the lock released meanwhile; false, and silence
+// from now on, where it cannot be loaded.
+bool LoadOnce(Shared& s, std::unique_lock<std::mutex>& lk) {
+  if (s.loaded) return true;
+  lk.unlock();
+  Result<SdlCalls> sdl = LoadSdl(s.file);
+  if (sdl) {
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TARNSET");
+    sdl->LogSetOutputFunction(QuietLog, nullptr);
+  }
+  lk.lock();
+  if (!sdl) {
+    Fail(s, "no sound: " + sdl.error().reason + "; install libsdl2-2.0-0 for sound");
+    return false;
+  }
+  s.sdl = *sdl;
+  s.loaded = true;
+  return true;
+}
+
+// Opens the device and starts it playing, the tones sent meanwhile placed on
+// its timeline; 0, and silence from now on, where no device opens.
+SDL_AudioDeviceID Start(Shared& s, const SdlCalls& sdl, std::unique_lock<std::mutex>& lk) {
+  lk.unlock();
+  SDL_AudioSpec have{};
+  std::string why;
+  SDL_AudioDeviceID dev = OpenDevice(sdl, &s, &have, &why);
+  lk.lock();
+  if (!dev) {
+    Fail(s, "no sound: no audio device opened (SDL: " + why + ")");
+    return 0;
+  }
+  s.dev = dev;
+  s.state = State::Open;
+  s.bufferSamples = have.samples > 0 ? have.samples : 512;
+  s.haveCallback = false;
+  s.drained = false;
+  double now = SteadySeconds() + s.clockOffset;
+  for (const Shared::Early& e : s.early)
+    if (e.start + e.seconds > now - kEarlyKeep) s.timeline.Add(e.hz, e.start, e.seconds, Map(s, e.start, now));
+  s.early.clear();
+  lk.unlock();
+  sdl.PauseAudioDevice(dev, 0);
+  lk.lock();
+  return dev;
+}
+
+// Plays until drained and quiet for kLinger (or the output goes), noticing a
+// device whose callback has stopped: then `problem` says so.
+void PlayUntilQuiet(Shared& s, std::unique_lock<std::mutex>& lk) {
+  int64_t seen = -1;
+  auto lastProgress = Steady::now();
+  for (;;) {
+    if (s.shutdown) return;
+    if (s.drained) {
+      if (!s.cv.wait_for(lk, std::chrono::duration<double>(kLinger), [&] { return !s.drained || s.shutdown; }))
+        return;  // quiet long enough
+      continue;
+    }
+    s.cv.wait_for(lk, std::chrono::seconds(1), [&] { return s.drained || s.shutdown; });
+    if (s.cbCursor != seen) {
+      seen = s.cbCursor;
+      lastProgress = Steady::now();
+    } else if (Steady::now() - lastProgress > std::chrono::duration<double>(kStallSeconds)) {
+      s.problem = "no sound: the audio device stopped playing";
+      return;
+    }
+  }
+}
+
 // Loads SDL (once), opens the device, plays until the queue has drained and
 // no tone came for kLinger, closes it; again while tones keep coming. Ends
 // when the device is closed, so nothing of the output runs while it is quiet.
 void Worker(std::shared_ptr<Shared> s) {
   std::unique_lock<std::mutex> lk(s->m);
   while (s->state == State::Opening && !s->shutdown) {
-    if (!s->loaded) {
-      lk.unlock();
-      Result<SdlCalls> sdl = LoadSdl(s->file);
-      if (sdl) {
-        sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        sdl->SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "TARNSET");
-        sdl->LogSetOutputFunction(QuietLog, nullptr);
-      }
-      lk.lock();
-      if (!sdl) {
-        Fail(*s, "no sound: " + sdl.error().reason + "; install libsdl2-2.0-0 for sound");
-        break;
-      }
-      s->sdl = *sdl;
-      s->loaded = true;
-    }
+    if (!LoadOnce(*s, lk)) break;
     const SdlCalls sdl = s->sdl;
-    lk.unlock();
-    SDL_AudioSpec have{};
-    std::string why;
-    SDL_AudioDeviceID dev = OpenDevice(sdl, s.get(), &have, &why);
-    lk.lock();
-    if (!dev) {
-      Fail(*s, "no sound: no audio device opened (SDL: " + why + ")");
-      break;
-    }
-    s->dev = dev;
-    s->state = State::Open;
-    s->bufferSamples = have.samples > 0 ? have.samples : 512;
-    s->haveCallback = false;
-    s->drained = false;
-    double now = SteadySeconds() + s->clockOffset;
-    for (const Shared::Early& e : s->early)
-      if (e.start + e.seconds > now - kEarlyKeep) s->timeline.Add(e.hz, e.start, e.seconds, Map(*s, e.start, now));
-    s->early.clear();
-    lk.unlock();
-    sdl.PauseAudioDevice(dev, 0);
-    lk.lock();
-    // Play until drained and quiet for kLinger (or the output goes), noticing
-    // a device whose callback has stopped.
-    int64_t seen = -1;
-    auto lastProgress = Steady::now();
-    for (;;) {
-      if (s->shutdown) break;
-      if (s->drained) {
-        if (!s->cv.wait_for(lk, std::chrono::duration<double>(kLinger), [&] { return !s->drained || s->shutdown; }))
-          break;  // quiet long enough
-        continue;
-      }
-      s->cv.wait_for(lk, std::chrono::seconds(1), [&] { return s->drained || s->shutdown; });
-      if (s->cbCursor != seen) {
-        seen = s->cbCursor;
-        lastProgress = Steady::now();
-      } else if (Steady::now() - lastProgress > std::chrono::duration<double>(kStallSeconds)) {
-        s->problem = "no sound: the audio device stopped playing";
-        break;
-      }
-    }
+    SDL_AudioDeviceID dev = Start(*s, sdl, lk);
+    if (!dev) break;
+    PlayUntilQuiet(*s, lk);
     s->dev = 0;
     // A tone sent while it closes waits for the device to open again.
     s->state = State::Closed;

@@ -398,66 +398,58 @@ bool CompleteCdrom(const CdromEntry& e) {
          !e.type.empty();
 }
 
-void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines, ValueLines* from) {
-  ValueLines unused;
-  ValueLines& at = from ? *from : unused;
-  at = ValueLines();
-  cfg.nodeCount = "1";
-  std::vector<bool> door = DoorSectionLines(lines, cfg);
-  std::vector<LineRole> roles = Classify(lines, door, cfg.cdromCount);
-  // Each protocol section's batch paths are split where that section ends,
-  // so a later section's directory is its own.
-  bool protocolsToSplit = false;
-  auto splitBatchNames = [&] {
-    protocolsToSplit = false;
-    for (int i = 1; i <= kMaxProtocols; ++i) {
-      std::string& name = cfg.protocols[i].batchName;
-      size_t slash = name.rfind('\\');
-      if (slash == std::string::npos) continue;
-      cfg.batchDirectory = UpperAscii(std::string_view(name).substr(0, slash));
-      name = UpperAscii(std::string_view(name).substr(slash + 1));
+namespace {
+
+// A protocol section's batch files are written as whole paths: the directory
+// goes to batchDirectory, the protocols keep the names. Done where each
+// section ends, so a later section's directory is its own.
+void SplitBatchNames(SetupConfig& cfg) {
+  for (int i = 1; i <= kMaxProtocols; ++i) {
+    std::string& name = cfg.protocols[i].batchName;
+    size_t slash = name.rfind('\\');
+    if (slash == std::string::npos) continue;
+    cfg.batchDirectory = UpperAscii(std::string_view(name).substr(0, slash));
+    name = UpperAscii(std::string_view(name).substr(slash + 1));
+  }
+}
+
+// The values of one line outside the door sections, taken by its role; `at`
+// learns the line number of each.
+void ReadValueLine(SetupConfig& cfg, const std::string& line, const LineRole& r, int lineNumber, ValueLines& at) {
+  switch (r.role) {
+    case Role::Door: break;
+    case Role::Main: {
+      std::string lower = LowerAscii(line);
+      for (size_t f = 0; f < kBbsKeys.size(); ++f)
+        if (FindKeyValueIn(line, lower, kBbsKeys[f].key, cfg.*kBbsKeys[f].member)) at.bbs[f] = lineNumber;
+      ApplyNumberedKeys(line, lower, kComPortPrefix, kMaxComPorts, kComPortKeys, cfg.comPorts,
+                        [&](int n, size_t f) { at.comPort[n][f] = lineNumber; });
+      ApplyNumberedKeys(line, lower, kNodePrefix, static_cast<int>(Clamp(TextToNumber(cfg.nodeCount), kMaxNodes)),
+                        kNodeKeys, cfg.nodes, [&](int n, size_t f) { at.node[n][f] = lineNumber; });
+      break;
     }
-  };
-  for (size_t k = 0; k < lines.size(); ++k) {
-    const std::string& line = lines[k];
-    const LineRole& r = roles[k];
-    const int lineNumber = static_cast<int>(k) + 1;
-    if (protocolsToSplit && (door[k] || IsHeaderLine(line) || r.protocolHeader)) splitBatchNames();
-    switch (r.role) {
-      case Role::Door:
-        break;
-      case Role::Main: {
-        std::string lower = LowerAscii(line);
-        for (size_t f = 0; f < kBbsKeys.size(); ++f)
-          if (FindKeyValueIn(line, lower, kBbsKeys[f].key, cfg.*kBbsKeys[f].member)) at.bbs[f] = lineNumber;
-        ApplyNumberedKeys(line, lower, kComPortPrefix, kMaxComPorts, kComPortKeys, cfg.comPorts,
-                          [&](int n, size_t f) { at.comPort[n][f] = lineNumber; });
-        ApplyNumberedKeys(line, lower, kNodePrefix, static_cast<int>(Clamp(TextToNumber(cfg.nodeCount), kMaxNodes)),
-                          kNodeKeys, cfg.nodes, [&](int n, size_t f) { at.node[n][f] = lineNumber; });
-        protocolsToSplit |= r.protocolHeader;
-        break;
-      }
-      case Role::Protocol: {
-        // The name as written; the menu letter and the batch file in capitals.
-        const auto& key = kProtocolKeys[r.field];
-        FindKeyValue(r.field == 0 ? line : UpperAscii(line), key.key, cfg.protocols[r.index].*key.member);
-        at.protocol[r.index][r.field] = lineNumber;
-        break;
-      }
-      case Role::CdromCount:
-        FindKeyValue(LowerAscii(line), kCdromCountKey, cfg.cdromCount);
-        at.cdromCount = lineNumber;
-        break;
-      case Role::Cdrom: {
-        const auto& key = kCdromKeys[r.field];
-        FindKeyValue(line, key.key, cfg.cdroms[r.index].*key.member);
-        at.cdrom[r.index][r.field] = lineNumber;
-        break;
-      }
+    case Role::Protocol: {
+      // The name as written; the menu letter and the batch file in capitals.
+      const auto& key = kProtocolKeys[r.field];
+      FindKeyValue(r.field == 0 ? line : UpperAscii(line), key.key, cfg.protocols[r.index].*key.member);
+      at.protocol[r.index][r.field] = lineNumber;
+      break;
+    }
+    case Role::CdromCount:
+      FindKeyValue(LowerAscii(line), kCdromCountKey, cfg.cdromCount);
+      at.cdromCount = lineNumber;
+      break;
+    case Role::Cdrom: {
+      const auto& key = kCdromKeys[r.field];
+      FindKeyValue(line, key.key, cfg.cdroms[r.index].*key.member);
+      at.cdrom[r.index][r.field] = lineNumber;
+      break;
     }
   }
-  if (protocolsToSplit) splitBatchNames();
-  // Door sections: the whole text of each door's section, empty lines dropped.
+}
+
+// The whole text of each listed door's section, empty lines dropped.
+void ReadDoorTexts(SetupConfig& cfg, const ConfigLines& lines, const std::vector<bool>& door) {
   DoorIndex ix = IndexDoorHeaders(lines, door);
   std::vector<std::string> headers = DoorHeaders(cfg);
   ConfigLines section;
@@ -469,6 +461,29 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines, ValueLines* fro
     for (const std::string& l : section) AddLine(text, l);
     cfg.doorTexts[i + 1] = std::move(text);
   }
+}
+
+}  // namespace
+
+void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines, ValueLines* from) {
+  ValueLines unused;
+  ValueLines& at = from ? *from : unused;
+  at = ValueLines();
+  cfg.nodeCount = "1";
+  std::vector<bool> door = DoorSectionLines(lines, cfg);
+  std::vector<LineRole> roles = Classify(lines, door, cfg.cdromCount);
+  bool protocolsToSplit = false;  // a protocol section is open
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const LineRole& r = roles[k];
+    if (protocolsToSplit && (door[k] || IsHeaderLine(lines[k]) || r.protocolHeader)) {
+      SplitBatchNames(cfg);
+      protocolsToSplit = false;
+    }
+    ReadValueLine(cfg, lines[k], r, static_cast<int>(k) + 1, at);
+    protocolsToSplit |= r.protocolHeader;
+  }
+  if (protocolsToSplit) SplitBatchNames(cfg);
+  ReadDoorTexts(cfg, lines, door);
 }
 
 bool FindDoorSection(const ConfigLines& lines, const SetupConfig& cfg, std::string_view doorName,

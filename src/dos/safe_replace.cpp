@@ -238,6 +238,188 @@ bool CopyInto(const Steps& steps, const std::string& from, const std::string& to
   return ok;
 }
 
+// One replace under way: its names, the old file, and which of its own files
+// are on disk so far, so a step that fails takes back what the steps before
+// it did. The steps run in the order SafeReplaceFile calls them.
+class Replacement {
+ public:
+  Replacement(const std::string& dir, const std::string& target, const std::string& tmp, const std::string& backup,
+              const FileHook& hook)
+      : steps_(hook),
+        dir_(dir),
+        base_(dir == "/" ? "" : dir),
+        target_(target),
+        tmp_(tmp),
+        backup_(backup),
+        targetPath_(In(target)),
+        tmpPath_(In(tmp)),
+        backupPath_(In(backup)),
+        newBackupPath_(In(ScratchName(backup, '~'))),
+        oldBackupPath_(In(ScratchName(backup, '$'))),
+        copyPath_(In(ScratchName(tmp, '~'))),
+        ours_{target, tmp, ScratchName(tmp, '~')} {
+    if (!backup.empty()) ours_.insert(ours_.end(), {backup, ScratchName(backup, '~'), ScratchName(backup, '$')});
+    // A link in the target's place (the caller chose not to follow it) is
+    // replaced as a name; it is no old file to keep.
+    hasOld_ = ::lstat(targetPath_.c_str(), &old_) == 0 && !S_ISLNK(old_.st_mode);
+  }
+
+  // Names that cannot make a replace, and an old file that may not be replaced.
+  Status Refusal() {
+    for (size_t i = 0; i < ours_.size(); ++i)
+      for (size_t j = i + 1; j < ours_.size(); ++j)
+        if (ours_[i].empty() || EqualsNoCase(ours_[i], ours_[j]))
+          return Fail(EINVAL, "temporary, backup and file names must differ");
+    if (!hasOld_) return {};
+    if (!S_ISREG(old_.st_mode)) return Fail(EISDIR, target_ + " is not a file");
+    // As DOS and editors do, a file nobody may write is not replaced, even by
+    // a user whom the system would let rename over it; nor one this user may
+    // not write, which the directory's permissions alone would let go.
+    if ((old_.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+      return Failure(ErrnoToDos(EACCES), target_ + " is read-only: not saved");
+    if (::faccessat(AT_FDCWD, targetPath_.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+      return Failure(ErrnoToDos(EACCES), target_ + " is not writable for you: not saved");
+    return {};
+  }
+
+  // Other names of the file (a door's directory, say) go on naming the old
+  // version once the new one takes this name; our own names do not count.
+  void CountOtherNames() {
+    if (!hasOld_ || old_.st_nlink <= 1) return;
+    done_.otherNames = static_cast<unsigned>(old_.st_nlink - 1);
+    for (size_t i = 1; i < ours_.size(); ++i) {
+      struct stat st;
+      if (done_.otherNames > 0 && ::lstat(In(ours_[i]).c_str(), &st) == 0 && SameFile(st, old_)) --done_.otherNames;
+    }
+  }
+
+  // Files or links left by an earlier run must not redirect a write.
+  Status RemoveStale() {
+    for (size_t i = 1; i < ours_.size(); ++i) {
+      if (EqualsNoCase(ours_[i], backup_)) continue;
+      if (!steps_.RemoveStale(In(ours_[i]))) return Fail(errno, "removing an old " + ours_[i]);
+    }
+    return {};
+  }
+
+  // The new contents whole in the temporary file: written, synced, read back
+  // and closed, with the old file's owner and permissions.
+  Status WriteTemporary(const std::string& contents) {
+    fd_ = steps_.Create(tmpPath_, hasOld_ ? 0600 : 0666);
+    if (!fd_) return Fail(errno, "creating " + tmp_);
+    tmpMade_ = true;
+    if (hasOld_ && !TakeOwnerAndMode(fd_.get(), old_)) return Fail(errno, "setting the permissions of " + tmp_);
+    if (!steps_.Write(fd_.get(), tmpPath_, contents)) return Fail(errno, "writing " + tmp_);
+    if (!steps_.Sync(fd_.get(), tmpPath_)) return Fail(errno, "syncing " + tmp_);
+    if (steps_.Injected("check", tmpPath_) || !ReadBackEquals(fd_.get(), contents))
+      return Fail(errno, "checking " + tmp_);
+    if (Status closed = fd_.Close(); !closed) return Fail(closed.error().code, "closing " + tmp_);
+    return {};
+  }
+
+  // The old file also under the first of `keepNames` that is free, never over
+  // another file.
+  Status KeepOld(const std::vector<std::string>& keepNames) {
+    if (!hasOld_ || keepNames.empty()) return {};
+    const std::string& first = keepNames.front();
+    if (steps_.Injected("keep", targetPath_)) return Fail(errno, "keeping the old file as " + first);
+    for (const std::string& name : keepNames) {
+      const std::string path = In(name);
+      Steps::Linked l = steps_.Link(targetPath_, path);
+      if (l == Steps::Linked::Exists) continue;
+      if (l == Steps::Linked::Failed) return Fail(errno, "keeping the old file as " + name);
+      if (l == Steps::Linked::Unsupported) {
+        if (!CopyInto(steps_, targetPath_, copyPath_, old_)) return Fail(errno, "keeping the old file as " + name);
+        if (!steps_.RenameNoReplace(copyPath_, path)) {
+          int e = errno;
+          ::unlink(copyPath_.c_str());
+          if (e == EEXIST) continue;
+          return Fail(e, "keeping the old file as " + name);
+        }
+      }
+      keptPath_ = path;
+      done_.keptAs = name;
+      return {};
+    }
+    return Fail(EEXIST, "keeping the old file: " + first + " to " + keepNames.back() + " are all taken");
+  }
+
+  // The old file's backup made under a name of its own, then put in the
+  // backup's place; the old backup held meanwhile where it can be.
+  Status PlaceBackup() {
+    if (!hasOld_ || backup_.empty()) return {};
+    if (steps_.Injected("backup", targetPath_, backupPath_)) return Fail(errno, "keeping the old file as " + backup_);
+    struct stat bak;
+    hadBackup_ = ::lstat(backupPath_.c_str(), &bak) == 0;
+    if (hadBackup_ && SameFile(bak, old_)) return {};  // the backup holds this very file already
+    Steps::Linked l = steps_.Link(targetPath_, newBackupPath_);
+    if (l == Steps::Linked::Exists || l == Steps::Linked::Failed)
+      return Fail(errno, "keeping the old file as " + backup_);
+    if (l == Steps::Linked::Unsupported && !CopyInto(steps_, targetPath_, newBackupPath_, old_))
+      return Fail(errno, "keeping the old file as " + backup_);
+    newBackupMade_ = true;
+    // Where a second name can be had, the old backup keeps one until the
+    // new file is in place, to come back if the last step fails.
+    if (hadBackup_ && S_ISREG(bak.st_mode))
+      oldBackupHeld_ = steps_.Link(backupPath_, oldBackupPath_) == Steps::Linked::Done;
+    if (!steps_.Rename(newBackupPath_, backupPath_)) return Fail(errno, "keeping the old file as " + backup_);
+    newBackupMade_ = false;
+    backupPlaced_ = true;
+    return {};
+  }
+
+  // The new file takes the target's name: the save is done.
+  Status PutInPlace() {
+    if (!steps_.Rename(tmpPath_, targetPath_)) return Fail(errno, "renaming " + tmp_ + " to " + target_);
+    tmpMade_ = false;
+    // What is left is tidying, not the save.
+    if (oldBackupHeld_) (void)steps_.Unlink(oldBackupPath_);
+    // Makes the renames durable.
+    steps_.SyncDir(dir_);
+    return {};
+  }
+
+  const Replaced& Done() const { return done_; }
+
+ private:
+  std::string In(const std::string& name) const { return base_ + "/" + name; }
+
+  // Takes back what the steps so far did and says why the save failed.
+  IoError Fail(int err, const std::string& doing) {
+    fd_.reset();
+    if (tmpMade_) ::unlink(tmpPath_.c_str());
+    if (newBackupMade_) ::unlink(newBackupPath_.c_str());
+    if (backupPlaced_) {
+      // The old file is still in place; so is its backup again.
+      if (oldBackupHeld_)
+        ::rename(oldBackupPath_.c_str(), backupPath_.c_str());
+      else if (!hadBackup_)
+        ::unlink(backupPath_.c_str());
+    } else if (oldBackupHeld_) {
+      ::unlink(oldBackupPath_.c_str());
+    }
+    // Nothing was said to be kept: a save that did not happen keeps nothing.
+    if (!keptPath_.empty()) ::unlink(keptPath_.c_str());
+    std::string why = target_ + " not saved: " + Reason(err) + " (" + doing + ")";
+    if (hasOld_) why += "; the old file is unchanged";
+    return Failure(ErrnoToDos(err), why);
+  }
+
+  const Steps steps_;
+  const std::string dir_, base_, target_, tmp_, backup_;
+  const std::string targetPath_, tmpPath_, backupPath_;
+  // The new backup while it is made, the old one while the new one takes its place.
+  const std::string newBackupPath_, oldBackupPath_;
+  const std::string copyPath_;     // a kept version while it is copied
+  std::vector<std::string> ours_;  // the names this replace uses, the target's first
+  struct stat old_ {};
+  bool hasOld_ = false;
+  UniqueFd fd_;  // the temporary file while it is written
+  bool tmpMade_ = false, newBackupMade_ = false, backupPlaced_ = false, hadBackup_ = false, oldBackupHeld_ = false;
+  std::string keptPath_;
+  Replaced done_;
+};
+
 }  // namespace
 
 std::string ScratchName(const std::string& name, char mark) {
@@ -251,130 +433,17 @@ Result<Replaced> SafeReplaceFile(const std::string& dir, const std::string& targ
                                  const std::string& backup, const std::string& contents,
                                  const std::vector<std::string>& keepNames, const FileHook& hook) {
   EndSignalsHeld held;
-  const Steps steps(hook);
-  const std::string base = dir == "/" ? "" : dir;
-  auto in = [&](const std::string& name) { return base + "/" + name; };
-  const std::string targetPath = in(target), tmpPath = in(tmp), backupPath = in(backup);
-  // The new backup while it is made, the old one while the new one takes its place.
-  const std::string newBackupPath = in(ScratchName(backup, '~')), oldBackupPath = in(ScratchName(backup, '$'));
-  const std::string copyPath = in(ScratchName(tmp, '~'));  // a kept version while it is copied
-  UniqueFd fd;
-  bool tmpMade = false, newBackupMade = false, backupPlaced = false, hadBackup = false, oldBackupHeld = false;
-  std::string keptPath;
-  Replaced done;
-  struct stat old;
-  // A link in the target's place (the caller chose not to follow it) is
-  // replaced as a name; it is no old file to keep.
-  bool hasOld = ::lstat(targetPath.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
-
-  auto fail = [&](int err, const std::string& doing) -> Result<Replaced> {
-    fd.reset();
-    if (tmpMade) ::unlink(tmpPath.c_str());
-    if (newBackupMade) ::unlink(newBackupPath.c_str());
-    if (backupPlaced) {
-      // The old file is still in place; so is its backup again.
-      if (oldBackupHeld) ::rename(oldBackupPath.c_str(), backupPath.c_str());
-      else if (!hadBackup) ::unlink(backupPath.c_str());
-    } else if (oldBackupHeld) {
-      ::unlink(oldBackupPath.c_str());
-    }
-    // Nothing was said to be kept: a save that did not happen keeps nothing.
-    if (!keptPath.empty()) ::unlink(keptPath.c_str());
-    std::string why = target + " not saved: " + Reason(err) + " (" + doing + ")";
-    if (hasOld) why += "; the old file is unchanged";
-    return Failure(ErrnoToDos(err), why);
-  };
-
-  std::vector<std::string> ours = {target, tmp, ScratchName(tmp, '~')};
-  if (!backup.empty()) ours.insert(ours.end(), {backup, ScratchName(backup, '~'), ScratchName(backup, '$')});
-  for (size_t i = 0; i < ours.size(); ++i)
-    for (size_t j = i + 1; j < ours.size(); ++j)
-      if (ours[i].empty() || EqualsNoCase(ours[i], ours[j]))
-        return fail(EINVAL, "temporary, backup and file names must differ");
-
-  if (hasOld && !S_ISREG(old.st_mode)) return fail(EISDIR, target + " is not a file");
-  // As DOS and editors do, a file nobody may write is not replaced, even by
-  // a user whom the system would let rename over it; nor one this user may
-  // not write, which the directory's permissions alone would let go.
-  if (hasOld && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-    return Failure(ErrnoToDos(EACCES), target + " is read-only: not saved");
-  if (hasOld && ::faccessat(AT_FDCWD, targetPath.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
-    return Failure(ErrnoToDos(EACCES), target + " is not writable for you: not saved");
-
-  // Other names of the file (a door's directory, say) go on naming the old
-  // version once the new one takes this name; our own names do not count.
-  if (hasOld && old.st_nlink > 1) {
-    done.otherNames = static_cast<unsigned>(old.st_nlink - 1);
-    for (size_t i = 1; i < ours.size(); ++i) {
-      struct stat st;
-      if (done.otherNames > 0 && ::lstat(in(ours[i]).c_str(), &st) == 0 && SameFile(st, old)) --done.otherNames;
-    }
-  }
-
-  // Files or links left by an earlier run must not redirect a write.
-  for (size_t i = 1; i < ours.size(); ++i) {
-    if (EqualsNoCase(ours[i], backup)) continue;
-    if (!steps.RemoveStale(in(ours[i]))) return fail(errno, "removing an old " + ours[i]);
-  }
-  fd = steps.Create(tmpPath, hasOld ? 0600 : 0666);
-  if (!fd) return fail(errno, "creating " + tmp);
-  tmpMade = true;
-  if (hasOld && !TakeOwnerAndMode(fd.get(), old)) return fail(errno, "setting the permissions of " + tmp);
-  if (!steps.Write(fd.get(), tmpPath, contents)) return fail(errno, "writing " + tmp);
-  if (!steps.Sync(fd.get(), tmpPath)) return fail(errno, "syncing " + tmp);
-  if (steps.Injected("check", tmpPath) || !ReadBackEquals(fd.get(), contents)) return fail(errno, "checking " + tmp);
-  if (Status closed = fd.Close(); !closed) return fail(closed.error().code, "closing " + tmp);
-
-  if (hasOld && !keepNames.empty()) {
-    const std::string& first = keepNames.front();
-    if (steps.Injected("keep", targetPath)) return fail(errno, "keeping the old file as " + first);
-    for (const std::string& name : keepNames) {
-      const std::string path = in(name);
-      Steps::Linked l = steps.Link(targetPath, path);
-      if (l == Steps::Linked::Exists) continue;
-      if (l == Steps::Linked::Failed) return fail(errno, "keeping the old file as " + name);
-      if (l == Steps::Linked::Unsupported) {
-        if (!CopyInto(steps, targetPath, copyPath, old)) return fail(errno, "keeping the old file as " + name);
-        if (!steps.RenameNoReplace(copyPath, path)) {
-          int e = errno;
-          ::unlink(copyPath.c_str());
-          if (e == EEXIST) continue;
-          return fail(e, "keeping the old file as " + name);
-        }
-      }
-      keptPath = path;
-      done.keptAs = name;
-      break;
-    }
-    if (keptPath.empty()) return fail(EEXIST, "keeping the old file: " + first + " to " + keepNames.back() + " are all taken");
-  }
-
-  if (hasOld && !backup.empty()) {
-    if (steps.Injected("backup", targetPath, backupPath)) return fail(errno, "keeping the old file as " + backup);
-    struct stat bak;
-    hadBackup = ::lstat(backupPath.c_str(), &bak) == 0;
-    if (!hadBackup || !SameFile(bak, old)) {  // else the backup holds this very file already
-      Steps::Linked l = steps.Link(targetPath, newBackupPath);
-      if (l == Steps::Linked::Exists || l == Steps::Linked::Failed) return fail(errno, "keeping the old file as " + backup);
-      if (l == Steps::Linked::Unsupported && !CopyInto(steps, targetPath, newBackupPath, old))
-        return fail(errno, "keeping the old file as " + backup);
-      newBackupMade = true;
-      // Where a second name can be had, the old backup keeps one until the
-      // new file is in place, to come back if the last step fails.
-      if (hadBackup && S_ISREG(bak.st_mode)) oldBackupHeld = steps.Link(backupPath, oldBackupPath) == Steps::Linked::Done;
-      if (!steps.Rename(newBackupPath, backupPath)) return fail(errno, "keeping the old file as " + backup);
-      newBackupMade = false;
-      backupPlaced = true;
-    }
-  }
-
-  if (!steps.Rename(tmpPath, targetPath)) return fail(errno, "renaming " + tmp + " to " + target);
-  tmpMade = false;
-  // The new file is in place; what is left is tidying, not the save.
-  if (oldBackupHeld) (void)steps.Unlink(oldBackupPath);
-  // Makes the renames durable.
-  steps.SyncDir(dir);
-  return done;
+  Replacement r(dir, target, tmp, backup, hook);
+  // In this order the target's name holds the old file or the new one, whole,
+  // at every moment.
+  if (Status s = r.Refusal(); !s) return s.error();
+  r.CountOtherNames();
+  if (Status s = r.RemoveStale(); !s) return s.error();
+  if (Status s = r.WriteTemporary(contents); !s) return s.error();
+  if (Status s = r.KeepOld(keepNames); !s) return s.error();
+  if (Status s = r.PlaceBackup(); !s) return s.error();
+  if (Status s = r.PutInPlace(); !s) return s.error();
+  return r.Done();
 }
 
 }  // namespace tarn

@@ -189,88 +189,82 @@ void KeyDecoder::Expire(double now, std::vector<TermEvent>& out) {
 }
 
 void KeyDecoder::Byte(uint8_t b, std::vector<TermEvent>& out) {
-  // Inside a key sequence: ESC breaks it off and starts a new one, and a
-  // control or non-ASCII byte, which no sequence holds, ends the garbage and
-  // is a key of its own.
-  const bool inSequence =
-      state_ == State::Csi || state_ == State::CsiSkip || state_ == State::LinuxFn || state_ == State::Ss3;
-  if (inSequence && b == 0x1B) {
-    Reset();
-    state_ = State::Esc;
-    return;
-  }
-  if (inSequence && (b < 0x20 || b >= 0x7F)) {
-    Reset();
-    Ground(b, out);
-    return;
-  }
-
+  if (BreaksKeySequence(b, out)) return;
   switch (state_) {
-    case State::Ground:
-      Ground(b, out);
-      return;
-
-    case State::Esc:
-      EscByte(b, out);
-      return;
-
-    case State::Csi:
-      CsiByte(b, out);
-      return;
-
-    case State::CsiSkip:
+    case State::Ground: Ground(b, out); return;
+    case State::Esc: EscByte(b, out); return;
+    case State::Csi: CsiByte(b, out); return;
+    case State::CsiSkip:  // a flood of parameters: dropped up to its final byte
       if (b >= 0x40) Reset();
       return;
-
-    case State::LinuxFn:
-      if (b >= 'A' && b <= 'E') EmitKey(NamedKey(kF1 + (b - 'A'), 1), out);
-      Reset();  // anything else is unknown: dropped with its sequence
-      return;
-
-    case State::Ss3:
-      if ((b >= '0' && b <= '9') || b == ';') {  // old xterm: ESC O 5 C
-        if (seq_.size() >= kMaxSeq) {
-          Reset();
-          state_ = State::CsiSkip;
-          return;
-        }
-        seq_ += static_cast<char>(b);
-        return;
-      }
-      DispatchSs3(b, out);
-      Reset();
-      return;
-
-    case State::X10:
-      X10Byte(b, out);
-      return;
-
-    case State::Str:  // OSC, DCS, APC: terminal replies, never keys
-      if (b == 0x07) {
-        Reset();
-      } else if (b == 0x1B) {
-        state_ = State::StrEsc;
-      } else if (b < 0x20) {  // replies hold text only: this is a key again
-        Reset();
-        Ground(b, out);
-      }
-      return;
-
-    case State::StrEsc:
-      if (b == '\\') {
-        Reset();
-      } else {
-        // ESC breaks the string off and starts something new.
-        Reset();
-        state_ = State::Esc;
-        EscByte(b, out);
-      }
-      return;
-
-    case State::Utf8:
-      Utf8Byte(b, out);
-      return;
+    case State::LinuxFn: LinuxFnByte(b, out); return;
+    case State::Ss3: Ss3Byte(b, out); return;
+    case State::X10: X10Byte(b, out); return;
+    case State::Str: StrByte(b, out); return;
+    case State::StrEsc: StrEscByte(b, out); return;
+    case State::Utf8: Utf8Byte(b, out); return;
   }
+}
+
+// Inside a key sequence: ESC breaks it off and starts a new one, and a
+// control or non-ASCII byte, which no sequence holds, ends the garbage and
+// is a key of its own.
+bool KeyDecoder::BreaksKeySequence(uint8_t b, std::vector<TermEvent>& out) {
+  const bool inSequence =
+      state_ == State::Csi || state_ == State::CsiSkip || state_ == State::LinuxFn || state_ == State::Ss3;
+  if (!inSequence) return false;
+  if (b == 0x1B) {
+    Reset();
+    state_ = State::Esc;
+    return true;
+  }
+  if (b < 0x20 || b >= 0x7F) {
+    Reset();
+    Ground(b, out);
+    return true;
+  }
+  return false;
+}
+
+// ESC [ [ : the Linux console's F1-F5 by their letter A..E.
+void KeyDecoder::LinuxFnByte(uint8_t b, std::vector<TermEvent>& out) {
+  if (b >= 'A' && b <= 'E') EmitKey(NamedKey(kF1 + (b - 'A'), 1), out);
+  Reset();  // anything else is unknown: dropped with its sequence
+}
+
+// ESC O : a final byte, after old xterm's modifier parameters (ESC O 5 C).
+void KeyDecoder::Ss3Byte(uint8_t b, std::vector<TermEvent>& out) {
+  if ((b >= '0' && b <= '9') || b == ';') {
+    if (seq_.size() >= kMaxSeq) {
+      Reset();
+      state_ = State::CsiSkip;
+      return;
+    }
+    seq_ += static_cast<char>(b);
+    return;
+  }
+  DispatchSs3(b, out);
+  Reset();
+}
+
+// OSC, DCS, APC: terminal replies, never keys, up to BEL or ESC \.
+void KeyDecoder::StrByte(uint8_t b, std::vector<TermEvent>& out) {
+  if (b == 0x07) {
+    Reset();
+  } else if (b == 0x1B) {
+    state_ = State::StrEsc;
+  } else if (b < 0x20) {  // replies hold text only: this is a key again
+    Reset();
+    Ground(b, out);
+  }
+}
+
+void KeyDecoder::StrEscByte(uint8_t b, std::vector<TermEvent>& out) {
+  Reset();
+  if (b == '\\') return;  // the string's end
+  // ESC breaks the string off and starts something new.
+  state_ = State::Esc;
+  EscByte(b, out);
 }
 
 // Inside ESC [ : parameters until the final byte, or a way into the Linux

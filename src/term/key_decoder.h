@@ -73,10 +73,15 @@ class KeyDecoder {
   enum class State { Ground, Esc, Csi, CsiSkip, LinuxFn, Ss3, X10, Str, StrEsc, Utf8 };
 
   void Byte(uint8_t b, std::vector<TermEvent>& out);
+  bool BreaksKeySequence(uint8_t b, std::vector<TermEvent>& out);
   void Ground(uint8_t b, std::vector<TermEvent>& out);
   void EscByte(uint8_t b, std::vector<TermEvent>& out);
   void CsiByte(uint8_t b, std::vector<TermEvent>& out);
+  void LinuxFnByte(uint8_t b, std::vector<TermEvent>& out);
+  void Ss3Byte(uint8_t b, std::vector<TermEvent>& out);
   void X10Byte(uint8_t b, std::vector<TermEvent>& out);
+  void StrByte(uint8_t b, std::vector<TermEvent>& out);
+  void StrEscByte(uint8_t b, std::vector<TermEvent>& out);
   void Utf8Byte(uint8_t b, std::vector<TermEvent>& out);
   void DispatchCsi(uint8_t final, std::vector<TermEvent>& out);
   void DispatchSs3(uint8_t final, std::vector<TermEvent>& out);

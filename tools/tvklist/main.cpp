@@ -30,58 +30,60 @@ std::string Printable(const std::string& s) {
   return out;
 }
 
-}  // namespace
+constexpr const char* kUsage = "usage: TVKLIST [--] FILE\n";
 
-int main(int argc, char** argv) {
-  // Options as tarnset takes them: --help (-h) and --version; "--" ends the
-  // options, for a file whose name starts with a dash; any other dashed word
-  // is refused with status 2 before anything else.
+struct Arguments {
   std::vector<std::string> named;
-  bool help = false, version = false, options = true;
+  bool help = false, version = false;
+};
+
+// Options as tarnset takes them: --help (-h) and --version; "--" ends the
+// options, for a file whose name starts with a dash; any other dashed word
+// is refused (nullopt, said on standard error) before anything else.
+std::optional<Arguments> ReadArguments(int argc, char** argv) {
+  Arguments args;
+  bool options = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (options && a == "--") {
       options = false;
     } else if (options && a.size() > 1 && a[0] == '-') {
       if (a == "--help" || a == "-h") {
-        help = true;
+        args.help = true;
       } else if (a == "--version") {
-        version = true;
+        args.version = true;
       } else {
-        std::fprintf(stderr, "TVKLIST: unknown option %s\nusage: TVKLIST [--] FILE\n", Printable(a).c_str());
-        return 2;
+        std::fprintf(stderr, "TVKLIST: unknown option %s\n%s", Printable(a).c_str(), kUsage);
+        return std::nullopt;
       }
     } else {
-      named.push_back(a);
+      args.named.push_back(a);
     }
   }
-  if (help) {
-    std::printf("usage: TVKLIST [--] FILE\n"
-                "Shows a text file on the whole terminal as it is written, ANSI colours in\n"
-                "colour and every other byte as its code page 437 glyph; tabs stop at every\n"
-                "8th column; other escape sequences of BBS screens are left out.\n"
-                "  Up/Down, Page Up/Down, Space, Home/End, the mouse wheel   scroll\n"
-                "  Left/Right                    scroll long lines sideways (Home: column 1)\n"
-                "  w                             fold long lines onto the rows below, or not\n"
-                "  /                             find a text (either case), n finds it again\n"
-                "  Esc or q                      quit\n"
-                "FILE may be a host path or a DOS path (C:\\TARNVIK\\TARNVIK.HLP).\n"
-                "NO_COLOR set to a value that is not empty shows it in monochrome.\n"
-                "Exit status: 0 shown, 1 the file cannot be shown, 2 wrong arguments.\n");
-    return 0;
-  }
-  if (version) {
-    std::printf("TVKLIST %s\n", TARNSET_VERSION);
-    return 0;
-  }
-  if (named.size() != 1) {
-    std::fprintf(stderr, "usage: TVKLIST [--] FILE\n");
-    return 2;
-  }
+  return args;
+}
 
-  // The file is opened before the terminal is taken, so a failure is a
-  // plain message on the normal screen.
-  const std::string arg = named[0];
+void PrintHelp() {
+  std::printf(
+      "%s"
+      "Shows a text file on the whole terminal as it is written, ANSI colours in\n"
+      "colour and every other byte as its code page 437 glyph; tabs stop at every\n"
+      "8th column; other escape sequences of BBS screens are left out.\n"
+      "  Up/Down, Page Up/Down, Space, Home/End, the mouse wheel   scroll\n"
+      "  Left/Right                    scroll long lines sideways (Home: column 1)\n"
+      "  w                             fold long lines onto the rows below, or not\n"
+      "  /                             find a text (either case), n finds it again\n"
+      "  Esc or q                      quit\n"
+      "FILE may be a host path or a DOS path (C:\\TARNVIK\\TARNVIK.HLP).\n"
+      "NO_COLOR set to a value that is not empty shows it in monochrome.\n"
+      "Exit status: 0 shown, 1 the file cannot be shown, 2 wrong arguments.\n",
+      kUsage);
+}
+
+// The file `arg` names in the viewer; the exit status. The file is opened
+// before the terminal is taken, so a failure is a plain message on the
+// normal screen.
+int ShowFile(const std::string& arg) {
   tarn::DosFs files(tarn::ProcessEnv, tarn::ProcessWorkingDir());
   std::string path = files.HostPath(arg).value_or(arg);
   auto source = tarn::FileSource::Open(path);
@@ -107,4 +109,24 @@ int main(int argc, char** argv) {
     status = e.status;
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<Arguments> args = ReadArguments(argc, argv);
+  if (!args) return 2;
+  if (args->help) {
+    PrintHelp();
+    return 0;
+  }
+  if (args->version) {
+    std::printf("TVKLIST %s\n", TARNSET_VERSION);
+    return 0;
+  }
+  if (args->named.size() != 1) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  return ShowFile(args->named[0]);
 }
