@@ -1,6 +1,8 @@
 #include "cli/config_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <type_traits>
@@ -30,16 +32,25 @@ constexpr const char* kDat = "TARNVIK.DAT";
 
 bool Contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
-// ASCII letters in either case alike, as the reader matches keys.
+// ASCII letters in either case alike, as the reader matches keys: bit 5 of
+// every byte set, eight bytes at a time. A few other pairs ("@" and "`")
+// hash alike too; the comparison after the hash tells them apart.
 struct NoCaseHash {
   size_t operator()(std::string_view s) const {
-    size_t h = 14695981039346656037u;  // FNV-1a
-    for (char c : s) h = (h ^ static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c)) * 1099511628211u;
-    return h;
+    constexpr uint64_t kFold = 0x2020202020202020u, kMix = 0x9e3779b97f4a7c15u;
+    uint64_t h = s.size() * kMix;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      h = (h ^ (w | kFold)) * kMix;
+      h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    if (i < s.size()) std::memcpy(&tail, s.data() + i, s.size() - i);
+    h = (h ^ (tail | kFold)) * kMix;
+    return static_cast<size_t>(h ^ (h >> 32));
   }
-};
-struct NoCaseEqual {
-  bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
 };
 
 std::string_view WithoutTrailingSpaces(std::string_view s) {
@@ -47,12 +58,45 @@ std::string_view WithoutTrailingSpaces(std::string_view s) {
   return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
-// The length of the longest line of a text, its line ends apart.
+// The length of the longest line of a door's saved text, whose lines all
+// end in CR LF.
 int LongestLine(std::string_view text) {
   size_t longest = 0;
-  for (std::string_view l : SplitLineViews(text)) longest = std::max(longest, l.size());
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = std::min(text.find('\n', start), text.size());
+    longest = std::max(longest, end - start - (end > start && text[end - 1] == '\r'));
+  }
   return static_cast<int>(longest);
 }
+
+// A set of lines alike in any case and without trailing spaces, in one
+// table with open addressing: looking up thousands of lines allocates once.
+class CaseBlindSet {
+ public:
+  explicit CaseBlindSet(std::vector<std::string_view> lines) : lines_(std::move(lines)) {
+    size_t size = 16;
+    while (size < 2 * lines_.size()) size *= 2;
+    slots_.assign(size, kEmpty);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      lines_[i] = WithoutTrailingSpaces(lines_[i]);
+      size_t at = Slot(lines_[i]);
+      while (slots_[at] != kEmpty) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = i;
+    }
+  }
+  bool Holds(std::string_view line) const {
+    line = WithoutTrailingSpaces(line);
+    for (size_t at = Slot(line); slots_[at] != kEmpty; at = (at + 1) & (slots_.size() - 1))
+      if (EqualsNoCase(lines_[slots_[at]], line)) return true;
+    return false;
+  }
+
+ private:
+  static constexpr size_t kEmpty = static_cast<size_t>(-1);
+  size_t Slot(std::string_view s) const { return NoCaseHash()(s) & (slots_.size() - 1); }
+  std::vector<std::string_view> lines_;
+  std::vector<size_t> slots_;
+};
 
 bool OwnHeader(std::string_view upper) {
   for (std::string_view h : {kBbsHeader, kBbsSetupHeader, kProtocolHeader, kCdromHeader})
@@ -323,24 +367,28 @@ struct Checker {
     // Saved values longer than the door's input takes.
     for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
       if (c.doorTexts[d].empty()) continue;
-      const std::vector<DoorSetting> settings = dat.AllSettings(c.doorNames[d]);
+      const std::vector<DoorSettingView> settings = dat.AllSettingViews(c.doorNames[d]);
       std::vector<int> limits;
+      std::vector<std::string_view> keys;
       limits.reserve(settings.size());
-      for (const DoorSetting& s : settings) limits.push_back(DoorInputLimit(s.description));
+      keys.reserve(settings.size());
+      for (const DoorSettingView& s : settings) {
+        limits.push_back(DoorInputLimit(s.description));
+        keys.push_back(s.key);
+      }
       // A value is the rest of a saved line: no line longer than the least
       // limit, no value too long.
       if (limits.empty() || LongestLine(c.doorTexts[d]) <= *std::min_element(limits.begin(), limits.end())) continue;
       std::string name(TrimSpaces(c.doorNames[d]));
-      const std::vector<std::optional<std::string>> saved = SavedDoorValues(c.doorTexts[d], settings);
+      const std::vector<std::optional<std::string>> saved = SavedDoorValues(c.doorTexts[d], keys);
       std::vector<int> at;  // each setting's line, found when a problem needs it
-      for (size_t i = 0; i < settings.size(); ++i) {
+      for (size_t i = 0; i < keys.size(); ++i) {
         if (!saved[i]) continue;
-        const DoorSetting& s = settings[i];
         const std::string& value = *saved[i];
         const int limit = limits[i];
         if (static_cast<int>(value.size()) <= limit) continue;
-        if (at.empty()) at = DoorSettingLines(d, settings);
-        Add(at[i], name + " " + s.key + " value of " + std::to_string(value.size()) +
+        if (at.empty()) at = DoorSettingLines(d, keys);
+        Add(at[i], name + " " + std::string(keys[i]) + " value of " + std::to_string(value.size()) +
                        " characters is longer than its " + std::to_string(limit));
       }
     }
@@ -348,21 +396,19 @@ struct Checker {
 
   // The line of each of a door's saved settings: in the last section of that
   // door, the line starting with the key, else the first holding it.
-  std::vector<int> DoorSettingLines(int d, const std::vector<DoorSetting>& settings) {
+  std::vector<int> DoorSettingLines(int d, const std::vector<std::string_view>& keys) {
     const std::string header = DoorHeader(doc.cfg.doorNames[d]);
     size_t start = lines.size();
     for (size_t k = 0; k < lines.size(); ++k)
       if (door[k] && !lines[k].empty() && lines[k][0] == '[' && UpperAscii(lines[k]) == header) start = k;
-    std::vector<int> at(settings.size(), 0);
+    std::vector<int> at(keys.size(), 0);
     if (start == lines.size()) return at;
     std::vector<std::string_view> body;
     for (size_t j = start + 1; j < lines.size() && (lines[j].empty() || lines[j][0] != '['); ++j)
       body.push_back(lines[j]);
-    std::vector<std::string_view> keys;
-    for (const DoorSetting& s : settings) keys.push_back(s.key);
     KeyFinder finder(keys);
     finder.Scan(body);
-    for (size_t i = 0; i < settings.size(); ++i) {
+    for (size_t i = 0; i < keys.size(); ++i) {
       long j = finder.Starting(i).line >= 0 ? finder.Starting(i).line : finder.Holding(i).line;
       if (j >= 0) at[i] = static_cast<int>(start) + 2 + static_cast<int>(j);
     }
@@ -465,13 +511,11 @@ struct Checker {
   void IgnoredLines() {
     SetupConfig copy = doc.cfg;
     const std::string saved = BuildConfigText(copy, lines);
-    const std::vector<std::string_view> savedLines = SplitLineViews(saved);
-    std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> written(savedLines.size());
-    for (std::string_view l : savedLines) written.insert(WithoutTrailingSpaces(l));
+    const CaseBlindSet written(SplitLineViews(saved));
     for (size_t k = 0; k < lines.size(); ++k) {
       const int line = static_cast<int>(k) + 1;
       const std::string_view l = WithoutTrailingSpaces(lines[k]);
-      if (explained[k + 1] || TrimSpaces(l).empty() || written.count(l)) continue;
+      if (explained[k + 1] || TrimSpaces(l).empty() || written.Holds(l)) continue;
       if (OwnHeader(UpperAscii(l))) continue;
       if (LowerAscii(l) == KeyOf(kCdromKeys, &CdromEntry::driveLetter)) continue;  // saved as OFFLINE
       Add(line, "the reader ignores this line; the next save drops it");

@@ -20,7 +20,7 @@ DoorFileIndex::DoorFileIndex(ConfigDocument& doc)
 
 std::string_view DoorFileIndex::FirstLine() const { return lines_.empty() ? std::string_view() : lines_.front(); }
 
-LineSource DoorFileIndex::Source(std::string_view doorName) const {
+LineViewSource DoorFileIndex::Source(std::string_view doorName) const {
   static const std::vector<size_t> kNowhere;
   // The reader stops at "[END]" exactly; the upper-cased key also holds
   // "[end]" and the like, so the exact ones are picked out.
@@ -38,10 +38,10 @@ LineSource DoorFileIndex::Source(std::string_view doorName) const {
   };
   auto st = std::make_shared<State>();
   const std::vector<size_t>& headers = places(DoorHeader(doorName));
-  return [this, st, &headers, ends = std::move(ends)](std::string& line) {
+  return [this, st, &headers, ends = std::move(ends)](std::string_view& line) {
     if (st->countNext) {
       if (st->pos >= lines_.size()) return false;
-      line.assign(lines_[st->pos++]);
+      line = lines_[st->pos++];
       st->countNext = false;
       st->pending = 3 * std::max(0L, DoorNumber(line));
       return true;
@@ -49,7 +49,7 @@ LineSource DoorFileIndex::Source(std::string_view doorName) const {
     if (st->pending > 0) {
       if (st->pos >= lines_.size()) return false;
       --st->pending;
-      line.assign(lines_[st->pos++]);
+      line = lines_[st->pos++];
       return true;
     }
     // Top level: only the door's own header or "[END]" matters to the reader.
@@ -57,7 +57,7 @@ LineSource DoorFileIndex::Source(std::string_view doorName) const {
     auto e = std::lower_bound(ends.begin(), ends.end(), st->pos);
     size_t next = std::min(h == headers.end() ? lines_.size() : *h, e == ends.end() ? lines_.size() : *e);
     if (next >= lines_.size()) return false;
-    line.assign(lines_[next]);
+    line = lines_[next];
     st->pos = next + 1;
     st->countNext = h != headers.end() && *h == next;
     return true;
@@ -66,23 +66,31 @@ LineSource DoorFileIndex::Source(std::string_view doorName) const {
 
 std::vector<DoorFileIndex::Section> DoorFileIndex::Settings(std::string_view doorName) const {
   std::vector<Section> sections;
-  DoorSectionReader reader(Source(doorName), doorName);
-  std::string header;
+  BasicDoorSectionReader<std::string_view> reader(Source(doorName), doorName);
+  std::string_view header;
+  DoorSettingView s;
   while (reader.NextSection(header)) {
-    sections.push_back({header, {}});
-    DoorSetting s;
-    while (reader.NextSetting(s)) sections.back().settings.push_back(std::move(s));
+    sections.push_back({std::string(header), {}});
+    while (reader.NextSetting(s))
+      sections.back().settings.push_back({std::string(s.key), std::string(s.defaultValue), std::string(s.description)});
   }
   return sections;
 }
 
 std::vector<DoorSetting> DoorFileIndex::AllSettings(std::string_view doorName) const {
   std::vector<DoorSetting> all;
-  DoorSectionReader reader(Source(doorName), doorName);
-  std::string header;
-  DoorSetting s;
+  for (const DoorSettingView& s : AllSettingViews(doorName))
+    all.push_back({std::string(s.key), std::string(s.defaultValue), std::string(s.description)});
+  return all;
+}
+
+std::vector<DoorSettingView> DoorFileIndex::AllSettingViews(std::string_view doorName) const {
+  std::vector<DoorSettingView> all;
+  BasicDoorSectionReader<std::string_view> reader(Source(doorName), doorName);
+  std::string_view header;
+  DoorSettingView s;
   while (reader.NextSection(header))
-    while (reader.NextSetting(s)) all.push_back(std::move(s));
+    while (reader.NextSetting(s)) all.push_back(s);
   return all;
 }
 
@@ -105,22 +113,27 @@ std::string ValueAfter(std::string_view line, size_t at) {
 }  // namespace
 
 std::vector<std::optional<std::string>> SavedDoorValues(std::string_view section,
-                                                        const std::vector<DoorSetting>& settings) {
+                                                        const std::vector<std::string_view>& keys) {
   const std::vector<std::string_view> lines = SectionBodyLines(section);
-  KeyFinder finder(Keys(settings));
+  KeyFinder finder(keys);
   finder.Scan(lines);
-  std::vector<std::optional<std::string>> out(settings.size());
-  for (size_t i = 0; i < settings.size(); ++i) {
+  std::vector<std::optional<std::string>> out(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
     // A line that starts with the key is the setting's own; one that holds
     // it further in (a longer key ending in the same text) comes second.
     const KeyFinder::Found& own = finder.Starting(i);
     const KeyFinder::Found& any = finder.Holding(i);
     if (own.line >= 0)
-      out[i] = ValueAfter(lines[static_cast<size_t>(own.line)], settings[i].key.size());
+      out[i] = ValueAfter(lines[static_cast<size_t>(own.line)], keys[i].size());
     else if (any.line >= 0)
-      out[i] = ValueAfter(lines[static_cast<size_t>(any.line)], any.at + settings[i].key.size());
+      out[i] = ValueAfter(lines[static_cast<size_t>(any.line)], any.at + keys[i].size());
   }
   return out;
+}
+
+std::vector<std::optional<std::string>> SavedDoorValues(std::string_view section,
+                                                        const std::vector<DoorSetting>& settings) {
+  return SavedDoorValues(section, Keys(settings));
 }
 
 std::vector<std::string> CurrentDoorValues(std::string_view section, const std::vector<DoorSetting>& settings,

@@ -25,8 +25,9 @@ class DoorFileIndex {
 
   // The first line of the file (the door count); empty when there is none.
   std::string_view FirstLine() const;
-  // A source for DoorSectionReader(source, doorName).
-  LineSource Source(std::string_view doorName) const;
+  // A source for BasicDoorSectionReader<std::string_view>(source, doorName):
+  // views of the index's own copy of the file.
+  LineViewSource Source(std::string_view doorName) const;
 
   // A door's settings in TARNVIK.DAT, section by section, in file order.
   struct Section {
@@ -36,6 +37,8 @@ class DoorFileIndex {
   std::vector<Section> Settings(std::string_view doorName) const;
   // The same, every section's settings one after another.
   std::vector<DoorSetting> AllSettings(std::string_view doorName) const;
+  // The same as views of the index's copy, for a reader that keeps none.
+  std::vector<DoorSettingView> AllSettingViews(std::string_view doorName) const;
 
  private:
   std::string bytes_;
@@ -50,6 +53,9 @@ class DoorFileIndex {
 // does not hold the key.
 std::vector<std::optional<std::string>> SavedDoorValues(std::string_view section,
                                                         const std::vector<DoorSetting>& settings);
+// The same for settings given by their keys.
+std::vector<std::optional<std::string>> SavedDoorValues(std::string_view section,
+                                                        const std::vector<std::string_view>& keys);
 
 // The value each setting's screen offers: the default, replaced as
 // LookUpDoorValue replaces it (from the door's own section, or for a door

@@ -230,17 +230,31 @@ DoorIndex IndexDoorHeaders(const ConfigLines& lines, const std::vector<bool>& do
   return ix;
 }
 
+// Each line of the section whose header is at `start`, the header first, up
+// to the next header, empty lines passed over.
+template <typename Take>
+void ForSectionLine(const ConfigLines& lines, size_t start, Take take) {
+  take(lines[start]);
+  for (size_t k = start + 1; k < lines.size() && !IsHeaderLine(lines[k]); ++k)
+    if (!lines[k].empty()) take(lines[k]);
+}
+
 void SectionLines(const ConfigLines& lines, size_t start, ConfigLines& out) {
   out.clear();
-  out.push_back(lines[start]);
-  for (size_t k = start + 1; k < lines.size() && !IsHeaderLine(lines[k]); ++k)
-    if (!lines[k].empty()) out.push_back(lines[k]);
+  ForSectionLine(lines, start, [&](const std::string& l) { out.push_back(l); });
 }
 
 void AddLine(std::string& out, std::string_view a, std::string_view b = {}) {
   out.append(a);
   out.append(b);
   out.append(kCrLf);
+}
+
+// The section at `start` as a door's text: its lines, each ended in CR LF.
+std::string SectionText(const ConfigLines& lines, size_t start) {
+  std::string text;
+  ForSectionLine(lines, start, [&](const std::string& l) { AddLine(text, l); });
+  return text;
 }
 
 void WriteNodeBlock(std::string& out, const SetupConfig& cfg) {
@@ -452,15 +466,23 @@ void ReadValueLine(SetupConfig& cfg, const std::string& line, const LineRole& r,
 void ReadDoorTexts(SetupConfig& cfg, const ConfigLines& lines, const std::vector<bool>& door) {
   DoorIndex ix = IndexDoorHeaders(lines, door);
   std::vector<std::string> headers = DoorHeaders(cfg);
-  ConfigLines section;
   for (size_t i = 0; i < headers.size(); ++i) {
     size_t start = FindSectionStart(ix.headers, ix.upper, headers[i]);
-    if (start == std::string::npos) continue;
-    SectionLines(lines, start, section);
-    std::string text;
-    for (const std::string& l : section) AddLine(text, l);
-    cfg.doorTexts[i + 1] = std::move(text);
+    if (start != std::string::npos) cfg.doorTexts[i + 1] = SectionText(lines, start);
   }
+}
+
+// The sections of doors the list does not name, among the door section
+// lines `door` marks.
+std::vector<std::string> UnlistedDoorTexts(const SetupConfig& cfg, const ConfigLines& lines,
+                                           const std::vector<bool>& door) {
+  std::vector<std::string> listed = DoorHeaders(cfg);
+  std::unordered_set<std::string> listedSet(listed.begin(), listed.end());
+  std::vector<std::string> texts;
+  for (size_t k = 0; k < lines.size(); ++k)
+    if (door[k] && IsHeaderLine(lines[k]) && !listedSet.count(UpperAscii(lines[k])))
+      texts.push_back(SectionText(lines, k));
+  return texts;
 }
 
 }  // namespace
@@ -563,25 +585,13 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
     if (!cfg.doorTexts[i].empty()) AddLine(out, cfg.doorTexts[i]);
   // Sections of doors TARNVIK.DAT does not list (taken out, past its limit,
   // an older list) are those doors' own data: kept, in their old order.
-  for (const std::string& text : cfg.unlistedDoorTexts ? *cfg.unlistedDoorTexts : UnlistedDoorTexts(cfg, old))
+  for (const std::string& text : cfg.unlistedDoorTexts ? *cfg.unlistedDoorTexts : UnlistedDoorTexts(cfg, old, door))
     AddLine(out, text);
   return out;
 }
 
 std::vector<std::string> UnlistedDoorTexts(const SetupConfig& cfg, const ConfigLines& lines) {
-  std::vector<bool> door = DoorSectionLines(lines, cfg);
-  std::vector<std::string> listed = DoorHeaders(cfg);
-  std::unordered_set<std::string> listedSet(listed.begin(), listed.end());
-  std::vector<std::string> texts;
-  ConfigLines section;
-  for (size_t k = 0; k < lines.size(); ++k) {
-    if (!door[k] || !IsHeaderLine(lines[k]) || listedSet.count(UpperAscii(lines[k]))) continue;
-    SectionLines(lines, k, section);
-    std::string text;
-    for (const std::string& l : section) AddLine(text, l);
-    texts.push_back(std::move(text));
-  }
-  return texts;
+  return UnlistedDoorTexts(cfg, lines, DoorSectionLines(lines, cfg));
 }
 
 }  // namespace tarn

@@ -171,14 +171,16 @@ int DoorInputLimit(std::string_view description) {
   return static_cast<int>(DoorNumber(description.substr(from, to > from ? to - from : 0)));
 }
 
-DoorSectionReader::DoorSectionReader(LineSource next, std::string_view doorName)
+template <typename Text>
+BasicDoorSectionReader<Text>::BasicDoorSectionReader(Source next, std::string_view doorName)
     : next_(std::move(next)), header_(DoorHeader(doorName)) {
   // A cell without a door has no name and so no section.
   if (TrimSpaces(doorName).empty()) done_ = true;
 }
 
-bool DoorSectionReader::NextSection(std::string& headerLine) {
-  std::string line;
+template <typename Text>
+bool BasicDoorSectionReader<Text>::NextSection(Text& headerLine) {
+  Text line;
   // Lines of settings not taken belong to the section, not the top level.
   while (remaining_ > 0) {
     for (int k = 0; k < 3; ++k)
@@ -194,9 +196,10 @@ bool DoorSectionReader::NextSection(std::string& headerLine) {
       done_ = true;
       break;
     }
-    if (UpperAscii(line) != header_) continue;
+    // The header is in capitals already: alike in any case is alike in capitals.
+    if (!EqualsNoCase(line, header_)) continue;
     headerLine = line;
-    std::string count;
+    Text count;
     if (!next_(count)) {
       done_ = true;
       remaining_ = 0;
@@ -209,10 +212,11 @@ bool DoorSectionReader::NextSection(std::string& headerLine) {
   return false;
 }
 
-bool DoorSectionReader::NextSetting(DoorSetting& setting) {
+template <typename Text>
+bool BasicDoorSectionReader<Text>::NextSetting(BasicDoorSetting<Text>& setting) {
   while (remaining_ > 0) {
     --remaining_;
-    DoorSetting s;
+    BasicDoorSetting<Text> s;
     if (!next_(s.key) || !next_(s.defaultValue) || !next_(s.description)) {
       done_ = true;
       remaining_ = 0;
@@ -224,5 +228,8 @@ bool DoorSectionReader::NextSetting(DoorSetting& setting) {
   }
   return false;
 }
+
+template class BasicDoorSectionReader<std::string>;
+template class BasicDoorSectionReader<std::string_view>;
 
 }  // namespace tarn

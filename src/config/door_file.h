@@ -52,34 +52,45 @@ void ApplyDoorValueCase(std::string_view key, std::string& value);
 // before "Characters Max." read as a number; 70 without that text.
 int DoorInputLimit(std::string_view description);
 
-// One setting as the file describes it.
-struct DoorSetting {
-  std::string key;
-  std::string defaultValue;
-  std::string description;
+// One setting as the file describes it; the view form points into lines
+// held elsewhere (a reader that keeps the whole file).
+template <typename Text>
+struct BasicDoorSetting {
+  Text key;
+  Text defaultValue;
+  Text description;
 };
+using DoorSetting = BasicDoorSetting<std::string>;
+using DoorSettingView = BasicDoorSetting<std::string_view>;
 
 // Walks TARNVIK.DAT for one door's sections, the way the pager goes through
 // them: NextSection finds the next header (the top level is read until
 // "[END]" or the end of the file), NextSetting gives that section's settings
-// in order. A section cut short by the end of the file simply ends.
-class DoorSectionReader {
+// in order. A section cut short by the end of the file simply ends. Lines
+// come as strings from a file, or as views of a file read whole.
+template <typename Text>
+class BasicDoorSectionReader {
  public:
-  DoorSectionReader(LineSource next, std::string_view doorName);
+  using Source = std::function<bool(Text& line)>;
+  BasicDoorSectionReader(Source next, std::string_view doorName);
 
   // True with the header line as written when another section of the door
   // starts; false at "[END]" or the end of the file.
-  bool NextSection(std::string& headerLine);
+  bool NextSection(Text& headerLine);
   // True with the next setting of the current section; false when it is done.
   // Settings with an empty key are passed over: no line could carry them.
-  bool NextSetting(DoorSetting& setting);
+  bool NextSetting(BasicDoorSetting<Text>& setting);
 
  private:
-  LineSource next_;
+  Source next_;
   std::string header_;
   long remaining_ = 0;
   bool done_ = false;
 };
+extern template class BasicDoorSectionReader<std::string>;
+extern template class BasicDoorSectionReader<std::string_view>;
+using DoorSectionReader = BasicDoorSectionReader<std::string>;
+using LineViewSource = BasicDoorSectionReader<std::string_view>::Source;
 
 // Opens ProgramDir + "TARNVIK.DAT" as a line source; an empty source when the
 // file cannot be opened. A file that cannot be opened, or whose read fails

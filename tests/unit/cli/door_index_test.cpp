@@ -13,13 +13,18 @@
 namespace tarn {
 namespace {
 
-std::string Walk(LineSource source, const std::string& door) {
-  DoorSectionReader reader(std::move(source), door);
-  std::string out, header;
+// What a reader takes from a source: the file's own lines as strings, or
+// the index's views.
+template <typename Text>
+std::string Walk(std::function<bool(Text&)> source, const std::string& door) {
+  BasicDoorSectionReader<Text> reader(std::move(source), door);
+  std::string out;
+  Text header;
   while (reader.NextSection(header)) {
-    out += "<" + header + ">";
-    DoorSetting s;
-    while (reader.NextSetting(s)) out += s.key + "|" + s.defaultValue + "|" + s.description + ";";
+    out += "<" + std::string(header) + ">";
+    BasicDoorSetting<Text> s;
+    while (reader.NextSetting(s))
+      out += std::string(s.key) + "|" + std::string(s.defaultValue) + "|" + std::string(s.description) + ";";
   }
   return out;
 }
