@@ -25,8 +25,16 @@ constexpr size_t kMaxInput = 16u << 20;  // far beyond the largest configuration
 // glyphs.
 std::string Shown(std::string_view text, bool cp437, bool lines = false) {
   std::string out;
-  for (char c : text) {
-    uint8_t b = static_cast<uint8_t>(c);
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    // Printable ASCII goes as it is, a run at a time.
+    size_t run = i;
+    while (run < text.size() && static_cast<uint8_t>(text[run]) >= 0x20 && static_cast<uint8_t>(text[run]) < 0x7F)
+      ++run;
+    out.append(text, i, run - i);
+    if (run == text.size()) break;
+    const uint8_t b = static_cast<uint8_t>(text[run]);
     if ((b < 0x20 || b == 0x7F) && !(lines && b == '\n')) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", b);
@@ -34,8 +42,9 @@ std::string Shown(std::string_view text, bool cp437, bool lines = false) {
     } else if (b >= 0x80 && cp437) {
       AppendUtf8(out, b);
     } else {
-      out += c;
+      out += static_cast<char>(b);
     }
+    i = run + 1;
   }
   return out;
 }

@@ -31,7 +31,10 @@ bool ReadDosFile(DosFs& fs, const std::string& path, std::string& bytes, std::st
       return false;
     }
     if (chunk->empty()) break;
-    bytes += *chunk;
+    if (bytes.empty())
+      bytes.swap(*chunk);  // a file of one chunk is not copied again
+    else
+      bytes += *chunk;
   }
   if (Status closed = (*opened)->Close(); !closed) {
     *error = "cannot read " + path + ": " + DosErrorText(closed.error().code);

@@ -81,7 +81,7 @@ class CaseBlindSet {
       lines_[i] = WithoutTrailingSpaces(lines_[i]);
       size_t at = Slot(lines_[i]);
       while (slots_[at] != kEmpty) at = (at + 1) & (slots_.size() - 1);
-      slots_[at] = i;
+      slots_[at] = static_cast<uint32_t>(i);
     }
   }
   bool Holds(std::string_view line) const {
@@ -92,7 +92,7 @@ class CaseBlindSet {
   }
 
  private:
-  static constexpr size_t kEmpty = static_cast<size_t>(-1);
+  static constexpr uint32_t kEmpty = UINT32_MAX;
   size_t Slot(std::string_view s) const { return NoCaseHash()(s) & (slots_.size() - 1); }
   std::vector<std::string_view> lines_;
   std::vector<size_t> slots_;
@@ -440,17 +440,19 @@ struct Checker {
   void LineEnds(std::string_view bytes) {
     int line = 1, first = 0;
     long crlf = 0, lf = 0, cr = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+    // The next CR and the next LF, each looked for again only once passed.
+    size_t nextCr = bytes.find('\r'), nextLf = bytes.find('\n');
+    for (size_t i = std::min(nextCr, nextLf); i != std::string_view::npos; i = std::min(nextCr, nextLf)) {
+      if (bytes[i] == '\r' && nextLf == i + 1) {
         ++crlf;
         ++i;
-      } else if (bytes[i] == '\n' || bytes[i] == '\r') {
+      } else {
         (bytes[i] == '\n' ? lf : cr) += 1;
         if (!first) first = line;
-      } else {
-        continue;
       }
       ++line;
+      if (nextCr <= i) nextCr = bytes.find('\r', i + 1);
+      if (nextLf <= i) nextLf = bytes.find('\n', i + 1);
     }
     if (!first) return;
     const std::string ending = lf ? "LF" : "CR";

@@ -531,9 +531,14 @@ void PrepareCdromSection(SetupConfig& cfg) {
 std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
   std::vector<bool> door = DoorSectionLines(old, cfg);
   std::vector<LineRole> roles = Classify(old, door, std::string());
-  std::vector<std::string> lowered(old.size());
+  // Only the main lines are written from: their places, each in lower case.
+  std::vector<size_t> mains;
+  std::vector<std::string> lowered;
   for (size_t k = 0; k < old.size(); ++k)
-    if (roles[k].role == Role::Main) lowered[k] = LowerAscii(old[k]);
+    if (roles[k].role == Role::Main) {
+      mains.push_back(k);
+      lowered.push_back(LowerAscii(old[k]));
+    }
 
   // What a save writes, in the default file's order: the five BBS values,
   // the node block (at "nodes="), the protocols, the CD-ROMs. Each the old
@@ -541,17 +546,17 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
   // a value given is never left unwritten.
   constexpr size_t kProtocolsItem = kBbsKeys.size(), kCdromsItem = kBbsKeys.size() + 1, kItems = kBbsKeys.size() + 2;
   constexpr size_t kNowhere = std::string::npos;
-  std::array<size_t, kItems> first;
+  std::array<size_t, kItems> first;  // the first main line of each item
   first.fill(kNowhere);
-  for (size_t k = old.size(); k-- > 0;) {
-    if (roles[k].role != Role::Main) continue;
+  for (size_t m = mains.size(); m-- > 0;) {
+    const LineRole& r = roles[mains[m]];
     for (size_t f = 0; f < kBbsKeys.size(); ++f)
-      if (Contains(lowered[k], kBbsKeys[f].key)) first[f] = k;
-    if (roles[k].protocolHeader) first[kProtocolsItem] = k;
-    if (roles[k].cdromHeader) first[kCdromsItem] = k;
+      if (Contains(lowered[m], kBbsKeys[f].key)) first[f] = m;
+    if (r.protocolHeader) first[kProtocolsItem] = m;
+    if (r.cdromHeader) first[kCdromsItem] = m;
   }
-  std::vector<size_t> atStart;                     // items missing before any the file has
-  std::vector<std::vector<size_t>> after(old.size());  // items missing, by the line they follow
+  std::vector<size_t> atStart;                       // items missing before any the file has
+  std::vector<std::vector<size_t>> after(mains.size());  // items missing, by the main line they follow
   size_t anchor = kNowhere;
   for (size_t item = 0; item < kItems; ++item) {
     if (first[item] != kNowhere) anchor = first[item];
@@ -568,17 +573,17 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
   };
   AddLine(out, kBbsSetupHeader);
   for (size_t item : atStart) write(item);
-  for (size_t k = 0; k < old.size(); ++k) {
+  for (size_t m = 0; m < mains.size(); ++m) {
+    const size_t k = mains[m];
     const LineRole& r = roles[k];
-    if (r.role != Role::Main) continue;
-    const std::string& lower = lowered[k];
+    const std::string& lower = lowered[m];
     for (size_t f = 0; f < kBbsKeys.size(); ++f)
       if (Contains(lower, kBbsKeys[f].key)) write(f);
     if (r.protocolHeader) write(kProtocolsItem);
     if (r.cdromHeader) write(kCdromsItem);
     // The sysop's own line, where it stood; blank lines are the layout's.
     if (!IsBlank(old[k]) && !HoldsProgramKey(old[k], lower)) AddLine(out, old[k]);
-    for (size_t item : after[k]) write(item);
+    for (size_t item : after[m]) write(item);
   }
   AddLine(out, " ");
   for (int i = 1; i <= kMaxDoorTexts; ++i)

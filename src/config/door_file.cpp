@@ -79,7 +79,12 @@ std::string ReadDoorFile(ConfigDocument& doc) {
   std::unique_ptr<DosFile> file = OpenDat(doc, path);
   if (!file) return bytes;
   Result<std::string> chunk = std::string();
-  while ((chunk = file->ReadBytes(1 << 16)) && !chunk->empty()) bytes += *chunk;
+  while ((chunk = file->ReadBytes(1 << 16)) && !chunk->empty()) {
+    if (bytes.empty())
+      bytes.swap(*chunk);  // the first chunk is not copied again
+    else
+      bytes += *chunk;
+  }
   const Status closed = file->Close();
   if (const int error = chunk ? closed.code() : chunk.code()) doc.readFault = CannotRead(path, error);
   return bytes;

@@ -11,8 +11,11 @@ namespace tarn {
 
 namespace {
 
-// Reads and writes go through buffers of this size.
+// Writes and whole reads go through buffers of this size.
 constexpr size_t kChunk = 64 * 1024;
+// Lines are read in smaller steps: a reader after the first few lines of a
+// large file (the door list atop TARNVIK.DAT) reads no more than it needs.
+constexpr size_t kLineChunk = 8 * 1024;
 // DOS's end-of-text mark, ^Z.
 constexpr char kEndOfText = '\x1a';
 
@@ -49,12 +52,19 @@ class ReadingFile : public DosFile {
     }
   }
   bool Eof() override { return AtEnd(); }
+  // What the line reader left in the buffer first, then straight from the
+  // source into the result: a whole file read in chunks is copied once.
   Result<std::string> ReadBytes(size_t most) override {
-    std::string bytes;
-    while (bytes.size() < most && Fill(1)) {
-      size_t take = std::min(most - bytes.size(), buf_.size() - pos_);
-      bytes.append(buf_, pos_, take);
-      pos_ += take;
+    std::string bytes(buf_, pos_, std::min(most, buf_.size() - pos_));
+    buf_.erase(0, pos_ + bytes.size());
+    pos_ = 0;
+    while (bytes.size() < most && !done_) {
+      const size_t old = bytes.size(), want = std::min(kChunk, most - old);
+      bytes.resize(old + want);
+      Result<size_t> got = src_ ? src_(bytes.data() + old, want) : Result<size_t>(size_t{0});
+      bytes.resize(old + (got ? *got : 0));
+      if (!got) error_ = got.error().code;
+      if (!got || *got == 0) done_ = true;
     }
     if (error_) return Failure(error_);
     return bytes;
@@ -88,8 +98,8 @@ class ReadingFile : public DosFile {
     }
     while (buf_.size() < need && !done_) {
       size_t old = buf_.size();
-      buf_.resize(old + kChunk);
-      Result<size_t> got = src_ ? src_(buf_.data() + old, kChunk) : Result<size_t>(size_t{0});
+      buf_.resize(old + kLineChunk);
+      Result<size_t> got = src_ ? src_(buf_.data() + old, kLineChunk) : Result<size_t>(size_t{0});
       buf_.resize(old + (got ? *got : 0));
       if (!got) error_ = got.error().code;
       if (!got || *got == 0) done_ = true;
