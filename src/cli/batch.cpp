@@ -87,6 +87,7 @@ int RunCheck(const std::string& candidate) {
     return 2;
   }
   std::string out;
+  out.reserve(problems.size() * 96);
   for (ConfigProblem& p : problems) {
     // A candidate's problems are the candidate's, by the name it was given.
     if (!candidate.empty() && p.file == "TARNVIK.INI") p.file = InputName(candidate);
@@ -140,6 +141,7 @@ int RunImport(const std::string& from, bool dryRun) {
     Fail(error);
     return 2;
   }
+  KeepTextRead(doc, ini);
   std::string text;
   if (!ReadWholeInput(from, text, kMaxInput, &error)) {
     Fail(error + "; TARNVIK.INI not changed");

@@ -123,12 +123,14 @@ bool LoadBatchConfig(ConfigDocument& doc, IniText& ini, bool iniRequired, std::s
   }
   ini.lines = ini.exists ? SplitConfigLines(WithoutEndOfText(ini.bytes)) : DefaultConfigLines(fs.CurrentDrive());
   ReadConfigLines(doc.cfg, ini.lines, from);
-  // What a save compares the file with, to tell another program's change.
-  if (ini.exists && !candidate) {
-    for (const std::string& l : ini.lines) doc.textOnDisk.append(l).append("\r\n");
-    doc.readFromDisk = true;
-  }
   return true;
+}
+
+void KeepTextRead(ConfigDocument& doc, const IniText& ini) {
+  if (!ini.exists) return;
+  doc.textOnDisk.clear();
+  for (const std::string& l : ini.lines) doc.textOnDisk.append(l).append("\r\n");
+  doc.readFromDisk = true;
 }
 
 }  // namespace tarn

@@ -27,6 +27,9 @@ bool FindConfigPaths(ConfigDocument& doc, std::string* error);
 // value came from.
 bool LoadBatchConfig(ConfigDocument& doc, IniText& ini, bool iniRequired, std::string* error,
                      ValueLines* from = nullptr, const std::string* candidate = nullptr);
+// For a verb that saves: what it read of TARNVIK.INI becomes what the save
+// compares the file with, to tell another program's change.
+void KeepTextRead(ConfigDocument& doc, const IniText& ini);
 
 // The whole of a host file or of standard input ("-"), refused past `limit`
 // bytes, so an endless source (a device, a pipe that never ends) is cut off.

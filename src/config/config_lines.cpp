@@ -374,7 +374,15 @@ ConfigLines DefaultConfigLines(char drive) {
   };
 }
 
-std::string DoorHeader(std::string_view doorName) { return "[" + UpperAscii(TrimSpaces(doorName)) + "]"; }
+std::string DoorHeader(std::string_view doorName) {
+  const std::string_view name = TrimSpaces(doorName);
+  std::string header;
+  header.reserve(name.size() + 2);
+  header += '[';
+  for (char c : name) header += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  header += ']';
+  return header;
+}
 
 std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& cfg) {
   std::vector<std::string> doorList = DoorHeaders(cfg);
