@@ -512,7 +512,7 @@ struct Checker {
   // case and without trailing spaces.
   void IgnoredLines() {
     SetupConfig copy = doc.cfg;
-    const std::string saved = BuildConfigText(copy, lines);
+    const std::string saved = BuildConfigText(copy, lines, door);
     const CaseBlindSet written(SplitLineViews(saved));
     for (size_t k = 0; k < lines.size(); ++k) {
       const int line = static_cast<int>(k) + 1;

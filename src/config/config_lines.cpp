@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "config/config_file.h"
@@ -230,6 +231,20 @@ DoorIndex IndexDoorHeaders(const ConfigLines& lines, const std::vector<bool>& do
   return ix;
 }
 
+// FindSectionStart for every header at once: the last place where each
+// starts a section; a header right after a start of its own is that
+// section's end, not a start.
+std::unordered_map<std::string_view, size_t> SectionStarts(const DoorIndex& ix) {
+  std::unordered_map<std::string_view, size_t> last;  // header -> the index in ix of its last start
+  for (size_t j = 0; j < ix.headers.size(); ++j) {
+    if (ix.upper[j].empty()) continue;
+    auto [it, fresh] = last.try_emplace(ix.upper[j], j);
+    if (!fresh && it->second + 1 != j) it->second = j;
+  }
+  for (auto& [header, j] : last) j = ix.headers[j];
+  return last;
+}
+
 // Each line of the section whose header is at `start`, the header first, up
 // to the next header, empty lines passed over.
 template <typename Take>
@@ -252,7 +267,10 @@ void AddLine(std::string& out, std::string_view a, std::string_view b = {}) {
 
 // The section at `start` as a door's text: its lines, each ended in CR LF.
 std::string SectionText(const ConfigLines& lines, size_t start) {
+  size_t size = 0;
+  ForSectionLine(lines, start, [&](const std::string& l) { size += l.size() + kCrLf.size(); });
   std::string text;
+  text.reserve(size);
   ForSectionLine(lines, start, [&](const std::string& l) { AddLine(text, l); });
   return text;
 }
@@ -472,12 +490,11 @@ void ReadValueLine(SetupConfig& cfg, const std::string& line, const LineRole& r,
 
 // The whole text of each listed door's section, empty lines dropped.
 void ReadDoorTexts(SetupConfig& cfg, const ConfigLines& lines, const std::vector<bool>& door) {
-  DoorIndex ix = IndexDoorHeaders(lines, door);
+  const DoorIndex ix = IndexDoorHeaders(lines, door);
+  const std::unordered_map<std::string_view, size_t> starts = SectionStarts(ix);
   std::vector<std::string> headers = DoorHeaders(cfg);
-  for (size_t i = 0; i < headers.size(); ++i) {
-    size_t start = FindSectionStart(ix.headers, ix.upper, headers[i]);
-    if (start != std::string::npos) cfg.doorTexts[i + 1] = SectionText(lines, start);
-  }
+  for (size_t i = 0; i < headers.size(); ++i)
+    if (auto it = starts.find(headers[i]); it != starts.end()) cfg.doorTexts[i + 1] = SectionText(lines, it->second);
 }
 
 // The sections of doors the list does not name, among the door section
@@ -537,7 +554,10 @@ void PrepareCdromSection(SetupConfig& cfg) {
 }
 
 std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old) {
-  std::vector<bool> door = DoorSectionLines(old, cfg);
+  return BuildConfigText(cfg, old, DoorSectionLines(old, cfg));
+}
+
+std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old, const std::vector<bool>& door) {
   std::vector<LineRole> roles = Classify(old, door, std::string());
   // Only the main lines are written from: their places, each in lower case.
   std::vector<size_t> mains;

@@ -65,6 +65,8 @@ bool CompleteCdrom(const CdromEntry& e);
 // sections, as they were (empty lines dropped), in their old order; or
 // cfg.unlistedDoorTexts in their place, when an import gave them.
 std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old);
+// The same for a caller that has DoorSectionLines(old, cfg) already.
+std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old, const std::vector<bool>& door);
 
 // The sections of `lines` whose doors TARNVIK.DAT does not list, each as a
 // doorTexts entry holds a section (header first, empty lines dropped, CR LF

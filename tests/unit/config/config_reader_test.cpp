@@ -261,16 +261,19 @@ TEST_F(ConfigTest, OwnHeadersBeforeTheDoorsStayTheProgramsOwn) {
 }
 
 TEST_F(ConfigTest, DoorSections) {
-  Doors({"  My Door  ", "Second", "Missing", "Twice", "Adjacent"});
+  Doors({"  My Door  ", "Second", "Missing", "Twice", "Adjacent", "Thrice"});
   run.config.cfg.doorTexts[3] = "[Missing]\r\nold=1\r\n";
   Read({"[BBS]", " ", "[my door]", "", "key1=a", "", "key2=b ", "[Second]", "k=1", "[Twice]", "v=1", "[Other]",
-        "[TWICE]", "v=2", "[Adjacent]", "a=1", "[ADJACENT]", "a=2"});
+        "[TWICE]", "v=2", "[Adjacent]", "a=1", "[ADJACENT]", "a=2", "[Thrice]", "t=1", "[THRICE]", "t=2",
+        "[thrice]", "t=3"});
   EXPECT_EQ(run.config.cfg.doorTexts[1], "[my door]\r\nkey1=a\r\nkey2=b \r\n");  // as written, empty lines dropped
   EXPECT_EQ(run.config.cfg.doorTexts[2], "[Second]\r\nk=1\r\n");
   EXPECT_EQ(run.config.cfg.doorTexts[3], "[Missing]\r\nold=1\r\n");  // no section: kept
   EXPECT_EQ(run.config.cfg.doorTexts[4], "[TWICE]\r\nv=2\r\n");       // a later repetition replaces
   // ...but the header that ends a taken section is not compared itself.
   EXPECT_EQ(run.config.cfg.doorTexts[5], "[Adjacent]\r\na=1\r\n");
+  // The header after that end starts a section again.
+  EXPECT_EQ(run.config.cfg.doorTexts[6], "[thrice]\r\nt=3\r\n");
 }
 
 TEST_F(ConfigTest, FindDoorSectionGivesTheReadersSection) {
