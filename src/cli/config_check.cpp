@@ -143,10 +143,9 @@ struct Checker {
   std::vector<bool> door;
   std::vector<ConfigProblem> out;
   std::vector<bool> explained;  // by line number: lines a problem of their own covers
-  DoorFileIndex dat;
 
   Checker(ConfigDocument& d, const ConfigLines& l, const ValueLines& f)
-      : doc(d), lines(l), from(f), door(DoorSectionLines(l, d.cfg)), explained(l.size() + 1), dat(d) {}
+      : doc(d), lines(l), from(f), door(DoorSectionLines(l, d.cfg)), explained(l.size() + 1) {}
 
   void Explain(int line) {
     if (line > 0 && static_cast<size_t>(line) < explained.size()) explained[static_cast<size_t>(line)] = true;
@@ -345,6 +344,8 @@ struct Checker {
 
   void Doors() {
     const SetupConfig& c = doc.cfg;
+    // Read here and let go after: the door file is the largest thing read.
+    const DoorFileIndex dat(doc);
     // The reader stops at 100; the first line says how many the file meant.
     if (const std::string_view first = dat.FirstLine(); first.size() > 6) {
       long announced = DoorNumber(first.substr(6));  // read as the door list reads it
