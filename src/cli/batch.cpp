@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cli/batch_config.h"
@@ -94,7 +95,10 @@ int RunCheck(const std::string& candidate) {
     out += Shown(FormatProblem(p), true) + "\n";
   }
   if (!WriteStdout(out)) return 2;
-  return problems.empty() ? 0 : 1;
+  // Nothing is left to do but give the memory back: the kernel does it at
+  // once, where freeing every line, value and message read takes longer
+  // than many a check. stdout is flushed; nothing else is open for writing.
+  std::_Exit(problems.empty() ? 0 : 1);
 }
 
 int RunExport() {

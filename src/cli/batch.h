@@ -8,6 +8,7 @@ namespace tarn {
 // Problems on stdout, one a line: 0 none, 1 some, 2 files unreadable or
 // the report not written. `candidate` (a host path, "-" for standard
 // input; empty for TARNVIK.INI itself) is checked in TARNVIK.INI's place.
+// Once the report is out the process ends there with its status.
 int RunCheck(const std::string& candidate = {});
 // The configuration as JSON on stdout: 0, or 2 when it cannot be read or
 // written out.

@@ -76,26 +76,31 @@ class CaseBlindSet {
   explicit CaseBlindSet(std::vector<std::string_view> lines) : lines_(std::move(lines)) {
     size_t size = 16;
     while (size < 2 * lines_.size()) size *= 2;
-    slots_.assign(size, kEmpty);
+    slots_.assign(size, Slot{kEmpty, 0});
     for (size_t i = 0; i < lines_.size(); ++i) {
       lines_[i] = WithoutTrailingSpaces(lines_[i]);
-      size_t at = Slot(lines_[i]);
-      while (slots_[at] != kEmpty) at = (at + 1) & (slots_.size() - 1);
-      slots_[at] = static_cast<uint32_t>(i);
+      const size_t hash = NoCaseHash()(lines_[i]);
+      size_t at = hash & (slots_.size() - 1);
+      while (slots_[at].line != kEmpty) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = {static_cast<uint32_t>(i), static_cast<uint32_t>(hash)};
     }
   }
+  // `line` without its trailing spaces.
   bool Holds(std::string_view line) const {
-    line = WithoutTrailingSpaces(line);
-    for (size_t at = Slot(line); slots_[at] != kEmpty; at = (at + 1) & (slots_.size() - 1))
-      if (EqualsNoCase(lines_[slots_[at]], line)) return true;
+    const size_t hash = NoCaseHash()(line);
+    for (size_t at = hash & (slots_.size() - 1); slots_[at].line != kEmpty; at = (at + 1) & (slots_.size() - 1))
+      if (slots_[at].hash == static_cast<uint32_t>(hash) && EqualsNoCase(lines_[slots_[at].line], line)) return true;
     return false;
   }
 
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;
-  size_t Slot(std::string_view s) const { return NoCaseHash()(s) & (slots_.size() - 1); }
+  struct Slot {
+    uint32_t line;  // the place in lines_
+    uint32_t hash;  // part of its hash, so most other lines are passed without comparing
+  };
   std::vector<std::string_view> lines_;
-  std::vector<size_t> slots_;
+  std::vector<Slot> slots_;
 };
 
 bool OwnHeader(std::string_view upper) {
