@@ -69,17 +69,22 @@ int LongestLine(std::string_view text) {
   return static_cast<int>(longest);
 }
 
-// A set of lines alike in any case and without trailing spaces, in one
-// table with open addressing: looking up thousands of lines allocates once.
+// The lines of a text, alike in any case and without trailing spaces, in
+// one table with open addressing: looking up thousands of lines allocates
+// twice, and each line is a place in the text, not a copy.
 class CaseBlindSet {
  public:
-  explicit CaseBlindSet(std::vector<std::string_view> lines) : lines_(std::move(lines)) {
+  explicit CaseBlindSet(std::string_view text) : text_(text) {
+    ForEachLineView(text, [&](std::string_view l) {
+      l = WithoutTrailingSpaces(l);
+      lines_.push_back({static_cast<uint32_t>(l.data() - text.data()), static_cast<uint32_t>(l.size())});
+    });
+    // Filled to three quarters at most.
     size_t size = 16;
-    while (size < 2 * lines_.size()) size *= 2;
+    while (size * 3 < lines_.size() * 4) size *= 2;
     slots_.assign(size, Slot{kEmpty, 0});
     for (size_t i = 0; i < lines_.size(); ++i) {
-      lines_[i] = WithoutTrailingSpaces(lines_[i]);
-      const size_t hash = NoCaseHash()(lines_[i]);
+      const size_t hash = NoCaseHash()(LineAt(static_cast<uint32_t>(i)));
       size_t at = hash & (slots_.size() - 1);
       while (slots_[at].line != kEmpty) at = (at + 1) & (slots_.size() - 1);
       slots_[at] = {static_cast<uint32_t>(i), static_cast<uint32_t>(hash)};
@@ -89,17 +94,22 @@ class CaseBlindSet {
   bool Holds(std::string_view line) const {
     const size_t hash = NoCaseHash()(line);
     for (size_t at = hash & (slots_.size() - 1); slots_[at].line != kEmpty; at = (at + 1) & (slots_.size() - 1))
-      if (slots_[at].hash == static_cast<uint32_t>(hash) && EqualsNoCase(lines_[slots_[at].line], line)) return true;
+      if (slots_[at].hash == static_cast<uint32_t>(hash) && EqualsNoCase(LineAt(slots_[at].line), line)) return true;
     return false;
   }
 
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;
+  struct Line {
+    uint32_t start, size;  // in text_
+  };
   struct Slot {
     uint32_t line;  // the place in lines_
     uint32_t hash;  // part of its hash, so most other lines are passed without comparing
   };
-  std::vector<std::string_view> lines_;
+  std::string_view LineAt(uint32_t i) const { return text_.substr(lines_[i].start, lines_[i].size); }
+  std::string_view text_;
+  std::vector<Line> lines_;
   std::vector<Slot> slots_;
 };
 
@@ -145,12 +155,12 @@ struct Checker {
   ConfigDocument& doc;
   const ConfigLines& lines;
   const ValueLines& from;  // where the reader took each value
-  std::vector<bool> door;
+  const std::vector<bool>& door;  // the door sections' lines, as the reader found them
   std::vector<ConfigProblem> out;
   std::vector<bool> explained;  // by line number: lines a problem of their own covers
 
   Checker(ConfigDocument& d, const ConfigLines& l, const ValueLines& f)
-      : doc(d), lines(l), from(f), door(DoorSectionLines(l, d.cfg)), explained(l.size() + 1) {}
+      : doc(d), lines(l), from(f), door(f.doorLines), explained(l.size() + 1) {}
 
   void Explain(int line) {
     if (line > 0 && static_cast<size_t>(line) < explained.size()) explained[static_cast<size_t>(line)] = true;
@@ -519,7 +529,7 @@ struct Checker {
   void IgnoredLines() {
     SetupConfig copy = doc.cfg;
     const std::string saved = BuildConfigText(copy, lines, door);
-    const CaseBlindSet written(SplitLineViews(saved));
+    const CaseBlindSet written(saved);
     for (size_t k = 0; k < lines.size(); ++k) {
       const int line = static_cast<int>(k) + 1;
       const std::string_view l = WithoutTrailingSpaces(lines[k]);

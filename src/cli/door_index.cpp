@@ -12,13 +12,18 @@
 namespace tarn {
 
 DoorFileIndex::DoorFileIndex(ConfigDocument& doc)
-    : bytes_(ReadDoorFile(doc)), lines_(SplitLineViews(WithoutEndOfText(bytes_))) {
+    : bytes_(ReadDoorFile(doc)) {
+  // No DOS file is longer than 4 GiB less a byte.
+  std::string_view text = WithoutEndOfText(std::string_view(bytes_).substr(0, UINT32_MAX));
+  ForEachLineView(text, [&](std::string_view l) {
+    lines_.push_back({static_cast<uint32_t>(l.data() - text.data()), static_cast<uint32_t>(l.size())});
+  });
   // A door's header and "[END]" both begin with "[", whatever their case.
   for (size_t k = 0; k < lines_.size(); ++k)
-    if (!lines_[k].empty() && lines_[k][0] == '[') headers_[UpperAscii(lines_[k])].push_back(k);
+    if (const std::string_view l = Line(k); !l.empty() && l[0] == '[') headers_[UpperAscii(l)].push_back(k);
 }
 
-std::string_view DoorFileIndex::FirstLine() const { return lines_.empty() ? std::string_view() : lines_.front(); }
+std::string_view DoorFileIndex::FirstLine() const { return lines_.empty() ? std::string_view() : Line(0); }
 
 LineViewSource DoorFileIndex::Source(std::string_view doorName) const {
   static const std::vector<size_t> kNowhere;
@@ -30,7 +35,7 @@ LineViewSource DoorFileIndex::Source(std::string_view doorName) const {
   };
   std::vector<size_t> ends;
   for (size_t k : places("[END]"))
-    if (lines_[k] == "[END]") ends.push_back(k);
+    if (Line(k) == "[END]") ends.push_back(k);
   struct State {
     size_t pos = 0;
     long pending = -1;     // lines of a section still to give; -1 at the top level
@@ -41,7 +46,7 @@ LineViewSource DoorFileIndex::Source(std::string_view doorName) const {
   return [this, st, &headers, ends = std::move(ends)](std::string_view& line) {
     if (st->countNext) {
       if (st->pos >= lines_.size()) return false;
-      line = lines_[st->pos++];
+      line = Line(st->pos++);
       st->countNext = false;
       st->pending = 3 * std::max(0L, DoorNumber(line));
       return true;
@@ -49,7 +54,7 @@ LineViewSource DoorFileIndex::Source(std::string_view doorName) const {
     if (st->pending > 0) {
       if (st->pos >= lines_.size()) return false;
       --st->pending;
-      line = lines_[st->pos++];
+      line = Line(st->pos++);
       return true;
     }
     // Top level: only the door's own header or "[END]" matters to the reader.
@@ -57,7 +62,7 @@ LineViewSource DoorFileIndex::Source(std::string_view doorName) const {
     auto e = std::lower_bound(ends.begin(), ends.end(), st->pos);
     size_t next = std::min(h == headers.end() ? lines_.size() : *h, e == ends.end() ? lines_.size() : *e);
     if (next >= lines_.size()) return false;
-    line = lines_[next];
+    line = Line(next);
     st->pos = next + 1;
     st->countNext = h != headers.end() && *h == next;
     return true;

@@ -3,6 +3,7 @@
 // line source gives the door section reader exactly the lines it would act
 // on, passing over the top-level lines it would only compare and drop, so
 // a hundred doors cost one read of the file, not a hundred.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,13 @@ class DoorFileIndex {
 
  private:
   std::string bytes_;
-  std::vector<std::string_view> lines_;  // as DosFile::ReadLine gives them
+  // Each line as DosFile::ReadLine gives it, by its place in bytes_: half
+  // the room of a view, for the thousands of lines of a large file.
+  struct Place {
+    uint32_t start, size;
+  };
+  std::vector<Place> lines_;
+  std::string_view Line(size_t k) const { return std::string_view(bytes_).substr(lines_[k].start, lines_[k].size); }
   // Upper-cased header line ("[...]") -> its places: the only lines the
   // reader looks for at the top level.
   std::unordered_map<std::string, std::vector<size_t>> headers_;

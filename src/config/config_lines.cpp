@@ -318,20 +318,7 @@ void FindKeyValue(std::string_view line, std::string_view key, std::string& targ
 
 std::vector<std::string_view> SplitLineViews(std::string_view bytes) {
   std::vector<std::string_view> lines;
-  // The next CR and the next LF, each looked for again only once passed.
-  size_t cr = bytes.find('\r'), lf = bytes.find('\n');
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t end = std::min(cr, lf);
-    if (end == std::string_view::npos) {
-      lines.push_back(bytes.substr(start));
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + (end == cr && end + 1 == lf ? 2 : 1);
-    if (cr < start) cr = bytes.find('\r', start);
-    if (lf < start) lf = bytes.find('\n', start);
-  }
+  ForEachLineView(bytes, [&](std::string_view l) { lines.push_back(l); });
   return lines;
 }
 
@@ -531,6 +518,7 @@ void ReadConfigLines(SetupConfig& cfg, const ConfigLines& lines, ValueLines* fro
   }
   if (protocolsToSplit) SplitBatchNames(cfg);
   ReadDoorTexts(cfg, lines, door);
+  at.doorLines = std::move(door);
 }
 
 bool FindDoorSection(const ConfigLines& lines, const SetupConfig& cfg, std::string_view doorName,

@@ -3,6 +3,7 @@
 // which lines belong to door sections, the read into SetupConfig and the text
 // of a save. No file access here; config_file.cpp does the files.
 #include <array>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,24 @@ using ConfigLines = std::vector<std::string>;
 ConfigLines SplitConfigLines(std::string_view bytes);
 // The same lines as views into `bytes`.
 std::vector<std::string_view> SplitLineViews(std::string_view bytes);
+// The same lines one at a time, for a caller that keeps none of the views.
+template <typename Take>
+void ForEachLineView(std::string_view bytes, Take take) {
+  // The next CR and the next LF, each looked for again only once passed.
+  size_t cr = bytes.find('\r'), lf = bytes.find('\n');
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = std::min(cr, lf);
+    if (end == std::string_view::npos) {
+      take(bytes.substr(start));
+      break;
+    }
+    take(bytes.substr(start, end - start));
+    start = end + (end == cr && end + 1 == lf ? 2 : 1);
+    if (cr < start) cr = bytes.find('\r', start);
+    if (lf < start) lf = bytes.find('\n', start);
+  }
+}
 // The text of a file's bytes as a DOS file reads it: one Ctrl-Z as the very
 // last byte is the old end-of-text mark, not part of the text.
 std::string_view WithoutEndOfText(std::string_view bytes);
@@ -49,6 +68,7 @@ struct ValueLines {
   int protocol[kMaxProtocols + 1][kProtocolKeys.size()] = {};
   int cdromCount = 0;                                    // the line after [CDROMS]
   int cdrom[kMaxCdroms + 1][kCdromKeys.size()] = {};
+  std::vector<bool> doorLines;  // by line index: DoorSectionLines of the lines read
 };
 
 // Fills cfg from the lines exactly as reading the file would (nodeCount is
