@@ -79,7 +79,7 @@ std::string ReadDoorFile(ConfigDocument& doc) {
   std::unique_ptr<DosFile> file = OpenDat(doc, path);
   if (!file) return bytes;
   Result<std::string> chunk = std::string();
-  while ((chunk = file->ReadBytes(1 << 16)) && !chunk->empty()) {
+  while ((chunk = file->ReadBytes(SIZE_MAX)) && !chunk->empty()) {
     if (bytes.empty())
       bytes.swap(*chunk);  // the first chunk is not copied again
     else

@@ -97,7 +97,7 @@ Result<std::unique_ptr<DosFile>> IsoDrive::Open(const DriveNode& node, OpenMode 
     if (!got) return Failure(kDosReadFault);
     offset += *got;
     return got;
-  });
+  }, entry.size);
 }
 
 Result<std::vector<DirEntry>> IsoDrive::List(const DriveNode& dir, const std::string& pattern) const {

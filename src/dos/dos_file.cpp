@@ -16,13 +16,15 @@ constexpr size_t kChunk = 64 * 1024;
 // Lines are read in smaller steps: a reader after the first few lines of a
 // large file (the door list atop TARNVIK.DAT) reads no more than it needs.
 constexpr size_t kLineChunk = 8 * 1024;
+// The most room a whole read takes ahead from the file's size.
+constexpr uint64_t kMostRoom = 16u << 20;
 // DOS's end-of-text mark, ^Z.
 constexpr char kEndOfText = '\x1a';
 
 // Reading, from a host file or an image, through one buffer.
 class ReadingFile : public DosFile {
  public:
-  explicit ReadingFile(ByteSource src) : src_(std::move(src)) {}
+  ReadingFile(ByteSource src, uint64_t size) : src_(std::move(src)), size_(size) {}
 
   bool ReadLine(std::string& line) override {
     line.clear();
@@ -58,13 +60,19 @@ class ReadingFile : public DosFile {
     std::string bytes(buf_, pos_, std::min(most, buf_.size() - pos_));
     buf_.erase(0, pos_ + bytes.size());
     pos_ = 0;
+    // Room for the rest of the file as its drive knows it, and a byte more
+    // for the read that finds its end; a size past any configuration's
+    // is left to grow as it is read.
+    if (size_ > taken_)
+      bytes.reserve(static_cast<size_t>(std::min<uint64_t>({most, bytes.size() + (size_ - taken_) + 1, kMostRoom})));
     while (bytes.size() < most && !done_) {
-      const size_t old = bytes.size(), want = std::min(kChunk, most - old);
+      const size_t old = bytes.size();
+      const size_t room = bytes.capacity() > old ? bytes.capacity() - old : kChunk;
+      const size_t want = std::min({room, kChunk, most - old});
       bytes.resize(old + want);
       Result<size_t> got = src_ ? src_(bytes.data() + old, want) : Result<size_t>(size_t{0});
       bytes.resize(old + (got ? *got : 0));
-      if (!got) error_ = got.error().code;
-      if (!got || *got == 0) done_ = true;
+      Took(got);
     }
     if (error_) return Failure(error_);
     return bytes;
@@ -101,13 +109,20 @@ class ReadingFile : public DosFile {
       buf_.resize(old + kLineChunk);
       Result<size_t> got = src_ ? src_(buf_.data() + old, kLineChunk) : Result<size_t>(size_t{0});
       buf_.resize(old + (got ? *got : 0));
-      if (!got) error_ = got.error().code;
-      if (!got || *got == 0) done_ = true;
+      Took(got);
     }
     return buf_.size() >= need;
   }
+  // What a read from the source gave: bytes, the end, or a fault.
+  void Took(const Result<size_t>& got) {
+    if (got) taken_ += *got;
+    if (!got) error_ = got.error().code;
+    if (!got || *got == 0) done_ = true;
+  }
 
   ByteSource src_;
+  uint64_t size_ = 0;   // the file's size as its drive knows it; 0: not known
+  uint64_t taken_ = 0;  // bytes the source has given
   std::string buf_;
   size_t pos_ = 0;
   bool done_ = false;
@@ -168,7 +183,9 @@ class WritingFile : public DosFile {
 
 }  // namespace
 
-std::unique_ptr<DosFile> MakeReadingFile(ByteSource src) { return std::make_unique<ReadingFile>(std::move(src)); }
+std::unique_ptr<DosFile> MakeReadingFile(ByteSource src, uint64_t size) {
+  return std::make_unique<ReadingFile>(std::move(src), size);
+}
 
 std::unique_ptr<DosFile> MakeWritingFile(UniqueFd fd) { return std::make_unique<WritingFile>(std::move(fd)); }
 

@@ -2,6 +2,7 @@
 // The two kinds of open file every drive hands out: one that reads from a
 // byte source (a host file or a file inside an image) line by line, and one
 // that writes a host file through a buffer.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +16,9 @@ namespace tarn {
 // Bytes read into the buffer, 0 at the end; a failure carries its DOS error.
 using ByteSource = std::function<Result<size_t>(char* buf, size_t n)>;
 
-std::unique_ptr<DosFile> MakeReadingFile(ByteSource src);
+// `size`: what the file holds as far as its drive knows (0: not known), so
+// a whole read takes its room once instead of growing into it.
+std::unique_ptr<DosFile> MakeReadingFile(ByteSource src, uint64_t size = 0);
 std::unique_ptr<DosFile> MakeWritingFile(UniqueFd fd);
 
 }  // namespace tarn

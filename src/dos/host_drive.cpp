@@ -109,6 +109,8 @@ Result<std::unique_ptr<DosFile>> HostDrive::Open(const DriveNode& node, OpenMode
   if (mode == OpenMode::Read) {
     auto fd = std::make_shared<UniqueFd>(::open(node.host.c_str(), O_RDONLY | O_CLOEXEC));
     if (!*fd) return Failure(ErrnoToDos(errno));
+    struct stat st {};
+    const uint64_t size = ::fstat(fd->get(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     return MakeReadingFile([fd](char* buf, size_t n) -> Result<size_t> {
       for (;;) {
         ssize_t r = ::read(fd->get(), buf, n);
@@ -116,7 +118,7 @@ Result<std::unique_ptr<DosFile>> HostDrive::Open(const DriveNode& node, OpenMode
         if (r < 0) return Failure(kDosReadFault);
         return static_cast<size_t>(r);
       }
-    });
+    }, size);
   }
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OpenMode::Append ? O_APPEND : O_TRUNC);
   UniqueFd fd(::open(node.host.c_str(), flags, 0666));
