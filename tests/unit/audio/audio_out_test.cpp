@@ -293,12 +293,14 @@ TEST(SdlAudio, TheDeviceClosesWhenTheQueueDrainsAndOpensForTheNextTone) {
   SdlOut sdl("disk");
   sdl.out->Tone(0, Steady(), 1.0);
   EXPECT_EQ(Threads(), idle) << "a rest alone opens nothing";
-  sdl.out->Tone(1000, Steady(), 0.05);
+  // Long enough that the count below is taken while it plays, on a
+  // machine busy with the rest of the suite too.
+  sdl.out->Tone(1000, Steady(), 0.3);
   EXPECT_GT(Threads(), idle) << "a tone opens the device";
   ASSERT_TRUE(WaitUntil([&] { return Threads() == idle; })) << "still " << Threads() - idle << " threads";
   auto first = Stretches(RawSamples(disk.raw), 100);
   ASSERT_EQ(first.size(), 1u) << "the tone was played before the device closed";
-  EXPECT_EQ(first[0].second - first[0].first, 2400u);
+  EXPECT_EQ(first[0].second - first[0].first, 14400u);
 
   sdl.out->Tone(500, Steady(), 0.1);
   ASSERT_TRUE(WaitUntil([&] { return Threads() == idle; }));
