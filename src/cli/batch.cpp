@@ -73,7 +73,9 @@ bool WriteStdout(std::string_view text) {
 
 int RunCheck(const std::string& candidate) {
   BatchHost host;
-  ConfigDocument doc(host);
+  // On the heap: a whole configuration is too large a thing for the stack.
+  auto owned = std::make_unique<ConfigDocument>(host);
+  ConfigDocument& doc = *owned;
   IniText ini;
   ValueLines from;
   std::string error;

@@ -527,8 +527,8 @@ struct Checker {
   // them. Found by building that save and looking each line up in it, in any
   // case and without trailing spaces.
   void IgnoredLines() {
-    SetupConfig copy = doc.cfg;
-    const std::string saved = BuildConfigText(copy, lines, door);
+    auto copy = std::make_unique<SetupConfig>(doc.cfg);  // too large a thing for the stack
+    const std::string saved = BuildConfigText(*copy, lines, door);
     const CaseBlindSet written(saved);
     for (size_t k = 0; k < lines.size(); ++k) {
       const int line = static_cast<int>(k) + 1;

@@ -92,12 +92,13 @@ std::string ReadDoorFile(ConfigDocument& doc) {
 
 Status ReadDoorList(ConfigDocument& doc) {
   doc.readFault.clear();
-  SetupConfig read;
-  ParseDoorList(OpenDoorFile(doc), read);
+  // On the heap: a whole configuration is too large a thing for the stack.
+  auto read = std::make_unique<SetupConfig>();
+  ParseDoorList(OpenDoorFile(doc), *read);
   // A list cut short by a fault is not the list: the one before stays.
   if (!doc.readFault.empty()) return Failure(kDosReadFault, doc.readFault);
-  doc.cfg.doorNames = read.doorNames;
-  doc.cfg.doorCount = read.doorCount;
+  doc.cfg.doorNames = std::move(read->doorNames);
+  doc.cfg.doorCount = read->doorCount;
   return {};
 }
 
