@@ -153,7 +153,11 @@ int RunImport(const std::string& from, bool dryRun) {
     Fail(error + "; TARNVIK.INI not changed");
     return 2;
   }
-  if (!ImportConfig(doc, text, &error, ini.exists ? ini.lines : ConfigLines())) {
+  static const ConfigLines kNoFile;
+  const bool imported = ImportConfig(doc, text, &error, ini.exists ? ini.lines : kNoFile);
+  // A door file that failed to read makes every door key look unknown: the
+  // fault is the cause to tell, not the input.
+  if (!imported && doc.readFault.empty()) {
     Fail(InputName(from) + ": " + error + "; TARNVIK.INI not changed");
     return 2;
   }
