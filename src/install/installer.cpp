@@ -8,6 +8,7 @@
 #include "config/file_message.h"
 #include "console/colours.h"
 #include "console/word_wrap.h"
+#include "dos/dos_file.h"
 #include "dos/dos_names.h"
 #include "dos/dosbox_names.h"
 #include "dos/dosfs.h"
@@ -210,10 +211,14 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
   Status read = Failure(kDosFileNotFound);
   std::string text;
   if (auto in = files.Open(conf, OpenMode::Read)) {
-    Result<std::string> chunk = std::string();
-    while (text.size() <= kMaxConfigBytes && (chunk = (*in)->ReadBytes(64 * 1024)) && !chunk->empty()) text += *chunk;
-    Status closed = (*in)->Close();
-    read = !chunk ? Status(chunk.error()) : closed;
+    // One byte past the limit tells a file DOSBox would not read whole.
+    Result<std::string> all = ReadToEnd(**in, kMaxConfigBytes + 1);
+    if (all) {
+      text = std::move(*all);
+      read = Status();
+    } else {
+      read = all.error();
+    }
   } else {
     read = in.error();
   }
