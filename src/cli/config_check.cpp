@@ -197,15 +197,9 @@ struct Checker {
     if (doc.ProgramDir.empty() || doc.ProgramDir[0] != '/') return;
     auto dos = fs.DosPath(doc.ProgramDir);
     if (!dos || !fs.EmulatorDrive((*dos)[0])) return;
-    for (size_t at = 3; at < dos->size();) {
-      size_t end = dos->find('\\', at);
-      std::string name = dos->substr(at, end - at);
-      if (!name.empty() && !DosboxTypable(name))
-        Add(0, "TARNVIK: the doors cannot reach " + doc.ProgramDir + ": DOS sees it as " + *dos + ", and " + name +
-                   " is no name DOS can type");
-      if (end == std::string::npos) break;
-      at = end + 1;
-    }
+    for (const std::string& name : UntypableNames(*dos))
+      Add(0, "TARNVIK: the doors cannot reach " + doc.ProgramDir + ": DOS sees it as " + *dos + ", and " + name +
+                 " is no name DOS can type");
   }
 
   void Bbs() {

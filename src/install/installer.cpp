@@ -130,17 +130,8 @@ void RetryOrQuit(Pc& pc, const Attempt* linuxHint = nullptr) {
 // DOSBox its short names stand for long ones: only a name DOS cannot type
 // then.
 std::vector<std::string> NamesDosCannotHold(DosFs& files, const std::string& programDir) {
+  if (files.EmulatorDrive(programDir[0])) return UntypableNames(programDir);
   std::vector<std::string> bad;
-  if (files.EmulatorDrive(programDir[0])) {
-    std::string rest = programDir.substr(3);
-    for (size_t i = 0; i < rest.size();) {
-      size_t j = rest.find('\\', i);
-      if (j == std::string::npos) j = rest.size();
-      if (j > i && !DosboxTypable(rest.substr(i, j - i))) bad.push_back(rest.substr(i, j - i));
-      i = j + 1;
-    }
-    return bad;
-  }
   std::string host = files.HostPath(programDir).value_or("");
   std::string root = files.DriveRoot(programDir[0]).value_or("");
   std::vector<std::string> names;
