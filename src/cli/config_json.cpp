@@ -366,8 +366,7 @@ void ImportUnlisted(SetupConfig& next, const json& list) {
     std::string upper = UpperAscii(head);
     if (head.size() < 3 || head.front() != '[' || head.back() != ']')
       Refuse(place + ".header", head + " is not a section header ([name])");
-    for (std::string_view own : {kBbsHeader, kBbsSetupHeader, kProtocolHeader, kCdromHeader})
-      if (upper.find(own) != std::string::npos) Refuse(place + ".header", head + " is the program's own section");
+    if (HoldsOwnHeader(upper)) Refuse(place + ".header", head + " is the program's own section");
     std::string text = head + "\r\n";
     if (auto lines = s.find("lines"); lines != s.end()) {
       if (!lines->is_array()) Refuse(place + ".lines", "expected an array, found " + TypeName(*lines));

@@ -187,7 +187,7 @@ bool HoldsProgramKey(std::string_view line, std::string_view lower) {
   std::string upper = UpperAscii(line);
   return numbered || HoldsAnyKey(lower, kBbsKeys) || HoldsAnyKey(lower, kProtocolKeys) ||
          HoldsAnyKey(lower, kCdromKeys) || Contains(lower, kCdromCountKey) ||
-         std::any_of(kOwnHeaders.begin(), kOwnHeaders.end(), [&](std::string_view h) { return Contains(upper, h); });
+         HoldsOwnHeader(upper);
 }
 
 bool IsBlank(std::string_view line) {
@@ -396,6 +396,10 @@ ConfigLines DefaultConfigLines(char drive) {
   };
 }
 
+bool HoldsOwnHeader(std::string_view upper) {
+  return std::any_of(kOwnHeaders.begin(), kOwnHeaders.end(), [&](std::string_view h) { return Contains(upper, h); });
+}
+
 std::string DoorHeader(std::string_view doorName) {
   const std::string_view name = TrimSpaces(doorName);
   std::string header;
@@ -418,8 +422,7 @@ std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& 
     if (IsSpacesOnly(line)) doorArea = true;
     if (IsHeaderLine(line)) {
       std::string upper = UpperAscii(line);
-      bool own = std::any_of(kOwnHeaders.begin(), kOwnHeaders.end(),
-                             [&](std::string_view h) { return Contains(upper, h); });
+      bool own = HoldsOwnHeader(upper);
       bool listed = doors.count(upper) != 0;
       // An editor that strips trailing blanks leaves an empty line where the
       // single space stood: then the first header after the CD-ROM section
