@@ -53,11 +53,6 @@ struct NoCaseHash {
   }
 };
 
-std::string_view WithoutTrailingSpaces(std::string_view s) {
-  size_t last = s.find_last_not_of(' ');
-  return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
-}
-
 // The length of the longest line of a door's saved text, whose lines all
 // end in CR LF.
 int LongestLine(std::string_view text) {

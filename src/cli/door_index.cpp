@@ -7,6 +7,7 @@
 
 #include "config/config_document.h"
 #include "config/config_lines.h"
+#include "console/text.h"
 #include "dos/dos_names.h"
 
 namespace tarn {
@@ -109,11 +110,7 @@ std::vector<std::string_view> Keys(const std::vector<DoorSetting>& settings) {
 }
 
 // The value after the key at `at`, trailing spaces removed (FindKeyValue).
-std::string ValueAfter(std::string_view line, size_t at) {
-  std::string_view v = line.substr(at);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  return std::string(v);
-}
+std::string ValueAfter(std::string_view line, size_t at) { return std::string(WithoutTrailingSpaces(line.substr(at))); }
 
 }  // namespace
 

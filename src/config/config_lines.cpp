@@ -27,9 +27,7 @@ bool IsSpacesOnly(std::string_view line) {
 
 // The value after `key` at `pos` in the original line, trailing spaces removed.
 void TakeValue(std::string_view line, size_t pos, std::string& target) {
-  std::string_view v = line.substr(pos);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  target.assign(v);
+  target.assign(WithoutTrailingSpaces(line.substr(pos)));
 }
 
 // FindKeyValue with the lower-cased line already at hand; true when the
