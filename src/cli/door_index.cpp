@@ -83,13 +83,6 @@ std::vector<DoorFileIndex::Section> DoorFileIndex::Settings(std::string_view doo
   return sections;
 }
 
-std::vector<DoorSetting> DoorFileIndex::AllSettings(std::string_view doorName) const {
-  std::vector<DoorSetting> all;
-  for (const DoorSettingView& s : AllSettingViews(doorName))
-    all.push_back({std::string(s.key), std::string(s.defaultValue), std::string(s.description)});
-  return all;
-}
-
 std::vector<DoorSettingView> DoorFileIndex::AllSettingViews(std::string_view doorName) const {
   std::vector<DoorSettingView> all;
   BasicDoorSectionReader<std::string_view> reader(Source(doorName), doorName);

@@ -624,8 +624,9 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old, const std:
     if (!cfg.doorTexts[i].empty()) AddLine(out, cfg.doorTexts[i]);
   // Sections of doors TARNVIK.DAT does not list (taken out, past its limit,
   // an older list) are those doors' own data: kept, in their old order.
-  for (const std::string& text : cfg.unlistedDoorTexts ? *cfg.unlistedDoorTexts : UnlistedDoorTexts(cfg, old, door))
-    AddLine(out, text);
+  std::vector<std::string> fromOld;
+  if (!cfg.unlistedDoorTexts) fromOld = UnlistedDoorTexts(cfg, old, door);
+  for (const std::string& text : cfg.unlistedDoorTexts ? *cfg.unlistedDoorTexts : fromOld) AddLine(out, text);
   return out;
 }
 
