@@ -514,9 +514,10 @@ Result<Replaced> DosFs::SafeReplace(const std::string& path, const std::string& 
     return found ? *found : b;
   };
   std::vector<std::string> keep;
-  for (int k = 1; !options.keepPrefix.empty() && k <= 99; ++k) {
-    std::string candidate = options.keepPrefix + (k < 10 ? "0" : "") + std::to_string(k);
-    if (!LookupHost(dir, candidate)) keep.push_back(candidate);
+  if (!options.keepPrefix.empty()) {
+    std::vector<std::string> candidates;
+    for (int k = 1; k <= 99; ++k) candidates.push_back(options.keepPrefix + (k < 10 ? "0" : "") + std::to_string(k));
+    keep = MissingHostNames(dir, candidates);
   }
   if (!options.keepPrefix.empty() && keep.empty())
     return fail(kDosAccessDenied, "no free name to keep the old file as (" + options.keepPrefix + "01 to " +

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "dos/disc_kinds.h"
 #include "dos/dos_date.h"
@@ -67,6 +68,27 @@ std::optional<std::string> LookupHost(const std::string& dir, const std::string&
   }
   ::closedir(d);
   return best;
+}
+
+std::vector<std::string> MissingHostNames(const std::string& dir, const std::vector<std::string>& candidates) {
+  std::unordered_set<std::string> present;  // upper-cased
+  DIR* d = ::opendir(dir.c_str());
+  if (d) {
+    while (dirent* e = ::readdir(d)) {
+      std::string_view n = e->d_name;
+      if (n != "." && n != "..") present.insert(UpperAscii(n));
+    }
+    ::closedir(d);
+  }
+  std::vector<std::string> out;
+  for (const auto& c : candidates) {
+    if (present.count(UpperAscii(c))) continue;
+    // The exact name counts even where the directory cannot be listed, as in LookupHost.
+    struct stat st;
+    if (::lstat(JoinHostName(dir, c).c_str(), &st) == 0) continue;
+    out.push_back(c);
+  }
+  return out;
 }
 
 HostDrive::HostDrive(std::string root) : root_(std::move(root)) {}
