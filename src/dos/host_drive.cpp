@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <unordered_set>
 
 #include "dos/disc_kinds.h"
@@ -37,10 +36,15 @@ std::tm LocalTime(time_t when) {
 Result<std::string> ReadWholeFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failure(kDosNotReady);
-  std::ostringstream s;
-  s << in.rdbuf();
+  // Read by hand: copying the rdbuf into a string stream takes a read fault for the end.
+  std::string text;
+  char buf[4096];
+  do {
+    in.read(buf, sizeof buf);
+    text.append(buf, static_cast<size_t>(in.gcount()));
+  } while (in);
   if (in.bad()) return Failure(kDosReadFault);
-  return s.str();
+  return text;
 }
 
 }  // namespace
