@@ -274,16 +274,20 @@ struct DosFs::Impl {
     DriveNode dir = d->Resolve(p.comps);
     if (dir.error) return Failure(dir.error);
     if (!dir.exists || !dir.isDir) return Failure(kDosPathNotFound);
-    Result<std::string> label = d->Label();
-    if (!label) return Failure(label.error().code);
+    std::string label;  // read only when asked for: on an image it opens the image again
+    if (attrMask & kAttrVolume) {
+      Result<std::string> read = d->Label();
+      if (!read) return Failure(read.error().code);
+      label = std::move(*read);
+    }
     std::vector<DirEntry> out;
     if (d->View() == DosView::DosboxCdDirectory) {
-      if (attrMask == kAttrVolume) return std::vector<DirEntry>{DosboxLabelEntry(*label)};  // even an empty one
+      if (attrMask == kAttrVolume) return std::vector<DirEntry>{DosboxLabelEntry(label)};  // even an empty one
     } else if (attrMask == kAttrVolume) {
-      if (label->empty()) return Failure(kDosNoMoreFiles);
-      return std::vector<DirEntry>{DosboxLabelEntry(*label)};
-    } else if ((attrMask & kAttrVolume) && dir.isRoot && DosboxWildMatch(*label, name)) {
-      out.push_back(DosboxLabelEntry(*label));
+      if (label.empty()) return Failure(kDosNoMoreFiles);
+      return std::vector<DirEntry>{DosboxLabelEntry(label)};
+    } else if ((attrMask & kAttrVolume) && dir.isRoot && DosboxWildMatch(label, name)) {
+      out.push_back(DosboxLabelEntry(label));
     }
     Result<std::vector<DirEntry>> listed = d->List(dir, name);
     if (!listed) return listed;
