@@ -14,6 +14,7 @@
 #include "base/unique_fd.h"
 #include "dos/disc_kinds.h"
 #include "dos/dos_names.h"
+#include "dos/dosbox_drive.h"
 #include "dos/dosbox_names.h"
 #include "dos/drive_map.h"
 #include "dos/host_drive.h"
@@ -260,14 +261,10 @@ class Reader {
     int error = 0;
     auto comps = DosboxPathComponents(given.substr(2), {}, &error);
     if (!comps) return std::nullopt;
-    std::string cur = it->second.hostPath;
-    for (const std::string& c : *comps) {
-      ShortNames names;
-      if (!ReadShortNames(cur, names)) return std::nullopt;
-      const ShortNames::Entry* e = names.Find(c);
-      cur = JoinHostName(cur, e ? e->host : c);
-    }
-    return cur;
+    // What is not there stays missing: the refusal names the image as given.
+    DriveNode n = DosboxDirDrive(it->second.hostPath, false, "").Resolve(*comps);
+    if (!n.exists) return std::nullopt;
+    return n.host;
   }
 
   void Unmount(const std::string& value, const std::string& what) {
