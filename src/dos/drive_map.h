@@ -45,8 +45,6 @@ class DriveMap {
   DriveSource Source(char letter) const;
   // A DOSBox directory drive's label as DOSBox keeps it.
   std::string EmulatorLabel(char letter) const;
-  // Why TARNSET cannot use a drive DOSBox holds (empty for others).
-  std::string Unusable(char letter) const;
   // Whether the DOSBox configuration TARNVIK_DRIVES names gave drives (fine
   // when it is unset); the reason of a failure names the file. The program
   // must not go on with a drive map the doors do not share.
@@ -74,7 +72,7 @@ class DriveMap {
   struct Mapped {
     std::string root;  // empty: unmapped
     DriveSource source = DriveSource::Variable;
-    std::string label, unusable;
+    std::string label;
   };
   const Mapped* At(char letter) const;
 
