@@ -482,10 +482,10 @@ static std::vector<std::string_view> ConfigLines(std::string_view text) {
   return out;
 }
 
-std::vector<size_t> AutoexecLines(std::string_view text) {
+// AutoexecLines of the lines ConfigLines gave.
+static std::vector<size_t> AutoexecLinesOf(const std::vector<std::string_view>& lines) {
   std::vector<size_t> out;
   bool inAutoexec = false;
-  std::vector<std::string_view> lines = ConfigLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     if (line.empty() || line[0] == '%' || line[0] == '#') continue;
@@ -501,11 +501,13 @@ std::vector<size_t> AutoexecLines(std::string_view text) {
   return out;
 }
 
+std::vector<size_t> AutoexecLines(std::string_view text) { return AutoexecLinesOf(ConfigLines(text)); }
+
 EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& cwd, const std::string& home,
                                  const MountProbe& probe) {
   Reader reader(cwd, home, probe);
   std::vector<std::string_view> lines = ConfigLines(text);
-  for (size_t i : AutoexecLines(text))
+  for (size_t i : AutoexecLinesOf(lines))
     if (!reader.Line(std::string(lines[i]), static_cast<int>(i) + 1)) break;
   return reader.Result();
 }
