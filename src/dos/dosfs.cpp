@@ -115,11 +115,9 @@ struct DosFs::Impl {
   // The drive behind a mapped letter as it is now; nullptr with the DOS
   // error when it is unmapped (3) or its directory, image or device is gone (21).
   const Drive* DriveFor(char letter, int& error) const {
-    DriveKind kind = map.Kind(letter);
+    const DriveKind kind = map.Kind(letter);
     DriveSource source = map.Source(letter);
-    // A directory DOSBox mounted that is now a file is as gone as a missing one.
     bool dosboxDir = source == DriveSource::DosboxDisk || source == DriveSource::DosboxCd;
-    if (dosboxDir && kind == DriveKind::Image) kind = DriveKind::Gone;
     error = kind == DriveKind::Unmapped ? kDosPathNotFound : kind == DriveKind::Directory || kind == DriveKind::Image
                                                                  ? kDosOk
                                                                  : kDosNotReady;

@@ -99,10 +99,13 @@ std::string DriveMap::EmulatorLabel(char letter) const {
 DriveKind DriveMap::Kind(char letter) const {
   auto root = Root(letter);
   if (!root) return DriveKind::Unmapped;
-  if (Source(letter) == DriveSource::DosboxUnusable) return DriveKind::Unusable;
+  const DriveSource source = Source(letter);
+  if (source == DriveSource::DosboxUnusable) return DriveKind::Unusable;
   struct stat st;
   if (::stat(root->c_str(), &st) != 0) return DriveKind::Gone;
   if (S_ISDIR(st.st_mode)) return DriveKind::Directory;
+  // A directory DOSBox mounted that is now a file is as gone as a missing one.
+  if (source == DriveSource::DosboxDisk || source == DriveSource::DosboxCd) return DriveKind::Gone;
   if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return DriveKind::Image;
   return DriveKind::Gone;
 }

@@ -40,7 +40,8 @@ class DriveMap {
 
   // Host path of a drive as configured (absolute, normalised).
   std::optional<std::string> Root(char letter) const;
-  // What the drive is right now: images and directories can come and go.
+  // What the drive is right now: images and directories can come and go (a
+  // directory DOSBox mounted that is now a file is gone).
   DriveKind Kind(char letter) const;
   DriveSource Source(char letter) const;
   // A DOSBox directory drive's label as DOSBox keeps it.
