@@ -197,15 +197,9 @@ struct Checker {
     if (doc.ProgramDir.empty() || doc.ProgramDir[0] != '/') return;
     auto dos = fs.DosPath(doc.ProgramDir);
     if (!dos || !fs.EmulatorDrive((*dos)[0])) return;
-    for (size_t at = 3; at < dos->size();) {
-      size_t end = dos->find('\\', at);
-      std::string name = dos->substr(at, end - at);
-      if (!name.empty() && !DosboxTypable(name))
-        Add(0, "TARNVIK: the doors cannot reach " + doc.ProgramDir + ": DOS sees it as " + *dos + ", and " + name +
-                   " is no name DOS can type");
-      if (end == std::string::npos) break;
-      at = end + 1;
-    }
+    for (const std::string& name : UntypableNames(*dos))
+      Add(0, "TARNVIK: the doors cannot reach " + doc.ProgramDir + ": DOS sees it as " + *dos + ", and " + name +
+                 " is no name DOS can type");
   }
 
   void Bbs() {
@@ -454,22 +448,9 @@ struct Checker {
   // Every line must end in CR LF for the doors' DOS readers. Said once, at
   // the first line that does not.
   void LineEnds(std::string_view bytes) {
-    int line = 1, first = 0;
-    long crlf = 0, lf = 0, cr = 0;
-    // The next CR and the next LF, each looked for again only once passed.
-    size_t nextCr = bytes.find('\r'), nextLf = bytes.find('\n');
-    for (size_t i = std::min(nextCr, nextLf); i != std::string_view::npos; i = std::min(nextCr, nextLf)) {
-      if (bytes[i] == '\r' && nextLf == i + 1) {
-        ++crlf;
-        ++i;
-      } else {
-        (bytes[i] == '\n' ? lf : cr) += 1;
-        if (!first) first = line;
-      }
-      ++line;
-      if (nextCr <= i) nextCr = bytes.find('\r', i + 1);
-      if (nextLf <= i) nextLf = bytes.find('\n', i + 1);
-    }
+    const LineEndCount ends = CountLineEnds(bytes);
+    const long crlf = ends.crlf, lf = ends.lf, cr = ends.cr;
+    const int first = ends.firstOther;
     if (!first) return;
     const std::string ending = lf ? "LF" : "CR";
     const long others = lf + cr - 1;

@@ -322,6 +322,23 @@ std::vector<std::string_view> SplitLineViews(std::string_view bytes) {
   return lines;
 }
 
+LineEndCount CountLineEnds(std::string_view bytes) {
+  LineEndCount n;
+  int line = 0;
+  ForEachLineView(bytes, [&](std::string_view l) {
+    ++line;
+    const size_t end = static_cast<size_t>(l.data() - bytes.data()) + l.size();
+    if (end >= bytes.size()) return;  // a last line without an end
+    if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
+      ++n.crlf;
+      return;
+    }
+    (bytes[end] == '\n' ? n.lf : n.cr) += 1;
+    if (!n.firstOther) n.firstOther = line;
+  });
+  return n;
+}
+
 ConfigLines SplitConfigLines(std::string_view bytes) {
   const std::vector<std::string_view> views = SplitLineViews(bytes);
   return ConfigLines(views.begin(), views.end());
