@@ -53,11 +53,6 @@ struct NoCaseHash {
   }
 };
 
-std::string_view WithoutTrailingSpaces(std::string_view s) {
-  size_t last = s.find_last_not_of(' ');
-  return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
-}
-
 // The length of the longest line of a door's saved text, whose lines all
 // end in CR LF.
 int LongestLine(std::string_view text) {
@@ -112,12 +107,6 @@ class CaseBlindSet {
   std::vector<Line> lines_;
   std::vector<Slot> slots_;
 };
-
-bool OwnHeader(std::string_view upper) {
-  for (std::string_view h : {kBbsHeader, kBbsSetupHeader, kProtocolHeader, kCdromHeader})
-    if (Contains(upper, h)) return true;
-  return false;
-}
 
 // The place of a field in its table, and the key the table gives it.
 template <typename Table, typename Record>
@@ -369,7 +358,7 @@ struct Checker {
     for (size_t k = 0; k < lines.size(); ++k) {
       if (!lines[k].empty() && lines[k][0] == '[') {
         std::string upper = UpperAscii(lines[k]);
-        unlisted = door[k] && !OwnHeader(upper) && !listed.count(upper);
+        unlisted = door[k] && !HoldsOwnHeader(upper) && !listed.count(upper);
         if (unlisted) Add(static_cast<int>(k) + 1, "section " + lines[k] + " is of a door TARNVIK.DAT does not list");
       }
       if (unlisted) Explain(static_cast<int>(k) + 1);
@@ -515,7 +504,7 @@ struct Checker {
       const int line = static_cast<int>(k) + 1;
       const std::string_view l = WithoutTrailingSpaces(lines[k]);
       if (explained[k + 1] || TrimSpaces(l).empty() || written.Holds(l)) continue;
-      if (OwnHeader(UpperAscii(l))) continue;
+      if (HoldsOwnHeader(UpperAscii(l))) continue;
       if (LowerAscii(l) == KeyOf(kCdromKeys, &CdromEntry::driveLetter)) continue;  // saved as OFFLINE
       Add(line, "the reader ignores this line; the next save drops it");
     }

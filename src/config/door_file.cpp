@@ -143,7 +143,13 @@ void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::stri
     return;
   }
   auto opened = doc.host.Files().Open(doc.ConfigPath, OpenMode::Read);
-  if (!opened) return;  // no file: the value stays as it is
+  if (!opened) {
+    // No file yet: the value stays as it is. A file there that cannot be
+    // opened is no proof that it lacks the key.
+    if (opened.code() != kDosFileNotFound && opened.code() != kDosPathNotFound)
+      doc.readFault = CannotRead(doc.ConfigPath, opened.code());
+    return;
+  }
   std::unique_ptr<DosFile>& ini = *opened;
   std::string upperKey = UpperAscii(key);
   std::string line;
