@@ -100,6 +100,16 @@ constexpr Layout kLayouts[] = {{2048, 0}, {2352, 16}, {2336, 24}, {2352, 24}};
 
 bool IsPvd(const unsigned char* b) { return b[0] == 1 && std::memcmp(b + 1, "CD001", 5) == 0 && b[6] == 1; }
 
+// The first layout whose sector 16 holds a primary volume descriptor, that
+// sector left in `block`; none when no layout has one.
+const Layout* FindLayout(int fd, unsigned char* block) {
+  for (const Layout& l : kLayouts)
+    if (::pread(fd, block, kBlock, static_cast<off_t>(16 * l.sectorSize + l.header)) == static_cast<ssize_t>(kBlock) &&
+        IsPvd(block))
+      return &l;
+  return nullptr;
+}
+
 // A text file naming a FILE and a TRACK, which DOSBox would read as a CUE sheet.
 bool LooksLikeCue(int fd) {
   char buf[4096];
@@ -150,15 +160,7 @@ Result<std::unique_ptr<IsoImage>> IsoImage::Open(const std::string& path) {
     im.cd = cdio_open_cue(path.c_str());
     if (!im.cd || !im.Read(ISO_PVD_SECTOR, block, 1) || !IsPvd(block)) return Failure(kNoIso9660);
   } else {
-    const Layout* found = nullptr;
-    for (const Layout& l : kLayouts) {
-      if (::pread(fd.get(), block, kBlock, static_cast<off_t>(16 * l.sectorSize + l.header)) ==
-              static_cast<ssize_t>(kBlock) &&
-          IsPvd(block)) {
-        found = &l;
-        break;
-      }
-    }
+    const Layout* found = FindLayout(fd.get(), block);
     if (!found) return Failure(kNoIso9660);
     im.layout = *found;
     if (found->sectorSize == kBlock) {
@@ -184,12 +186,8 @@ CdImageKind ProbeIsoImage(const std::string& path, std::string* why) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return CdImageKind::None;
   bool cue = LooksLikeCue(fd.get());
-  bool pvd = false;
   unsigned char block[kBlock];
-  for (const Layout& l : kLayouts)
-    pvd = pvd || (::pread(fd.get(), block, kBlock, static_cast<off_t>(16 * l.sectorSize + l.header)) ==
-                      static_cast<ssize_t>(kBlock) &&
-                  IsPvd(block));
+  bool pvd = FindLayout(fd.get(), block) != nullptr;
   fd.reset();  // only read
   if (!cue && !pvd) return CdImageKind::None;
   if (IsoImage::Open(path)) return CdImageKind::Readable;

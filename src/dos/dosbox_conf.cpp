@@ -14,6 +14,7 @@
 #include "base/unique_fd.h"
 #include "dos/disc_kinds.h"
 #include "dos/dos_names.h"
+#include "dos/dosbox_drive.h"
 #include "dos/dosbox_names.h"
 #include "dos/drive_map.h"
 #include "dos/host_drive.h"
@@ -260,14 +261,10 @@ class Reader {
     int error = 0;
     auto comps = DosboxPathComponents(given.substr(2), {}, &error);
     if (!comps) return std::nullopt;
-    std::string cur = it->second.hostPath;
-    for (const std::string& c : *comps) {
-      ShortNames names;
-      if (!ReadShortNames(cur, names)) return std::nullopt;
-      const ShortNames::Entry* e = names.Find(c);
-      cur = JoinHostName(cur, e ? e->host : c);
-    }
-    return cur;
+    // What is not there stays missing: the refusal names the image as given.
+    DriveNode n = DosboxDirDrive(it->second.hostPath, false, "").Resolve(*comps);
+    if (!n.exists) return std::nullopt;
+    return n.host;
   }
 
   void Unmount(const std::string& value, const std::string& what) {
@@ -485,10 +482,10 @@ static std::vector<std::string_view> ConfigLines(std::string_view text) {
   return out;
 }
 
-std::vector<size_t> AutoexecLines(std::string_view text) {
+// AutoexecLines of the lines ConfigLines gave.
+static std::vector<size_t> AutoexecLinesOf(const std::vector<std::string_view>& lines) {
   std::vector<size_t> out;
   bool inAutoexec = false;
-  std::vector<std::string_view> lines = ConfigLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string_view line = lines[i];
     if (line.empty() || line[0] == '%' || line[0] == '#') continue;
@@ -504,11 +501,13 @@ std::vector<size_t> AutoexecLines(std::string_view text) {
   return out;
 }
 
+std::vector<size_t> AutoexecLines(std::string_view text) { return AutoexecLinesOf(ConfigLines(text)); }
+
 EmulatorDrives ParseDosboxConfig(std::string_view text, const std::string& cwd, const std::string& home,
                                  const MountProbe& probe) {
   Reader reader(cwd, home, probe);
   std::vector<std::string_view> lines = ConfigLines(text);
-  for (size_t i : AutoexecLines(text))
+  for (size_t i : AutoexecLinesOf(lines))
     if (!reader.Line(std::string(lines[i]), static_cast<int>(i) + 1)) break;
   return reader.Result();
 }

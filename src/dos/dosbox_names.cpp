@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "dos/dos_names.h"
@@ -315,7 +316,10 @@ bool ReadShortNames(const std::string& dir, ShortNames& out) {
   DIR* d = ::opendir(dir.c_str());
   if (!d) return false;
   std::string base = dir == "/" ? dir : dir + "/";
-  while (dirent* de = ::readdir(d)) {
+  for (;;) {
+    errno = 0;  // the stat below may leave it set; only readdir's own failure counts
+    dirent* de = ::readdir(d);
+    if (!de) break;
     bool isDir = de->d_type == DT_DIR;
     if (de->d_type != DT_DIR && de->d_type != DT_REG) {  // links and the like: what they lead to
       struct stat st;
@@ -323,8 +327,9 @@ bool ReadShortNames(const std::string& dir, ShortNames& out) {
     }
     out.Add(de->d_name, isDir);
   }
+  bool readFailed = errno != 0;
   ::closedir(d);
-  return true;
+  return !readFailed;
 }
 
 }  // namespace tarn

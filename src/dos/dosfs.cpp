@@ -115,11 +115,9 @@ struct DosFs::Impl {
   // The drive behind a mapped letter as it is now; nullptr with the DOS
   // error when it is unmapped (3) or its directory, image or device is gone (21).
   const Drive* DriveFor(char letter, int& error) const {
-    DriveKind kind = map.Kind(letter);
+    const DriveKind kind = map.Kind(letter);
     DriveSource source = map.Source(letter);
-    // A directory DOSBox mounted that is now a file is as gone as a missing one.
     bool dosboxDir = source == DriveSource::DosboxDisk || source == DriveSource::DosboxCd;
-    if (dosboxDir && kind == DriveKind::Image) kind = DriveKind::Gone;
     error = kind == DriveKind::Unmapped ? kDosPathNotFound : kind == DriveKind::Directory || kind == DriveKind::Image
                                                                  ? kDosOk
                                                                  : kDosNotReady;
@@ -274,16 +272,20 @@ struct DosFs::Impl {
     DriveNode dir = d->Resolve(p.comps);
     if (dir.error) return Failure(dir.error);
     if (!dir.exists || !dir.isDir) return Failure(kDosPathNotFound);
-    Result<std::string> label = d->Label();
-    if (!label) return Failure(label.error().code);
+    std::string label;  // read only when asked for: on an image it opens the image again
+    if (attrMask & kAttrVolume) {
+      Result<std::string> read = d->Label();
+      if (!read) return Failure(read.error().code);
+      label = std::move(*read);
+    }
     std::vector<DirEntry> out;
     if (d->View() == DosView::DosboxCdDirectory) {
-      if (attrMask == kAttrVolume) return std::vector<DirEntry>{DosboxLabelEntry(*label)};  // even an empty one
+      if (attrMask == kAttrVolume) return std::vector<DirEntry>{DosboxLabelEntry(label)};  // even an empty one
     } else if (attrMask == kAttrVolume) {
-      if (label->empty()) return Failure(kDosNoMoreFiles);
-      return std::vector<DirEntry>{DosboxLabelEntry(*label)};
-    } else if ((attrMask & kAttrVolume) && dir.isRoot && DosboxWildMatch(*label, name)) {
-      out.push_back(DosboxLabelEntry(*label));
+      if (label.empty()) return Failure(kDosNoMoreFiles);
+      return std::vector<DirEntry>{DosboxLabelEntry(label)};
+    } else if ((attrMask & kAttrVolume) && dir.isRoot && DosboxWildMatch(label, name)) {
+      out.push_back(DosboxLabelEntry(label));
     }
     Result<std::vector<DirEntry>> listed = d->List(dir, name);
     if (!listed) return listed;
@@ -514,9 +516,10 @@ Result<Replaced> DosFs::SafeReplace(const std::string& path, const std::string& 
     return found ? *found : b;
   };
   std::vector<std::string> keep;
-  for (int k = 1; !options.keepPrefix.empty() && k <= 99; ++k) {
-    std::string candidate = options.keepPrefix + (k < 10 ? "0" : "") + std::to_string(k);
-    if (!LookupHost(dir, candidate)) keep.push_back(candidate);
+  if (!options.keepPrefix.empty()) {
+    std::vector<std::string> candidates;
+    for (int k = 1; k <= 99; ++k) candidates.push_back(options.keepPrefix + (k < 10 ? "0" : "") + std::to_string(k));
+    keep = MissingHostNames(dir, candidates);
   }
   if (!options.keepPrefix.empty() && keep.empty())
     return fail(kDosAccessDenied, "no free name to keep the old file as (" + options.keepPrefix + "01 to " +

@@ -52,7 +52,7 @@ DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::str
                            : m.kind == MountKind::CdImage   ? DriveSource::DosboxImage
                            : m.kind == MountKind::Unusable  ? DriveSource::DosboxUnusable
                                                             : DriveSource::DosboxDisk;
-      drives_[m.letter - 'A'] = {m.hostPath, source, m.label, m.why};
+      drives_[m.letter - 'A'] = {m.hostPath, source, m.label};
       if (m.kind == MountKind::Unusable)
         notes_.push_back({emu.file, m.line, std::string(1, m.letter) + ": is " + m.why + "; TARNSET leaves it alone"});
     }
@@ -63,7 +63,7 @@ DriveMap::DriveMap(const std::function<std::optional<std::string>(const std::str
     std::string name = "TARNVIK_DRIVE_";
     name += static_cast<char>('A' + i);
     std::optional<std::string> v = get(name);
-    if (v && !v->empty()) drives_[i] = {JoinHost(HostComponents(*v, cwd)), DriveSource::Variable, {}, {}};
+    if (v && !v->empty()) drives_[i] = {JoinHost(HostComponents(*v, cwd)), DriveSource::Variable, {}};
   }
   // The emulator's drives are all the doors have: no stand-in C: beside them.
   if (!emulator && drives_['C' - 'A'].root.empty()) drives_['C' - 'A'].root.push_back('/');  // assigning "/" trips a false -Wrestrict in g++ 12
@@ -96,18 +96,16 @@ std::string DriveMap::EmulatorLabel(char letter) const {
   return m ? m->label : std::string();
 }
 
-std::string DriveMap::Unusable(char letter) const {
-  const Mapped* m = At(letter);
-  return m ? m->unusable : std::string();
-}
-
 DriveKind DriveMap::Kind(char letter) const {
   auto root = Root(letter);
   if (!root) return DriveKind::Unmapped;
-  if (Source(letter) == DriveSource::DosboxUnusable) return DriveKind::Unusable;
+  const DriveSource source = Source(letter);
+  if (source == DriveSource::DosboxUnusable) return DriveKind::Unusable;
   struct stat st;
   if (::stat(root->c_str(), &st) != 0) return DriveKind::Gone;
   if (S_ISDIR(st.st_mode)) return DriveKind::Directory;
+  // A directory DOSBox mounted that is now a file is as gone as a missing one.
+  if (source == DriveSource::DosboxDisk || source == DriveSource::DosboxCd) return DriveKind::Gone;
   if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return DriveKind::Image;
   return DriveKind::Gone;
 }

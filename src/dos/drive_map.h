@@ -40,13 +40,12 @@ class DriveMap {
 
   // Host path of a drive as configured (absolute, normalised).
   std::optional<std::string> Root(char letter) const;
-  // What the drive is right now: images and directories can come and go.
+  // What the drive is right now: images and directories can come and go (a
+  // directory DOSBox mounted that is now a file is gone).
   DriveKind Kind(char letter) const;
   DriveSource Source(char letter) const;
   // A DOSBox directory drive's label as DOSBox keeps it.
   std::string EmulatorLabel(char letter) const;
-  // Why TARNSET cannot use a drive DOSBox holds (empty for others).
-  std::string Unusable(char letter) const;
   // Whether the DOSBox configuration TARNVIK_DRIVES names gave drives (fine
   // when it is unset); the reason of a failure names the file. The program
   // must not go on with a drive map the doors do not share.
@@ -74,7 +73,7 @@ class DriveMap {
   struct Mapped {
     std::string root;  // empty: unmapped
     DriveSource source = DriveSource::Variable;
-    std::string label, unusable;
+    std::string label;
   };
   const Mapped* At(char letter) const;
 

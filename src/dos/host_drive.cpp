@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <unordered_set>
 
 #include "dos/disc_kinds.h"
 #include "dos/dos_date.h"
@@ -36,10 +36,15 @@ std::tm LocalTime(time_t when) {
 Result<std::string> ReadWholeFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failure(kDosNotReady);
-  std::ostringstream s;
-  s << in.rdbuf();
+  // Read by hand: copying the rdbuf into a string stream takes a read fault for the end.
+  std::string text;
+  char buf[4096];
+  do {
+    in.read(buf, sizeof buf);
+    text.append(buf, static_cast<size_t>(in.gcount()));
+  } while (in);
   if (in.bad()) return Failure(kDosReadFault);
-  return s.str();
+  return text;
 }
 
 }  // namespace
@@ -67,6 +72,27 @@ std::optional<std::string> LookupHost(const std::string& dir, const std::string&
   }
   ::closedir(d);
   return best;
+}
+
+std::vector<std::string> MissingHostNames(const std::string& dir, const std::vector<std::string>& candidates) {
+  std::unordered_set<std::string> present;  // upper-cased
+  DIR* d = ::opendir(dir.c_str());
+  if (d) {
+    while (dirent* e = ::readdir(d)) {
+      std::string_view n = e->d_name;
+      if (n != "." && n != "..") present.insert(UpperAscii(n));
+    }
+    ::closedir(d);
+  }
+  std::vector<std::string> out;
+  for (const auto& c : candidates) {
+    if (present.count(UpperAscii(c))) continue;
+    // The exact name counts even where the directory cannot be listed, as in LookupHost.
+    struct stat st;
+    if (::lstat(JoinHostName(dir, c).c_str(), &st) == 0) continue;
+    out.push_back(c);
+  }
+  return out;
 }
 
 HostDrive::HostDrive(std::string root) : root_(std::move(root)) {}

@@ -2,6 +2,7 @@
 // A drive that is a host directory (or the host's whole tree, for host paths).
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dos/drive.h"
 
@@ -13,6 +14,10 @@ std::string JoinHostName(const std::string& dir, const std::string& name);
 // The name in `dir` a DOS name stands for: the exact name when present,
 // else the first case-insensitive match in byte order.
 std::optional<std::string> LookupHost(const std::string& dir, const std::string& name);
+
+// The candidates LookupHost would not find in `dir`, in their order; the
+// directory is read once for all of them.
+std::vector<std::string> MissingHostNames(const std::string& dir, const std::vector<std::string>& candidates);
 
 class HostDrive : public Drive {
  public:

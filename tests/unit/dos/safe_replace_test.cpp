@@ -233,6 +233,28 @@ TEST(SafeReplace, FailedFirstSaveDoesNotSpeakOfAnOldFile) {
   EXPECT_EQ(msg.find("old file"), std::string::npos) << msg;
 }
 
+// The old file is kept under the first of .O01-.O99 no file has in any case;
+// with all taken, nothing is saved.
+TEST(SafeReplace, KeptVersionTakesTheFirstFreeName) {
+  TempDir t;
+  t.Write("TARNVIK.INI", "old\r\n");
+  for (int k = 1; k <= 99; ++k) {
+    std::string n = (k < 10 ? "0" : "") + std::to_string(k);
+    if (k != 57) t.Write((k % 2 ? "tarnvik.o" : "TARNVIK.O") + n, "kept\r\n");
+  }
+  DosFs fs = FsOn(t.Str());
+  DosFs::ReplaceOptions keep;
+  keep.keepPrefix = "TARNVIK.O";
+  auto saved = fs.SafeReplace("C:\\TARNVIK.INI", "new\r\n", "TARNVIK.TMP", "", keep);
+  ASSERT_EQ(Outcome(saved), "saved");
+  EXPECT_EQ(saved->keptAs, "TARNVIK.O57");
+  EXPECT_EQ(t.Read("TARNVIK.O57"), "old\r\n");
+  EXPECT_EQ(Outcome(fs.SafeReplace("C:\\TARNVIK.INI", "newer\r\n", "TARNVIK.TMP", "", keep)),
+            "TARNVIK.INI not saved: no free name to keep the old file as (TARNVIK.O01 to TARNVIK.O99 are all "
+            "taken); the old file is unchanged");
+  EXPECT_EQ(t.Read("TARNVIK.INI"), "new\r\n");
+}
+
 // A signal that ends the program arriving in the middle of a save: the save
 // finishes first, so no temporary file is left and the new file is whole.
 TEST(SafeReplace, EndingSignalWaitsForTheSave) {
