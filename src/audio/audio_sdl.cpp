@@ -77,7 +77,7 @@ struct Shared {
   bool haveCallback = false;
   double cbHost = 0;     // host time at the end of the last callback
   int64_t cbCursor = 0;  // the synthesiser's cursor then
-  bool drained = false;  // the callback has played past the last tone (and the device's buffers)
+  bool drained = false;  // the open device's callback has played past the last tone (and its buffers)
 };
 
 // The sample at which a tone starting at host time `start` is heard, for a
@@ -99,8 +99,10 @@ void Callback(void* user, Uint8* stream, int len) {
   s->cbHost = SteadySeconds() + s->clockOffset;
   s->cbCursor = s->synth.Cursor();
   s->haveCallback = true;
-  // Two buffers past the last tone: the device has played it out.
-  if (!s->drained && s->synth.Cursor() >= s->synth.LastToneEnd() + 2 * s->bufferSamples) {
+  // Two buffers past the last tone: the device has played it out. Not once
+  // the worker has begun closing it: drained then says nothing of tones sent
+  // for the next device.
+  if (s->state == State::Open && !s->drained && s->synth.Cursor() >= s->synth.LastToneEnd() + 2 * s->bufferSamples) {
     s->drained = true;
     s->cv.notify_all();
   }
@@ -184,7 +186,6 @@ SDL_AudioDeviceID Start(Shared& s, const SdlCalls& sdl, std::unique_lock<std::mu
   s.state = State::Open;
   s.bufferSamples = have.samples > 0 ? have.samples : 512;
   s.haveCallback = false;
-  s.drained = false;
   double now = SteadySeconds() + s.clockOffset;
   for (const Shared::Early& e : s.early)
     if (e.start + e.seconds > now - kEarlyKeep) s.timeline.Add(e.hz, e.start, e.seconds, Map(s, e.start, now));
@@ -230,6 +231,9 @@ void Worker(std::shared_ptr<Shared> s) {
     if (!dev) break;
     PlayUntilQuiet(*s, lk);
     s->dev = 0;
+    // Drained belongs to this device: a tone sent from now on is played out
+    // by the next one before the destructor lets the output go.
+    s->drained = false;
     // A tone sent while it closes waits for the device to open again.
     s->state = State::Closed;
     bool stalled = !s->problem.empty();
