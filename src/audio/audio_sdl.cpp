@@ -18,13 +18,12 @@
 #include "audio/audio_backends.h"
 #include "audio/sdl_library.h"
 #include "audio/synth.h"
+#include "base/seconds.h"
 
 namespace tarn {
 namespace {
 
 using Steady = std::chrono::steady_clock;
-
-double SteadySeconds() { return std::chrono::duration<double>(Steady::now().time_since_epoch()).count(); }
 
 // SDL and its back-ends must not write on the screen.
 void QuietLog(void*, int, SDL_LogPriority, const char*) {}
@@ -96,7 +95,7 @@ void Callback(void* user, Uint8* stream, int len) {
   auto* s = static_cast<Shared*>(user);
   std::lock_guard<std::mutex> lk(s->m);
   s->synth.Render(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2);
-  s->cbHost = SteadySeconds() + s->clockOffset;
+  s->cbHost = MonotonicSeconds() + s->clockOffset;
   s->cbCursor = s->synth.Cursor();
   s->haveCallback = true;
   // Two buffers past the last tone: the device has played it out. Not once
@@ -186,7 +185,7 @@ SDL_AudioDeviceID Start(Shared& s, const SdlCalls& sdl, std::unique_lock<std::mu
   s.state = State::Open;
   s.bufferSamples = have.samples > 0 ? have.samples : 512;
   s.haveCallback = false;
-  double now = SteadySeconds() + s.clockOffset;
+  double now = MonotonicSeconds() + s.clockOffset;
   for (const Shared::Early& e : s.early)
     if (e.start + e.seconds > now - kEarlyKeep) s.timeline.Add(e.hz, e.start, e.seconds, Map(s, e.start, now));
   s.early.clear();
@@ -244,10 +243,10 @@ void Worker(std::shared_ptr<Shared> s) {
       Fail(*s, s->problem);
       break;
     }
-    // Tones that came while it closed open it again.
-    if (s->shutdown) s->state = State::Closed;
+    // Tones that came while it closed (Opening again) open it again.
   }
-  if (s->state == State::Opening) s->state = State::Closed;  // shut down before it opened
+  // Shut down before it opened, or while it closed.
+  if (s->state == State::Opening) s->state = State::Closed;
   s->worker = false;
   s->cv.notify_all();
 }
@@ -257,7 +256,7 @@ class SdlAudio : public AudioOut {
   SdlAudio(std::string file, std::function<double()> clock, AudioNote tell)
       : clock_(std::move(clock)), tell_(std::move(tell)), s_(std::make_shared<Shared>()) {
     s_->file = std::move(file);
-    s_->clockOffset = clock_() - SteadySeconds();
+    s_->clockOffset = clock_() - MonotonicSeconds();
   }
 
   ~SdlAudio() override {
@@ -281,7 +280,7 @@ class SdlAudio : public AudioOut {
   void Tone(double hz, double start, double seconds) override {
     double now = clock_();
     std::unique_lock<std::mutex> lk(s_->m);
-    s_->clockOffset = now - SteadySeconds();
+    s_->clockOffset = now - MonotonicSeconds();
     if (s_->state == State::Failed) {
       std::string problem = s_->problem;
       lk.unlock();
