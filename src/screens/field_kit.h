@@ -12,6 +12,7 @@
 namespace tarn {
 
 class Console;
+struct InputEvent;
 struct MouseState;
 struct Pc;
 
@@ -26,6 +27,11 @@ const HitRegion* RegionAt(std::span<const HitRegion> regions, int row, int col);
 // Hover-to-focus: the pointer resting on another field's region moves the
 // screen's focus there. Returns whether it moved; always false without a mouse.
 bool HoverToFocus(Pc& pc, int& focus, std::span<const HitRegion> regions);
+
+// One pass of a field's wait, the pointer first so a key is not taken by a
+// field it leaves at once: true when the pointer moved the focus (ev then
+// empty); otherwise ev is the key polled (Escape ends the program there).
+bool HoverElsePoll(Pc& pc, int& focus, std::span<const HitRegion> regions, InputEvent& ev);
 
 // Enter and the four arrows end a field.
 bool LeavesField(int scan);
