@@ -52,14 +52,6 @@ std::string Shown(std::string_view text, bool cp437, bool lines = false) {
 
 void Fail(const std::string& what) { std::fprintf(stderr, "tarnset: %s\n", Shown(what, false).c_str()); }
 
-// Every line of the file ends in CR LF, as the doors' DOS readers want.
-bool CrLfOnly(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) return false;
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -153,7 +145,11 @@ int RunImport(const std::string& from, bool dryRun) {
     Fail(error + "; TARNVIK.INI not changed");
     return 2;
   }
-  if (!ImportConfig(doc, text, &error, ini.exists ? ini.lines : ConfigLines())) {
+  static const ConfigLines kNoFile;
+  const bool imported = ImportConfig(doc, text, &error, ini.exists ? ini.lines : kNoFile);
+  // A door file that failed to read makes every door key look unknown: the
+  // fault is the cause to tell, not the input.
+  if (!imported && doc.readFault.empty()) {
     Fail(InputName(from) + ": " + error + "; TARNVIK.INI not changed");
     return 2;
   }
@@ -174,7 +170,7 @@ int RunImport(const std::string& from, bool dryRun) {
       Fail("--dry-run: " + diff.error().reason);
       return 2;
     }
-    if (ini.exists && !CrLfOnly(ini.bytes))
+    if (const LineEndCount ends = CountLineEnds(ini.bytes); ini.exists && ends.lf + ends.cr > 0)
       Fail(doc.ConfigPath + ": the import would end every line in CR LF, as the doors' DOS readers want");
     return WriteStdout(Shown(*diff, true, true)) ? 1 : 2;
   }

@@ -9,6 +9,7 @@
 #include "config/config_file.h"
 #include "config/door_file.h"
 #include "config/file_message.h"
+#include "dos/dos_file.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
 #include "host/host.h"
@@ -19,27 +20,12 @@ namespace {
 
 bool ReadDosFile(DosFs& fs, const std::string& path, std::string& bytes, std::string* error) {
   auto opened = fs.Open(path, OpenMode::Read);
-  if (!opened) {
-    *error = "cannot read " + path + ": " + DosErrorText(opened.error().code);
+  Result<std::string> read = opened ? ReadToEnd(**opened) : Result<std::string>(opened.error());
+  if (!read) {
+    *error = "cannot read " + path + ": " + DosErrorText(read.code());
     return false;
   }
-  bytes.clear();
-  for (;;) {
-    auto chunk = (*opened)->ReadBytes(1 << 16);
-    if (!chunk) {
-      *error = "cannot read " + path + ": " + DosErrorText(chunk.error().code);
-      return false;
-    }
-    if (chunk->empty()) break;
-    if (bytes.empty())
-      bytes.swap(*chunk);  // a file of one chunk is not copied again
-    else
-      bytes += *chunk;
-  }
-  if (Status closed = (*opened)->Close(); !closed) {
-    *error = "cannot read " + path + ": " + DosErrorText(closed.error().code);
-    return false;
-  }
+  bytes = std::move(*read);
   return true;
 }
 

@@ -53,11 +53,6 @@ struct NoCaseHash {
   }
 };
 
-std::string_view WithoutTrailingSpaces(std::string_view s) {
-  size_t last = s.find_last_not_of(' ');
-  return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
-}
-
 // The length of the longest line of a door's saved text, whose lines all
 // end in CR LF.
 int LongestLine(std::string_view text) {
@@ -112,12 +107,6 @@ class CaseBlindSet {
   std::vector<Line> lines_;
   std::vector<Slot> slots_;
 };
-
-bool OwnHeader(std::string_view upper) {
-  for (std::string_view h : {kBbsHeader, kBbsSetupHeader, kProtocolHeader, kCdromHeader})
-    if (Contains(upper, h)) return true;
-  return false;
-}
 
 // The place of a field in its table, and the key the table gives it.
 template <typename Table, typename Record>
@@ -197,15 +186,9 @@ struct Checker {
     if (doc.ProgramDir.empty() || doc.ProgramDir[0] != '/') return;
     auto dos = fs.DosPath(doc.ProgramDir);
     if (!dos || !fs.EmulatorDrive((*dos)[0])) return;
-    for (size_t at = 3; at < dos->size();) {
-      size_t end = dos->find('\\', at);
-      std::string name = dos->substr(at, end - at);
-      if (!name.empty() && !DosboxTypable(name))
-        Add(0, "TARNVIK: the doors cannot reach " + doc.ProgramDir + ": DOS sees it as " + *dos + ", and " + name +
-                   " is no name DOS can type");
-      if (end == std::string::npos) break;
-      at = end + 1;
-    }
+    for (const std::string& name : UntypableNames(*dos))
+      Add(0, "TARNVIK: the doors cannot reach " + doc.ProgramDir + ": DOS sees it as " + *dos + ", and " + name +
+                 " is no name DOS can type");
   }
 
   void Bbs() {
@@ -375,7 +358,7 @@ struct Checker {
     for (size_t k = 0; k < lines.size(); ++k) {
       if (!lines[k].empty() && lines[k][0] == '[') {
         std::string upper = UpperAscii(lines[k]);
-        unlisted = door[k] && !OwnHeader(upper) && !listed.count(upper);
+        unlisted = door[k] && !HoldsOwnHeader(upper) && !listed.count(upper);
         if (unlisted) Add(static_cast<int>(k) + 1, "section " + lines[k] + " is of a door TARNVIK.DAT does not list");
       }
       if (unlisted) Explain(static_cast<int>(k) + 1);
@@ -454,22 +437,9 @@ struct Checker {
   // Every line must end in CR LF for the doors' DOS readers. Said once, at
   // the first line that does not.
   void LineEnds(std::string_view bytes) {
-    int line = 1, first = 0;
-    long crlf = 0, lf = 0, cr = 0;
-    // The next CR and the next LF, each looked for again only once passed.
-    size_t nextCr = bytes.find('\r'), nextLf = bytes.find('\n');
-    for (size_t i = std::min(nextCr, nextLf); i != std::string_view::npos; i = std::min(nextCr, nextLf)) {
-      if (bytes[i] == '\r' && nextLf == i + 1) {
-        ++crlf;
-        ++i;
-      } else {
-        (bytes[i] == '\n' ? lf : cr) += 1;
-        if (!first) first = line;
-      }
-      ++line;
-      if (nextCr <= i) nextCr = bytes.find('\r', i + 1);
-      if (nextLf <= i) nextLf = bytes.find('\n', i + 1);
-    }
+    const LineEndCount ends = CountLineEnds(bytes);
+    const long crlf = ends.crlf, lf = ends.lf, cr = ends.cr;
+    const int first = ends.firstOther;
     if (!first) return;
     const std::string ending = lf ? "LF" : "CR";
     const long others = lf + cr - 1;
@@ -534,7 +504,7 @@ struct Checker {
       const int line = static_cast<int>(k) + 1;
       const std::string_view l = WithoutTrailingSpaces(lines[k]);
       if (explained[k + 1] || TrimSpaces(l).empty() || written.Holds(l)) continue;
-      if (OwnHeader(UpperAscii(l))) continue;
+      if (HoldsOwnHeader(UpperAscii(l))) continue;
       if (LowerAscii(l) == KeyOf(kCdromKeys, &CdromEntry::driveLetter)) continue;  // saved as OFFLINE
       Add(line, "the reader ignores this line; the next save drops it");
     }

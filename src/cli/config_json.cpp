@@ -366,8 +366,7 @@ void ImportUnlisted(SetupConfig& next, const json& list) {
     std::string upper = UpperAscii(head);
     if (head.size() < 3 || head.front() != '[' || head.back() != ']')
       Refuse(place + ".header", head + " is not a section header ([name])");
-    for (std::string_view own : {kBbsHeader, kBbsSetupHeader, kProtocolHeader, kCdromHeader})
-      if (upper.find(own) != std::string::npos) Refuse(place + ".header", head + " is the program's own section");
+    if (HoldsOwnHeader(upper)) Refuse(place + ".header", head + " is the program's own section");
     std::string text = head + "\r\n";
     if (auto lines = s.find("lines"); lines != s.end()) {
       if (!lines->is_array()) Refuse(place + ".lines", "expected an array, found " + TypeName(*lines));
@@ -552,13 +551,14 @@ ordered_json ExportConfig(ConfigDocument& config, const ConfigLines& lines) {
   std::unordered_set<std::string> names;
   for (int d = 1; d <= std::min(c.doorCount, kMaxDoors); ++d) {
     if (c.doorTexts[d].empty()) continue;
-    const std::vector<DoorSetting> settings = dat.AllSettings(c.doorNames[d]);
-    const std::vector<std::optional<std::string>> saved = SavedDoorValues(c.doorTexts[d], settings);
+    std::vector<std::string_view> keys;
+    for (const DoorSettingView& s : dat.AllSettingViews(c.doorNames[d])) keys.push_back(s.key);
+    const std::vector<std::optional<std::string>> saved = SavedDoorValues(c.doorTexts[d], keys);
     ordered_json values = ordered_json::object();
     std::unordered_map<std::string, size_t> at;  // a key met again keeps its first place
-    for (size_t i = 0; i < settings.size(); ++i) {
+    for (size_t i = 0; i < keys.size(); ++i) {
       if (!saved[i]) continue;
-      std::string key = ToUtf8(settings[i].key);
+      std::string key = ToUtf8(keys[i]);
       if (auto [it, fresh] = at.emplace(key, values.size()); !fresh)
         Members(values)[it->second].second = ToUtf8(*saved[i]);
       else

@@ -7,6 +7,7 @@
 
 #include "config/config_document.h"
 #include "config/config_lines.h"
+#include "console/text.h"
 #include "dos/dos_names.h"
 
 namespace tarn {
@@ -82,13 +83,6 @@ std::vector<DoorFileIndex::Section> DoorFileIndex::Settings(std::string_view doo
   return sections;
 }
 
-std::vector<DoorSetting> DoorFileIndex::AllSettings(std::string_view doorName) const {
-  std::vector<DoorSetting> all;
-  for (const DoorSettingView& s : AllSettingViews(doorName))
-    all.push_back({std::string(s.key), std::string(s.defaultValue), std::string(s.description)});
-  return all;
-}
-
 std::vector<DoorSettingView> DoorFileIndex::AllSettingViews(std::string_view doorName) const {
   std::vector<DoorSettingView> all;
   BasicDoorSectionReader<std::string_view> reader(Source(doorName), doorName);
@@ -109,11 +103,7 @@ std::vector<std::string_view> Keys(const std::vector<DoorSetting>& settings) {
 }
 
 // The value after the key at `at`, trailing spaces removed (FindKeyValue).
-std::string ValueAfter(std::string_view line, size_t at) {
-  std::string_view v = line.substr(at);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  return std::string(v);
-}
+std::string ValueAfter(std::string_view line, size_t at) { return std::string(WithoutTrailingSpaces(line.substr(at))); }
 
 }  // namespace
 

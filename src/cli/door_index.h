@@ -36,9 +36,7 @@ class DoorFileIndex {
     std::vector<DoorSetting> settings;
   };
   std::vector<Section> Settings(std::string_view doorName) const;
-  // The same, every section's settings one after another.
-  std::vector<DoorSetting> AllSettings(std::string_view doorName) const;
-  // The same as views of the index's copy, for a reader that keeps none.
+  // Every section's settings one after another, as views of the index's copy.
   std::vector<DoorSettingView> AllSettingViews(std::string_view doorName) const;
 
  private:

@@ -27,9 +27,7 @@ bool IsSpacesOnly(std::string_view line) {
 
 // The value after `key` at `pos` in the original line, trailing spaces removed.
 void TakeValue(std::string_view line, size_t pos, std::string& target) {
-  std::string_view v = line.substr(pos);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  target.assign(v);
+  target.assign(WithoutTrailingSpaces(line.substr(pos)));
 }
 
 // FindKeyValue with the lower-cased line already at hand; true when the
@@ -187,7 +185,7 @@ bool HoldsProgramKey(std::string_view line, std::string_view lower) {
   std::string upper = UpperAscii(line);
   return numbered || HoldsAnyKey(lower, kBbsKeys) || HoldsAnyKey(lower, kProtocolKeys) ||
          HoldsAnyKey(lower, kCdromKeys) || Contains(lower, kCdromCountKey) ||
-         std::any_of(kOwnHeaders.begin(), kOwnHeaders.end(), [&](std::string_view h) { return Contains(upper, h); });
+         HoldsOwnHeader(upper);
 }
 
 bool IsBlank(std::string_view line) {
@@ -322,6 +320,23 @@ std::vector<std::string_view> SplitLineViews(std::string_view bytes) {
   return lines;
 }
 
+LineEndCount CountLineEnds(std::string_view bytes) {
+  LineEndCount n;
+  int line = 0;
+  ForEachLineView(bytes, [&](std::string_view l) {
+    ++line;
+    const size_t end = static_cast<size_t>(l.data() - bytes.data()) + l.size();
+    if (end >= bytes.size()) return;  // a last line without an end
+    if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') {
+      ++n.crlf;
+      return;
+    }
+    (bytes[end] == '\n' ? n.lf : n.cr) += 1;
+    if (!n.firstOther) n.firstOther = line;
+  });
+  return n;
+}
+
 ConfigLines SplitConfigLines(std::string_view bytes) {
   const std::vector<std::string_view> views = SplitLineViews(bytes);
   return ConfigLines(views.begin(), views.end());
@@ -379,6 +394,10 @@ ConfigLines DefaultConfigLines(char drive) {
   };
 }
 
+bool HoldsOwnHeader(std::string_view upper) {
+  return std::any_of(kOwnHeaders.begin(), kOwnHeaders.end(), [&](std::string_view h) { return Contains(upper, h); });
+}
+
 std::string DoorHeader(std::string_view doorName) {
   const std::string_view name = TrimSpaces(doorName);
   std::string header;
@@ -401,8 +420,7 @@ std::vector<bool> DoorSectionLines(const ConfigLines& lines, const SetupConfig& 
     if (IsSpacesOnly(line)) doorArea = true;
     if (IsHeaderLine(line)) {
       std::string upper = UpperAscii(line);
-      bool own = std::any_of(kOwnHeaders.begin(), kOwnHeaders.end(),
-                             [&](std::string_view h) { return Contains(upper, h); });
+      bool own = HoldsOwnHeader(upper);
       bool listed = doors.count(upper) != 0;
       // An editor that strips trailing blanks leaves an empty line where the
       // single space stood: then the first header after the CD-ROM section
@@ -606,8 +624,9 @@ std::string BuildConfigText(SetupConfig& cfg, const ConfigLines& old, const std:
     if (!cfg.doorTexts[i].empty()) AddLine(out, cfg.doorTexts[i]);
   // Sections of doors TARNVIK.DAT does not list (taken out, past its limit,
   // an older list) are those doors' own data: kept, in their old order.
-  for (const std::string& text : cfg.unlistedDoorTexts ? *cfg.unlistedDoorTexts : UnlistedDoorTexts(cfg, old, door))
-    AddLine(out, text);
+  std::vector<std::string> fromOld;
+  if (!cfg.unlistedDoorTexts) fromOld = UnlistedDoorTexts(cfg, old, door);
+  for (const std::string& text : cfg.unlistedDoorTexts ? *cfg.unlistedDoorTexts : fromOld) AddLine(out, text);
   return out;
 }
 

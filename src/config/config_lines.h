@@ -38,6 +38,17 @@ void ForEachLineView(std::string_view bytes, Take take) {
     if (lf < start) lf = bytes.find('\n', start);
   }
 }
+// Whether a line, in capitals, holds one of the program's own section
+// headers ([BBS], [BBS SETUP], [External Protocols], [CDROMS]).
+bool HoldsOwnHeader(std::string_view upper);
+
+// How the lines of a file's bytes end: CR LF, LF alone or CR alone, and
+// the (1-based) line of the first that does not end in CR LF, 0 for none.
+struct LineEndCount {
+  long crlf = 0, lf = 0, cr = 0;
+  int firstOther = 0;
+};
+LineEndCount CountLineEnds(std::string_view bytes);
 // The text of a file's bytes as a DOS file reads it: one Ctrl-Z as the very
 // last byte is the old end-of-text mark, not part of the text.
 std::string_view WithoutEndOfText(std::string_view bytes);

@@ -11,6 +11,7 @@
 #include "config/file_message.h"
 #include "config/setup_config.h"
 #include "console/text.h"
+#include "dos/dos_file.h"
 #include "dos/dos_names.h"
 #include "dos/dosfs.h"
 #include "host/host.h"
@@ -75,19 +76,14 @@ LineSource OpenDoorFile(ConfigDocument& doc) {
 
 std::string ReadDoorFile(ConfigDocument& doc) {
   const std::string path = DoorFilePath(doc);
-  std::string bytes;
   std::unique_ptr<DosFile> file = OpenDat(doc, path);
-  if (!file) return bytes;
-  Result<std::string> chunk = std::string();
-  while ((chunk = file->ReadBytes(SIZE_MAX)) && !chunk->empty()) {
-    if (bytes.empty())
-      bytes.swap(*chunk);  // the first chunk is not copied again
-    else
-      bytes += *chunk;
+  if (!file) return std::string();
+  Result<std::string> read = ReadToEnd(*file);
+  if (!read) {
+    doc.readFault = CannotRead(path, read.code());
+    return std::string();
   }
-  const Status closed = file->Close();
-  if (const int error = chunk ? closed.code() : chunk.code()) doc.readFault = CannotRead(path, error);
-  return bytes;
+  return std::move(*read);
 }
 
 Status ReadDoorList(ConfigDocument& doc) {
@@ -147,7 +143,13 @@ void LookUpDoorValue(ConfigDocument& doc, std::string_view ownSection, std::stri
     return;
   }
   auto opened = doc.host.Files().Open(doc.ConfigPath, OpenMode::Read);
-  if (!opened) return;  // no file: the value stays as it is
+  if (!opened) {
+    // No file yet: the value stays as it is. A file there that cannot be
+    // opened is no proof that it lacks the key.
+    if (opened.code() != kDosFileNotFound && opened.code() != kDosPathNotFound)
+      doc.readFault = CannotRead(doc.ConfigPath, opened.code());
+    return;
+  }
   std::unique_ptr<DosFile>& ini = *opened;
   std::string upperKey = UpperAscii(key);
   std::string line;

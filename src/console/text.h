@@ -13,10 +13,13 @@ inline std::string_view TrimSpaces(std::string_view s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// Drops the trailing spaces of s.
-inline void TrimTrailingSpaces(std::string& s) {
+// s without its trailing spaces.
+inline std::string_view WithoutTrailingSpaces(std::string_view s) {
   size_t last = s.find_last_not_of(' ');
-  s.erase(last == std::string::npos ? 0 : last + 1);
+  return s.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
+
+// Drops the trailing spaces of s.
+inline void TrimTrailingSpaces(std::string& s) { s.resize(WithoutTrailingSpaces(s).size()); }
 
 }  // namespace tarn

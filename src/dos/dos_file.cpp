@@ -189,4 +189,22 @@ std::unique_ptr<DosFile> MakeReadingFile(ByteSource src, uint64_t size) {
 
 std::unique_ptr<DosFile> MakeWritingFile(UniqueFd fd) { return std::make_unique<WritingFile>(std::move(fd)); }
 
+Result<std::string> ReadToEnd(DosFile& file, size_t most) {
+  std::string bytes;
+  while (bytes.size() < most) {
+    Result<std::string> chunk = file.ReadBytes(most - bytes.size());
+    if (!chunk) {
+      (void)file.Close();  // the read's fault is the one to tell
+      return chunk.error();
+    }
+    if (chunk->empty()) break;
+    if (bytes.empty())
+      bytes.swap(*chunk);  // a file read in one step is not copied again
+    else
+      bytes += *chunk;
+  }
+  if (Status closed = file.Close(); !closed) return closed.error();
+  return bytes;
+}
+
 }  // namespace tarn

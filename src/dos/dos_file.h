@@ -21,4 +21,8 @@ using ByteSource = std::function<Result<size_t>(char* buf, size_t n)>;
 std::unique_ptr<DosFile> MakeReadingFile(ByteSource src, uint64_t size = 0);
 std::unique_ptr<DosFile> MakeWritingFile(UniqueFd fd);
 
+// The rest of an open file, up to `most` bytes, and the file closed; the DOS
+// error of the read or, after a whole read, of the close.
+Result<std::string> ReadToEnd(DosFile& file, size_t most = SIZE_MAX);
+
 }  // namespace tarn

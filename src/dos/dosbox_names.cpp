@@ -170,6 +170,17 @@ bool DosboxTypable(std::string_view name) {
   return true;
 }
 
+std::vector<std::string> UntypableNames(std::string_view dosPath) {
+  std::vector<std::string> bad;
+  for (size_t at = 3; at < dosPath.size();) {
+    const size_t end = std::min(dosPath.find('\\', at), dosPath.size());
+    const std::string_view name = dosPath.substr(at, end - at);
+    if (!name.empty() && !DosboxTypable(name)) bad.emplace_back(name);
+    at = end + 1;
+  }
+  return bad;
+}
+
 std::string DosboxIsoName(std::string_view ident, bool isDir) {
   std::string s(ident);
   if (!isDir) {

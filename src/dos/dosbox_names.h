@@ -39,6 +39,8 @@ std::optional<std::vector<std::string>> DosboxPathComponents(std::string_view re
 // Whether DOS can type the name: every character one DOSBox's DOS takes in a
 // path, one dot at most, 8.3 long.
 bool DosboxTypable(std::string_view shortName);
+// The names of a DOS path after its drive ("X:\") that DOS cannot type.
+std::vector<std::string> UntypableNames(std::string_view dosPath);
 
 // A file name on a CD image as DOSBox 0.74 shows it: the version (";1") and
 // a trailing dot dropped, a name longer than eight characters has its

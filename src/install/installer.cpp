@@ -8,6 +8,7 @@
 #include "config/file_message.h"
 #include "console/colours.h"
 #include "console/word_wrap.h"
+#include "dos/dos_file.h"
 #include "dos/dos_names.h"
 #include "dos/dosbox_names.h"
 #include "dos/dosfs.h"
@@ -129,17 +130,8 @@ void RetryOrQuit(Pc& pc, const Attempt* linuxHint = nullptr) {
 // DOSBox its short names stand for long ones: only a name DOS cannot type
 // then.
 std::vector<std::string> NamesDosCannotHold(DosFs& files, const std::string& programDir) {
+  if (files.EmulatorDrive(programDir[0])) return UntypableNames(programDir);
   std::vector<std::string> bad;
-  if (files.EmulatorDrive(programDir[0])) {
-    std::string rest = programDir.substr(3);
-    for (size_t i = 0; i < rest.size();) {
-      size_t j = rest.find('\\', i);
-      if (j == std::string::npos) j = rest.size();
-      if (j > i && !DosboxTypable(rest.substr(i, j - i))) bad.push_back(rest.substr(i, j - i));
-      i = j + 1;
-    }
-    return bad;
-  }
   std::string host = files.HostPath(programDir).value_or("");
   std::string root = files.DriveRoot(programDir[0]).value_or("");
   std::vector<std::string> names;
@@ -210,10 +202,14 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
   Status read = Failure(kDosFileNotFound);
   std::string text;
   if (auto in = files.Open(conf, OpenMode::Read)) {
-    Result<std::string> chunk = std::string();
-    while (text.size() <= kMaxConfigBytes && (chunk = (*in)->ReadBytes(64 * 1024)) && !chunk->empty()) text += *chunk;
-    Status closed = (*in)->Close();
-    read = !chunk ? Status(chunk.error()) : closed;
+    // One byte past the limit tells a file DOSBox would not read whole.
+    Result<std::string> all = ReadToEnd(**in, kMaxConfigBytes + 1);
+    if (all) {
+      text = std::move(*all);
+      read = Status();
+    } else {
+      read = all.error();
+    }
   } else {
     read = in.error();
   }

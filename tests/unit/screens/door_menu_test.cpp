@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -534,6 +535,25 @@ TEST_F(DoorPagerTest, ReadFaultInTheDoorFileKeepsTheDoorsSettings) {
             std::string::npos)
       << held;
   EXPECT_NE(Ini().find("[Door 2]\r\none=saved\r\ntwo=saved\r\n"), std::string::npos);
+}
+
+// A door without a saved section takes its values from TARNVIK.INI; a file
+// there that cannot be opened is said, not read as one without the keys.
+TEST_F(DoorPagerTest, AnUnopenableConfigFileIsSaidWhenADoorLooksItsValuesUp) {
+  Start(MakeDat(3, {{2, {{"one=", "1", "First"}}}}));
+  run.config.cfg.doorTexts[2].clear();
+  std::filesystem::remove(host.Dir() / "TARNVIK" / "TARNVIK.INI");
+  std::filesystem::create_directory(host.Dir() / "TARNVIK" / "TARNVIK.INI");
+  std::string held;
+  host.onIdle = [&](ScriptedHost& h) {
+    if (h.Now() > 29 && h.Now() < 30) held = test::MessageRows(h.Screen());
+  };
+  Keys({kRight, kEnter, kEnter});  // door 2, its first setting taken
+  host.At(30).Key(' ', kScanSpace);
+  host.After(1).Key(27, kScanEsc);
+  host.After(1).Key(27, kScanEsc);
+  EXPECT_THROW(DoorMenu(run), ProgramExit);
+  EXPECT_NE(held.find("TARNVIK.INI cannot be read"), std::string::npos) << held;
 }
 
 }  // namespace
