@@ -1,8 +1,8 @@
 #pragma once
 // What the settings screens and the main menu share: pointer regions that
-// take the focus, the keys that leave a field, a held button, the Done
-// button's marks, the art put back after an edit, the field colour and the
-// block glyph.
+// take the focus (also before a field takes a key), the keys that leave a
+// field, a held button, the Done button's marks, the art put back after an
+// edit, the field colour and the block glyph.
 #include <span>
 #include <string>
 #include <string_view>
