@@ -18,8 +18,6 @@ namespace tarn {
 
 namespace {
 
-constexpr size_t kMaxInput = 16u << 20;  // far beyond the largest configuration
-
 // Text from files and input goes to a terminal as something to read, never
 // to obey: control bytes are written as \xNN (line feeds too unless
 // `lines`); `cp437` turns the file's other bytes into the UTF-8 of their
@@ -141,7 +139,7 @@ int RunImport(const std::string& from, bool dryRun) {
   }
   KeepTextRead(doc, ini);
   std::string text;
-  if (!ReadWholeInput(from, text, kMaxInput, &error)) {
+  if (!ReadWholeInput(from, text, kMaxBatchInput, &error)) {
     Fail(error + "; TARNVIK.INI not changed");
     return 2;
   }

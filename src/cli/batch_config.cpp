@@ -98,7 +98,7 @@ bool LoadBatchConfig(ConfigDocument& doc, IniText& ini, bool iniRequired, std::s
   }
   ini = IniText();
   if (candidate) {
-    if (!ReadWholeInput(*candidate, ini.bytes, 16u << 20, error)) return false;
+    if (!ReadWholeInput(*candidate, ini.bytes, kMaxBatchInput, error)) return false;
     ini.exists = true;
   } else if (fs.Exists(doc.ConfigPath)) {
     if (!ReadDosFile(fs, doc.ConfigPath, ini.bytes, error)) return false;

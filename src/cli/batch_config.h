@@ -34,6 +34,9 @@ void KeepTextRead(ConfigDocument& doc, const IniText& ini);
 // The whole of a host file or of standard input ("-"), refused past `limit`
 // bytes, so an endless source (a device, a pipe that never ends) is cut off.
 bool ReadWholeInput(const std::string& from, std::string& text, size_t limit, std::string* error);
+// What the verbs take from a file or standard input at the most: far beyond
+// the largest configuration.
+constexpr size_t kMaxBatchInput = 16u << 20;
 // How a file given on the command line is named in messages.
 std::string InputName(const std::string& from);
 

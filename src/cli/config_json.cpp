@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cli/batch_config.h"
 #include "cli/door_index.h"
 #include "cli/value_forms.h"
 #include "config/config_document.h"
@@ -25,7 +26,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr size_t kMaxInput = 16u << 20;  // far beyond the largest configuration
 constexpr size_t kMaxDepth = 16;         // the shape needs four
 
 // CP437 as the file holds it, UTF-8 for JSON: ASCII stays itself.
@@ -580,8 +580,8 @@ ordered_json ExportConfig(ConfigDocument& config, const ConfigLines& lines) {
 }
 
 bool ImportConfig(ConfigDocument& config, std::string_view text, std::string* error, const ConfigLines& file) {
-  if (text.size() > kMaxInput) {
-    *error = "larger than " + std::to_string(kMaxInput >> 20) + " MiB; not a configuration";
+  if (text.size() > kMaxBatchInput) {
+    *error = "larger than " + std::to_string(kMaxBatchInput >> 20) + " MiB; not a configuration";
     return false;
   }
   // No input may end the program: the library's own faults are refusals too.

@@ -62,13 +62,16 @@ Result<std::string> UnifiedDiff(const std::string& before, const std::string& af
   std::vector<char*> argv;
   for (std::string& s : args) argv.push_back(s.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out.fd.get(), 1);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, kDiff, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  posix_spawn_file_actions_t actions;
+  int spawned = posix_spawn_file_actions_init(&actions);
+  if (spawned == 0) {
+    // Diff's output must land in our file, or the dry run would read no hunks as no change.
+    spawned = posix_spawn_file_actions_adddup2(&actions, out.fd.get(), 1);
+    if (spawned == 0) spawned = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (spawned == 0) spawned = posix_spawn(&pid, kDiff, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+  }
   if (spawned != 0) {
     errno = spawned;
     return Errno(std::string("cannot run ") + kDiff);

@@ -111,6 +111,15 @@ void RetryOrQuit(Pc& pc, const Attempt* linuxHint = nullptr) {
   }
 }
 
+// A failed step told in words wrapped to the screen, `whole` never split;
+// then ENTER tries again (see RetryOrQuit).
+void WrappedInstallError(Pc& pc, const std::string& message, std::string_view whole = {}) {
+  pc.con.SetColour(kWhite, kBlack);
+  Line(pc);
+  WriteWrapped(pc.con, "INSTALL ERROR: " + message, whole);
+  RetryOrQuit(pc);
+}
+
 [[noreturn]] void AskForReboot(Pc& pc, const Attempt& a) {
   pc.con.Locate(12, 9);
   Show(pc, "}Please @REBOOT} Your Computer, Then Run @TARNSET.EXE} to Continue...");
@@ -214,11 +223,8 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
     read = in.error();
   }
   if (!read || text.size() > kMaxConfigBytes) {
-    con.SetColour(kWhite, kBlack);
-    Line(pc);
     std::string why = !read ? std::string(" (") + DosErrorText(read.code()) + ")" : std::string(" (larger than DOSBox reads)");
-    WriteWrapped(con, "INSTALL ERROR: " + conf + " could not be read" + why + "; it is unchanged.", conf);
-    RetryOrQuit(pc);
+    WrappedInstallError(pc, conf + " could not be read" + why + "; it is unchanged.", conf);
     return;
   }
   AutoexecEdit edit = EditAutoexecSection(text, a.setLine, [&](const std::string& line, const std::string& list) {
@@ -230,10 +236,7 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
   }
   const std::string backup = BaseName(conf) + ".tvk";
   if (auto saved = files.SafeReplace(conf, edit.text, BaseName(conf) + ".tmp", backup); !saved) {
-    con.SetColour(kWhite, kBlack);
-    Line(pc);
-    WriteWrapped(con, "INSTALL ERROR: " + saved.error().reason + ".");
-    RetryOrQuit(pc);
+    WrappedInstallError(pc, saved.error().reason + ".");
     return;
   }
   con.SetColour(kWhite, kBlack);
@@ -343,11 +346,8 @@ void InstallIntoAutoexecBat(Pc& pc, const Attempt& a) {
   // The new file replaces the old one in one step; the old file stays as AUTOEXEC.TVK.
   const std::string contents = NewAutoexec(pc, *lines, a);
   if (auto saved = pc.host.Files().SafeReplace(*file, contents, "AUTOEXEC.TMP", "AUTOEXEC.TVK"); !saved) {
-    con.SetColour(kWhite, kBlack);
-    Line(pc);
     const std::string root = file->substr(0, 3);  // "C:\", the reason names the file
-    WriteWrapped(con, "INSTALL ERROR: " + root + saved.error().reason + ".");
-    RetryOrQuit(pc);
+    WrappedInstallError(pc, root + saved.error().reason + ".");
     return;
   }
   con.SetColour(kWhite, kBlack);
