@@ -18,13 +18,12 @@
 #include "audio/audio_backends.h"
 #include "audio/sdl_library.h"
 #include "audio/synth.h"
+#include "base/seconds.h"
 
 namespace tarn {
 namespace {
 
 using Steady = std::chrono::steady_clock;
-
-double SteadySeconds() { return std::chrono::duration<double>(Steady::now().time_since_epoch()).count(); }
 
 // SDL and its back-ends must not write on the screen.
 void QuietLog(void*, int, SDL_LogPriority, const char*) {}
@@ -77,7 +76,7 @@ struct Shared {
   bool haveCallback = false;
   double cbHost = 0;     // host time at the end of the last callback
   int64_t cbCursor = 0;  // the synthesiser's cursor then
-  bool drained = false;  // the callback has played past the last tone (and the device's buffers)
+  bool drained = false;  // the open device's callback has played past the last tone (and its buffers)
 };
 
 // The sample at which a tone starting at host time `start` is heard, for a
@@ -96,11 +95,13 @@ void Callback(void* user, Uint8* stream, int len) {
   auto* s = static_cast<Shared*>(user);
   std::lock_guard<std::mutex> lk(s->m);
   s->synth.Render(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 2);
-  s->cbHost = SteadySeconds() + s->clockOffset;
+  s->cbHost = MonotonicSeconds() + s->clockOffset;
   s->cbCursor = s->synth.Cursor();
   s->haveCallback = true;
-  // Two buffers past the last tone: the device has played it out.
-  if (!s->drained && s->synth.Cursor() >= s->synth.LastToneEnd() + 2 * s->bufferSamples) {
+  // Two buffers past the last tone: the device has played it out. Not once
+  // the worker has begun closing it: drained then says nothing of tones sent
+  // for the next device.
+  if (s->state == State::Open && !s->drained && s->synth.Cursor() >= s->synth.LastToneEnd() + 2 * s->bufferSamples) {
     s->drained = true;
     s->cv.notify_all();
   }
@@ -184,8 +185,7 @@ SDL_AudioDeviceID Start(Shared& s, const SdlCalls& sdl, std::unique_lock<std::mu
   s.state = State::Open;
   s.bufferSamples = have.samples > 0 ? have.samples : 512;
   s.haveCallback = false;
-  s.drained = false;
-  double now = SteadySeconds() + s.clockOffset;
+  double now = MonotonicSeconds() + s.clockOffset;
   for (const Shared::Early& e : s.early)
     if (e.start + e.seconds > now - kEarlyKeep) s.timeline.Add(e.hz, e.start, e.seconds, Map(s, e.start, now));
   s.early.clear();
@@ -230,6 +230,9 @@ void Worker(std::shared_ptr<Shared> s) {
     if (!dev) break;
     PlayUntilQuiet(*s, lk);
     s->dev = 0;
+    // Drained belongs to this device: a tone sent from now on is played out
+    // by the next one before the destructor lets the output go.
+    s->drained = false;
     // A tone sent while it closes waits for the device to open again.
     s->state = State::Closed;
     bool stalled = !s->problem.empty();
@@ -240,10 +243,10 @@ void Worker(std::shared_ptr<Shared> s) {
       Fail(*s, s->problem);
       break;
     }
-    // Tones that came while it closed open it again.
-    if (s->shutdown) s->state = State::Closed;
+    // Tones that came while it closed (Opening again) open it again.
   }
-  if (s->state == State::Opening) s->state = State::Closed;  // shut down before it opened
+  // Shut down before it opened, or while it closed.
+  if (s->state == State::Opening) s->state = State::Closed;
   s->worker = false;
   s->cv.notify_all();
 }
@@ -253,7 +256,7 @@ class SdlAudio : public AudioOut {
   SdlAudio(std::string file, std::function<double()> clock, AudioNote tell)
       : clock_(std::move(clock)), tell_(std::move(tell)), s_(std::make_shared<Shared>()) {
     s_->file = std::move(file);
-    s_->clockOffset = clock_() - SteadySeconds();
+    s_->clockOffset = clock_() - MonotonicSeconds();
   }
 
   ~SdlAudio() override {
@@ -277,7 +280,7 @@ class SdlAudio : public AudioOut {
   void Tone(double hz, double start, double seconds) override {
     double now = clock_();
     std::unique_lock<std::mutex> lk(s_->m);
-    s_->clockOffset = now - SteadySeconds();
+    s_->clockOffset = now - MonotonicSeconds();
     if (s_->state == State::Failed) {
       std::string problem = s_->problem;
       lk.unlock();

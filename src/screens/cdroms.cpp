@@ -117,11 +117,14 @@ class CdromScreen {
   // One pass of a wait: the pointer before a key is taken, and again after
   // the poll. True when it moved the focus; otherwise ev holds what the
   // poll read (Escape ends the program there).
-  bool HoverOrPoll(InputEvent& ev) {
-    ev = InputEvent{};
-    if (Hover()) return true;
-    ev = PollFieldInput(pc_);
-    return Hover();
+  bool HoverOrPoll(InputEvent& ev) { return HoverElsePoll(pc_, state_.FocusField, kRegions, ev) || Hover(); }
+  // The same without the pointer after the poll: the key (0 when the pointer
+  // moved the focus) in key and LastKey.
+  bool HoverElseKey(int& key) {
+    InputEvent ev;
+    const bool moved = HoverElsePoll(pc_, state_.FocusField, kRegions, ev);
+    key = state_.LastKey = ev.scan;
+    return moved;
   }
 
   void DriveField();
@@ -236,11 +239,7 @@ void CdromScreen::NumberField() {
   ShowNumber(true);
   int key = 0;
   for (;;) {
-    if (Hover()) {  // before a key is taken
-      key = state_.LastKey = 0;
-      break;
-    }
-    key = state_.LastKey = PollFieldInput(pc_).scan;
+    if (HoverElseKey(key)) break;
     MouseState ms;
     bool held = ButtonHeld(pc_, ms);
     if (held) HoldRepeatPause(pc_);
@@ -301,11 +300,7 @@ void CdromScreen::LabelField() {
   con_.Locate(12, 44, 1);
   int key = 0;
   for (;;) {
-    if (Hover()) {  // before a key is taken
-      key = state_.LastKey = 0;
-      break;
-    }
-    key = state_.LastKey = PollFieldInput(pc_).scan;
+    if (HoverElseKey(key)) break;
     bool moved = Hover();
     if (LeavesField(key) || moved) break;
   }
@@ -346,11 +341,7 @@ void CdromScreen::TypeField() {
 
   int key = 0;
   for (;;) {
-    if (Hover()) {  // before a key is taken
-      key = state_.LastKey = 0;
-      break;
-    }
-    key = state_.LastKey = PollFieldInput(pc_).scan;
+    if (HoverElseKey(key)) break;
     MouseState ms;
     if (ButtonHeld(pc_, ms)) HoldRepeatPause(pc_);
     bool changed = false;

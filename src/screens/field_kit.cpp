@@ -23,6 +23,13 @@ bool HoverToFocus(Pc& pc, int& focus, std::span<const HitRegion> regions) {
   return true;
 }
 
+bool HoverElsePoll(Pc& pc, int& focus, std::span<const HitRegion> regions, InputEvent& ev) {
+  ev = InputEvent{};
+  if (HoverToFocus(pc, focus, regions)) return true;
+  ev = PollFieldInput(pc);
+  return false;
+}
+
 bool LeavesField(int scan) {
   return LeavesColumnField(scan) || scan == kScanRight || scan == kScanLeft;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the settings screens and the main menu share: pointer regions that
-// take the focus, the keys that leave a field, a held button, the Done
-// button's marks, the art put back after an edit, the field colour and the
-// block glyph.
+// take the focus (also before a field takes a key), the keys that leave a
+// field, a held button, the Done button's marks, the art put back after an
+// edit, the field colour and the block glyph.
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +12,7 @@
 namespace tarn {
 
 class Console;
+struct InputEvent;
 struct MouseState;
 struct Pc;
 
@@ -26,6 +27,11 @@ const HitRegion* RegionAt(std::span<const HitRegion> regions, int row, int col);
 // Hover-to-focus: the pointer resting on another field's region moves the
 // screen's focus there. Returns whether it moved; always false without a mouse.
 bool HoverToFocus(Pc& pc, int& focus, std::span<const HitRegion> regions);
+
+// One pass of a field's wait, the pointer first so a key is not taken by a
+// field it leaves at once: true when the pointer moved the focus (ev then
+// empty); otherwise ev is the key polled (Escape ends the program there).
+bool HoverElsePoll(Pc& pc, int& focus, std::span<const HitRegion> regions, InputEvent& ev);
 
 // Enter and the four arrows end a field.
 bool LeavesField(int scan);

@@ -45,14 +45,7 @@ void ShowMenu(Session& session, int& item) {
 int ChooseItem(Session& session, int& item) {
   InputEvent ev;
   auto hover = [&] {
-    if (!session.pc.MousePresent) return;
-    MouseState ms;
-    ReadMousePosition(session.pc, ms);
-    const HitRegion* hovered = RegionAt(kItems, ms.row, ms.col);
-    if (hovered && hovered->field != item) {
-      item = hovered->field;
-      HighlightMenuItem(session, item);
-    }
+    if (HoverToFocus(session.pc, item, kItems)) HighlightMenuItem(session, item);
   };
   for (;;) {
     // The pointer before and after each poll: a move a resting pointer takes

@@ -94,13 +94,10 @@ void RunToggleField(NodeScreen& screen, const NodeToggleField& tg) {
   if (screen.pc.MousePresent) ShowMouse(screen.pc);
 
   for (;;) {
-    // The pointer first, so a key is never taken by a field it leaves at once.
-    if (NodeScreenHitTest(screen)) {
-      screen.LastKey = 0;
-      break;
-    }
-    InputEvent ev = PollFieldInput(screen.pc);
+    InputEvent ev;
+    const bool hovered = HoverElsePoll(screen.pc, screen.FocusField, kNodeRegions, ev);
     screen.LastKey = ev.scan;
+    if (hovered) break;
     if (LeavesColumnField(ev.scan)) {
       ApplyNavigation(screen, tg.field);
       if (ev.scan == kScanEnter && screen.pc.MousePresent && tg.parkOnEnter) MoveMouse(screen.pc, 25, 40);
@@ -169,12 +166,10 @@ bool NodeDoneStep(NodeScreen& screen) {
   if (screen.pc.MousePresent) ShowMouse(screen.pc);
 
   for (;;) {
-    if (NodeScreenHitTest(screen)) {  // before a key is taken
-      screen.LastKey = 0;
-      break;
-    }
-    InputEvent ev = PollFieldInput(screen.pc);
+    InputEvent ev;
+    const bool hovered = HoverElsePoll(screen.pc, screen.FocusField, kNodeRegions, ev);
     screen.LastKey = ev.scan;
+    if (hovered) break;
     if (NodeScreenHitTest(screen)) break;
     if (ev.scan == kScanUp || ev.scan == kScanDown) {
       ApplyNavigation(screen, kNodeDoneField);

@@ -138,13 +138,10 @@ void MenuLetterField(ProtocolScreen& screen) {
   for (;;) {
     // The pointer first, so a letter typed after a keyboard move it takes
     // back lands in its row.
-    if (ProtocolHoverTest(screen.pc, screen.FocusField)) {
-      screen.LastKey = key = 0;
-      break;
-    }
-    InputEvent ev = PollFieldInput(screen.pc);
-    screen.LastKey = ev.scan;
-    key = ev.scan;
+    InputEvent ev;
+    const bool hovered = HoverElsePoll(screen.pc, screen.FocusField, kRegions, ev);
+    screen.LastKey = key = ev.scan;
+    if (hovered) break;
     if (int c = StoredKey(RuleOf(&ProtocolEntry::menuLetter), ev.ascii); c >= 0) {
       letter = std::string(1, static_cast<char>(c));
       SetEditColour(screen.pc);
@@ -180,8 +177,8 @@ void BatchPathField(ProtocolScreen& screen) {
 bool DoneField(ProtocolScreen& screen) {
   RenderAt(screen.pc, 22, 39, DoneMarksOn());
   for (;;) {
-    if (ProtocolHoverTest(screen.pc, screen.FocusField)) break;  // before a key is taken
-    InputEvent ev = PollFieldInput(screen.pc);
+    InputEvent ev;
+    if (HoverElsePoll(screen.pc, screen.FocusField, kRegions, ev)) break;
     screen.LastKey = ev.scan;
     if (ProtocolHoverTest(screen.pc, screen.FocusField)) break;
     if (ev.scan == kScanUp) {

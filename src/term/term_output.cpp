@@ -37,14 +37,18 @@ const std::array<uint32_t, 16> kVgaPalette = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
+uint8_t ShownAttr(uint8_t attr, bool hidden) {
+  if ((attr & 0x80) && hidden) attr = static_cast<uint8_t>((attr & 0x70) | ((attr >> 4) & 7));  // foreground hidden
+  return attr & 0x7F;
+}
+
 Picture ComposePicture(const Console& con, const PictureInput& in) {
   Picture p;
   const auto& cells = con.Cells();
+  const bool hidden = in.blinkEnabled && !in.blinkOn;
   for (size_t i = 0; i < cells.size(); ++i) {
     Cell c = cells[i];
-    if ((c.attr & 0x80) && in.blinkEnabled && !in.blinkOn)
-      c.attr = static_cast<uint8_t>((c.attr & 0x70) | ((c.attr >> 4) & 7));  // foreground hidden
-    c.attr &= 0x7F;
+    c.attr = ShownAttr(c.attr, hidden);
     p.cells[i] = c;
   }
   if (in.pointerShown && in.pointerRow >= 1 && in.pointerRow <= kRows && in.pointerCol >= 1 &&

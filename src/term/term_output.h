@@ -43,6 +43,10 @@ struct PictureInput {
   int pointerRow = 1, pointerCol = 1;
 };
 
+// A cell's attribute as shown: the blink bit dropped, and a blinking
+// foreground in its off phase (`hidden`) the background colour.
+uint8_t ShownAttr(uint8_t attr, bool hidden);
+
 // The console with blinking applied (off phase: the foreground takes the
 // background colour) and the text-mode pointer drawn as a DOS mouse driver
 // draws it (attribute AND 0x77 XOR 0x77, character kept).

@@ -292,8 +292,7 @@ void TerminalHost::HangUp() {
 }
 
 bool TerminalHost::Dirty(double now) {
-  if (forceFlush_ || (windowOn_ ? window_.Version() != flushedWindow_ : console_.Version() != flushedVersion_))
-    return true;
+  if (forceFlush_ || PictureChanged()) return true;
   bool shown = PointerBlockShown();
   if (shown != pointerShown_) return true;
   if (shown && (mouse_.Row() != pointerRow_ || mouse_.Col() != pointerCol_)) return true;
@@ -337,8 +336,7 @@ void TerminalHost::FlushWindow(double now) {
   for (Cell& c : cells) {
     if (!(c.attr & 0x80)) continue;
     hasBlink_ = true;
-    if (settings_.blink && !on) c.attr = static_cast<uint8_t>((c.attr & 0x70) | ((c.attr >> 4) & 7));
-    c.attr &= 0x7F;
+    c.attr = ShownAttr(c.attr, settings_.blink && !on);
   }
   if (forceFlush_) writer_.Invalidate();
   std::string out;
@@ -404,8 +402,7 @@ void TerminalHost::Idle() {
 double TerminalHost::Now() {
   double t = Clock();
   // Long output without a wait point still reaches the screen, a frame at a time.
-  const bool changed = windowOn_ ? window_.Version() != flushedWindow_ : console_.Version() != flushedVersion_;
-  if (full_ && changed && t - lastFlush_ >= kFlushSeconds) Flush(t);
+  if (full_ && PictureChanged() && t - lastFlush_ >= kFlushSeconds) Flush(t);
   return t;
 }
 

@@ -125,6 +125,10 @@ class TerminalHost : public Host {
   [[noreturn]] void HangUp();        // the terminal is gone: end with status 129
   void WaitPoint(bool emptyPoll);    // flush if due, then sleep until the next thing due
   bool Dirty(double now);
+  // What is shown (the window or the console) changed since the last flush.
+  bool PictureChanged() const {
+    return windowOn_ ? window_.Version() != flushedWindow_ : console_.Version() != flushedVersion_;
+  }
   bool PointerBlockShown() const;
   void Flush(double now);
   void FlushWindow(double now);

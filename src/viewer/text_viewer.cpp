@@ -102,13 +102,22 @@ class Viewer {
     const size_t n = text_.LineCount();
     return n > Page() ? n - Page() : 0;
   }
-  // Rows a line takes when folded (at least one).
+  // Rows a line takes when folded (at least one). The whole line is walked:
+  // only where its last row is wanted.
   size_t Segments(size_t line) {
     const size_t width = text_.Plain(line).size();
     return width == 0 ? 1 : (width + Cols() - 1) / Cols();
   }
+  // Whether the folded line has a row `seg`: a cell at its first column.
+  bool HasSegment(size_t line, size_t seg) { return seg == 0 || !text_.Cells(line, seg * Cols(), 1).empty(); }
+  // Rows of the folded line from its row `seg`, counted up to `most` only: a
+  // line of megabytes costs what a page holds.
+  size_t SegmentsFrom(size_t line, size_t seg, size_t most) {
+    const size_t width = text_.Cells(line, seg * Cols(), most * Cols()).size();
+    return width == 0 ? 1 : (width + Cols() - 1) / Cols();
+  }
   bool RowDown() {
-    if (seg_ + 1 < Segments(top_)) {
+    if (HasSegment(top_, seg_ + 1)) {
       ++seg_;
       return true;
     }
@@ -131,8 +140,8 @@ class Viewer {
   bool FullPageBelow() {
     if (Page() == 0) return true;
     if (!wrap_) return text_.HasLine(top_ + Page() - 1);
-    size_t rows = Segments(top_) - seg_;
-    for (size_t l = top_ + 1; rows < Page() && text_.HasLine(l); ++l) rows += Segments(l);
+    size_t rows = SegmentsFrom(top_, seg_, Page());
+    for (size_t l = top_ + 1; rows < Page() && text_.HasLine(l); ++l) rows += SegmentsFrom(l, 0, Page() - rows);
     return rows >= Page();
   }
   // The last page: the start that shows the file's end on the last row.
@@ -153,7 +162,7 @@ class Viewer {
       ToEnd();
       return;
     }
-    if (wrap_ && seg_ >= Segments(top_)) seg_ = Segments(top_) - 1;
+    if (wrap_ && !HasSegment(top_, seg_)) seg_ = Segments(top_) - 1;
     if (!FullPageBelow()) {
       const size_t t = top_, s = seg_;
       ToEnd();

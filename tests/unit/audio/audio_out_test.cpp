@@ -285,7 +285,8 @@ TEST(SdlAudio, RendersThroughSdlsCallback) {
 }
 
 // Idle means idle: the device and every thread of the output exist only
-// while a tone is queued or playing, and the next tone opens it again.
+// while a tone is queued or playing, and the next tone opens it again, also
+// one sent just before the output goes.
 TEST(SdlAudio, TheDeviceClosesWhenTheQueueDrainsAndOpensForTheNextTone) {
   DiskDevice disk;
   if (std::string why = WhySilent("disk"); !why.empty()) GTEST_SKIP() << why;
@@ -310,6 +311,16 @@ TEST(SdlAudio, TheDeviceClosesWhenTheQueueDrainsAndOpensForTheNextTone) {
   EXPECT_EQ(second[0].second - second[0].first, 4800u);
   EXPECT_NEAR(RisingEdges(v, second[0].first, second[0].second), 50, 1);
   EXPECT_TRUE(sdl.notes.empty());
+
+  // Sent while it is closed, the output going at once (the farewell as the
+  // program ends): the device that opens for it plays it whole first.
+  sdl.out->Tone(250, Steady(), 0.1);
+  sdl.out.reset();
+  v = RawSamples(disk.raw);
+  auto farewell = Stretches(v, 100);
+  ASSERT_EQ(farewell.size(), 1u);
+  EXPECT_EQ(farewell[0].second - farewell[0].first, 4800u);
+  EXPECT_NEAR(RisingEdges(v, farewell[0].first, farewell[0].second), 25, 1);
 }
 
 // No library (or one that is not SDL2) or no device: silence, said once,

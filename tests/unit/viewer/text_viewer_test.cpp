@@ -458,6 +458,26 @@ TEST(Viewer, WrapShowsALongLineToItsEnd) {
   EXPECT_NE(bars.back().find("Col 1"), std::string::npos) << bars.back();
 }
 
+// Folded rows at their edges: an empty line is one row, a line of exactly
+// one or two widths no more, one a cell longer has a row for that cell; the
+// last page ends on the last line's last row and Down there stays put.
+TEST(Viewer, WrapStepsRowByRowOverLinesOfWholeWidths) {
+  Viewing v;
+  const std::string file = "\r\n" + std::string(80, 'x') + "\r\n" + std::string(80, 'a') + std::string(80, 'b') +
+                           "\r\n" + std::string(80, 'c') + "d\r\n" + Numbered(30) + std::string(80, 'e') +
+                           std::string(80, 'f');
+  v.host.After(0.05).Key('w', 17);
+  for (int i = 0; i < 6; ++i) v.host.After(0.05).Key(0, kScanDown);
+  v.host.After(0.05).Key(0, kScanUp).After(0.05).Key(0, kScanUp);
+  v.host.After(0.05).Key(0, kScanEnd).After(0.05).Key(0, kScanDown).After(0.05).Key('q', 16);
+  v.Run("EDGES.TXT", file);
+  EXPECT_EQ(v.firstRows, (std::vector<std::string>{"        ", "xxxxxxxx", "aaaaaaaa", "bbbbbbbb", "cccccccc",
+                                                   "d       ", "Line 001", "d       ", "cccccccc", "Line 009"}));
+  EXPECT_EQ(WinRow(v.Win(), 23), std::string(80, 'e'));
+  EXPECT_EQ(WinRow(v.Win(), 24), std::string(80, 'f'));
+  EXPECT_TRUE(v.host.ScriptDone());
+}
+
 // A file another program writes on or cuts short while it is shown: followed
 // at the next wake-up, never the end of the viewer.
 TEST(Viewer, AFileChangingWhileShownIsFollowed) {
