@@ -23,9 +23,6 @@ namespace tarn {
 
 namespace {
 
-// A DOSBox configuration is a few dozen kilobytes; anything this large is
-// another file named by mistake.
-constexpr off_t kMaxConfigBytes = 1 << 20;
 constexpr size_t kMaxCdDrives = 7;  // MSCDEX's eight places, one of them never given
 
 std::string_view TrimSet(std::string_view s, const char* set) {
@@ -523,7 +520,7 @@ Result<EmulatorDrives> ReadDosboxConfig(const std::string& path, const std::stri
   if (!fd) return unreadable(errno);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return fail(EINVAL, "is not a DOSBox configuration file");
-  if (st.st_size > kMaxConfigBytes) return fail(EFBIG, "is too large for a DOSBox configuration file");
+  if (st.st_size > static_cast<off_t>(kMaxDosboxConfigBytes)) return fail(EFBIG, "is too large for a DOSBox configuration file");
   std::string text(static_cast<size_t>(st.st_size), '\0');
   size_t got = 0;
   while (got < text.size()) {

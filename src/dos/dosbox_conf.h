@@ -3,6 +3,7 @@
 // lines run as DOSBox's shell runs them, each mount and imgmount taken or
 // refused as DOSBox takes or refuses it, so TARNSET sees the drives the
 // doors see.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "base/result.h"
 
 namespace tarn {
+
+// The largest DOSBox configuration TARNSET reads or edits: a real one is a
+// few dozen kilobytes; anything this large is another file named by mistake.
+constexpr size_t kMaxDosboxConfigBytes = 1 << 20;
 
 enum class MountKind {
   Directory,    // mount X DIR (also -t floppy)

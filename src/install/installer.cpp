@@ -9,6 +9,7 @@
 #include "console/colours.h"
 #include "console/word_wrap.h"
 #include "dos/dos_file.h"
+#include "dos/dosbox_conf.h"
 #include "dos/dos_names.h"
 #include "dos/dosbox_names.h"
 #include "dos/dosfs.h"
@@ -185,9 +186,6 @@ void ShowPlannedChange(Pc& pc, const Attempt& a) {
   Line(pc);
 }
 
-// A DOSBox configuration is as large as DOSBox's own reader takes one.
-constexpr size_t kMaxConfigBytes = 1 << 20;
-
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // Under TARNVIK_DRIVES the AUTOEXEC.BAT that DOSBox runs is the [autoexec]
@@ -212,7 +210,7 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
   std::string text;
   if (auto in = files.Open(conf, OpenMode::Read)) {
     // One byte past the limit tells a file DOSBox would not read whole.
-    Result<std::string> all = ReadToEnd(**in, kMaxConfigBytes + 1);
+    Result<std::string> all = ReadToEnd(**in, kMaxDosboxConfigBytes + 1);
     if (all) {
       text = std::move(*all);
       read = Status();
@@ -222,7 +220,7 @@ void InstallIntoDosboxConfig(Pc& pc, const Attempt& a) {
   } else {
     read = in.error();
   }
-  if (!read || text.size() > kMaxConfigBytes) {
+  if (!read || text.size() > kMaxDosboxConfigBytes) {
     std::string why = !read ? std::string(" (") + DosErrorText(read.code()) + ")" : std::string(" (larger than DOSBox reads)");
     WrappedInstallError(pc, conf + " could not be read" + why + "; it is unchanged.", conf);
     return;
