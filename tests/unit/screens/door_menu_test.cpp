@@ -100,6 +100,19 @@ class DoorPagerTest : public ::testing::Test, public PagerRun {
       if (c.At(DoorCellRow(k), DoorCellCol(k)).attr == kHighlight) return k;
     return 0;
   }
+  // Door 2 opened and its first setting taken; what rows 23-24 hold at 29 s,
+  // then a key and `escapes` times Escape, which must end the program.
+  std::string HeldWhileDoor2Opens(int escapes) {
+    std::string held;
+    host.onIdle = [&](ScriptedHost& h) {
+      if (h.Now() > 29 && h.Now() < 30) held = test::MessageRows(h.Screen());
+    };
+    Keys({kRight, kEnter, kEnter});
+    host.At(30).Key(' ', kScanSpace);
+    for (int k = 0; k < escapes; ++k) host.After(1).Key(27, kScanEsc);
+    EXPECT_THROW(DoorMenu(run), ProgramExit);
+    return held;
+  }
   static bool DonePrompt(const Console& c) { return c.Find("to Exit"); }
   static bool NextPagePrompt(const Console& c) { return c.Find("to Next Page") || c.Find("for Next Page"); }
 };
@@ -522,14 +535,7 @@ TEST_F(DoorPagerTest, ReadFaultInTheDoorFileKeepsTheDoorsSettings) {
     // the second setting's first line.
     return f.step == "read" && f.path.ends_with("TARNVIK.DAT") && ++reads == 14 ? kDosReadFault : 0;
   };
-  std::string held;
-  host.onIdle = [&](ScriptedHost& h) {
-    if (h.Now() > 29 && h.Now() < 30) held = test::MessageRows(h.Screen());
-  };
-  Keys({kRight, kEnter, kEnter});  // door 2, its first setting taken
-  host.At(30).Key(' ', kScanSpace);
-  host.After(1).Key(27, kScanEsc);
-  EXPECT_THROW(DoorMenu(run), ProgramExit);
+  const std::string held = HeldWhileDoor2Opens(1);
   EXPECT_EQ(run.config.cfg.doorTexts[2], "[Door 2]\r\none=saved\r\ntwo=saved\r\n");
   EXPECT_NE(held.find("C:\\TARNVIK\\TARNVIK.DAT cannot be read (read fault). The door's settings are unchanged."),
             std::string::npos)
@@ -544,15 +550,7 @@ TEST_F(DoorPagerTest, AnUnopenableConfigFileIsSaidWhenADoorLooksItsValuesUp) {
   run.config.cfg.doorTexts[2].clear();
   std::filesystem::remove(host.Dir() / "TARNVIK" / "TARNVIK.INI");
   std::filesystem::create_directory(host.Dir() / "TARNVIK" / "TARNVIK.INI");
-  std::string held;
-  host.onIdle = [&](ScriptedHost& h) {
-    if (h.Now() > 29 && h.Now() < 30) held = test::MessageRows(h.Screen());
-  };
-  Keys({kRight, kEnter, kEnter});  // door 2, its first setting taken
-  host.At(30).Key(' ', kScanSpace);
-  host.After(1).Key(27, kScanEsc);
-  host.After(1).Key(27, kScanEsc);
-  EXPECT_THROW(DoorMenu(run), ProgramExit);
+  const std::string held = HeldWhileDoor2Opens(2);
   EXPECT_NE(held.find("TARNVIK.INI cannot be read"), std::string::npos) << held;
 }
 
